@@ -1,0 +1,85 @@
+#pragma once
+// The statements every support file and mail file is written and read with. Texts are built
+// here in UTF-16 and converted to code page 932 once, by the file's owner.
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qv {
+
+inline constexpr std::u16string_view crlf = u"\r\n";
+
+// A number that is not negative gets a leading blank: 1 gives " 1", -1 gives "-1".
+std::u16string number_text(long n);
+
+// A text line: the text, CR LF.
+void put_text_line(std::u16string& out, std::u16string_view text);
+// A number line: a blank or "-", the digits, one trailing blank, CR LF.
+void put_number_line(std::u16string& out, long n);
+// A record line: each text in double quotes, separated by commas, CR LF.
+void put_record_line(std::u16string& out, std::initializer_list<std::u16string_view> texts);
+
+// Whole lines. CR LF, a lone CR and a lone LF each end a line; a line end at the very end of
+// the text gives no further empty line.
+class line_reader {
+public:
+    explicit line_reader(std::u16string_view text) : text_(text) {}
+    bool at_end() const { return pos_ >= text_.size(); }
+    std::u16string_view next_line();
+
+private:
+    std::u16string_view text_;
+    size_t pos_ = 0;
+};
+
+// Fields: leading blanks are skipped; a field in double quotes runs to the next double quote
+// (or to the end of its line when there is none), and what follows up to the next comma or
+// line end is passed over; any other field ends at a comma or at the end of its line. An empty
+// line is one empty field.
+class field_reader {
+public:
+    explicit field_reader(std::u16string_view text) : text_(text) {}
+    bool at_end() const { return pos_ >= text_.size(); }
+    std::u16string read_field();
+
+private:
+    std::u16string_view text_;
+    size_t pos_ = 0;
+};
+
+// The fields of one line, read as if it were followed by its line end: "a," gives "a" and "".
+std::u16string_view::size_type count_fields(std::u16string_view line);
+
+// The number at the start of a text, as a real number: blanks skipped, then an optional sign,
+// digits, a fraction and an exponent; 0 when the text starts with no number.
+double leading_number(std::u16string_view text);
+
+// Nearest whole number, a half going to the even neighbour; nothing when it falls outside
+// [lo, hi].
+std::optional<long> round_half_even(double x, long lo, long hi);
+
+// A stored truth value: a number other than 0, or the word True, is true; anything else false.
+bool truth_value(std::u16string_view text);
+
+// ASCII texts for literals and numbers.
+std::u16string ascii_text(std::string_view s);
+
+}  // namespace qv
+
+namespace qv {
+
+// The lines of a file's bytes, without their line ends (CR LF, CR or LF). Safe on code page 932
+// bytes: neither CR nor LF is ever the second byte of a character.
+std::vector<std::string_view> byte_lines(std::string_view bytes);
+
+}  // namespace qv
+
+namespace qv {
+
+// Lines kept byte for byte because they could not be loaded; written back last, each with CR LF.
+void put_unread_lines(std::string& out, const std::vector<std::string>& unread);
+
+}  // namespace qv

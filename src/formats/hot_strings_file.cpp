@@ -1,0 +1,89 @@
+#include "formats/hot_strings_file.h"
+
+#include <vector>
+
+#include "formats/file_statements.h"
+#include "platform/cp932.h"
+#include "platform/support_dir.h"
+
+namespace qv {
+namespace {
+
+std::filesystem::path store_path() { return support_file(hot_strings_file_name); }
+
+std::vector<std::u16string> fields_of_line(std::u16string_view line) {
+    std::u16string text(line);
+    text += crlf;
+    field_reader r(text);
+    std::vector<std::u16string> fields;
+    while (!r.at_end()) fields.push_back(r.read_field());
+    return fields;
+}
+
+}  // namespace
+
+void load_hot_strings(HotStrings& store, const std::filesystem::path& path) {
+    store = HotStrings{};
+    std::string bytes;
+    if (!read_file(path, bytes)) {
+        std::error_code ec;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) create_file_if_missing(path);
+        return;
+    }
+    bool full = false;
+    for (std::string_view raw : byte_lines(bytes)) {
+        std::optional<std::u16string> line = full ? std::nullopt : decode_cp932_strict(raw);
+        if (line) {
+            std::vector<std::u16string> fields = fields_of_line(*line);
+            if (store.hot_count + fields.size() <= max_hot_strings) {
+                for (std::u16string& f : fields) store.hot_text[++store.hot_count] = std::move(f);
+                continue;
+            }
+            full = true;  // later lines must not overtake this one
+        }
+        store.unread_lines.emplace_back(raw);
+    }
+}
+
+void load_hot_strings(app_state& state) { load_hot_strings(state.hot_strings, store_path()); }
+
+std::string hot_strings_bytes(const HotStrings& store) {
+    std::u16string text;
+    for (int k = 1; k <= store.hot_count; ++k) put_text_line(text, store.hot_text[k]);
+    std::string bytes = encode_cp932(text);
+    put_unread_lines(bytes, store.unread_lines);
+    return bytes;
+}
+
+io_status append_hot_string(HotStrings& store, const std::filesystem::path& path, std::u16string_view text) {
+    if (store.hot_count >= max_hot_strings) return io_status::failure("The list of fixed strings is full (512).");
+    if (text.find_first_of(u"\r\n") != std::u16string_view::npos)
+        return io_status::failure("A fixed string cannot hold a line break.");
+
+    HotStrings grown = store;
+    grown.hot_text[++grown.hot_count] = text;
+    std::u16string line;
+    put_text_line(line, text);
+    io_status written = store.unread_lines.empty() ? append_line(path, encode_cp932(line))
+                                                   : write_file_atomic(path, hot_strings_bytes(grown));
+    if (written) store = std::move(grown);
+    return written;
+}
+
+io_status append_hot_string(app_state& state, std::u16string_view text) {
+    return append_hot_string(state.hot_strings, store_path(), text);
+}
+
+io_status remove_hot_string(HotStrings& store, const std::filesystem::path& path, int k) {
+    if (k < 1 || k > store.hot_count) return io_status::failure("No such fixed string.");
+    HotStrings shrunk = store;
+    for (int i = k; i < shrunk.hot_count; ++i) shrunk.hot_text[i] = std::move(shrunk.hot_text[i + 1]);
+    shrunk.hot_text[shrunk.hot_count--].clear();
+    io_status written = write_file_atomic(path, hot_strings_bytes(shrunk));
+    if (written) store = std::move(shrunk);
+    return written;
+}
+
+io_status remove_hot_string(app_state& state, int k) { return remove_hot_string(state.hot_strings, store_path(), k); }
+
+}  // namespace qv

@@ -1,0 +1,29 @@
+#pragma once
+// The fixed-strings file "quondelvane.hot": written one entry per line, read field by field, so
+// an entry stored with a comma comes back as several entries at the next start.
+#include <string>
+#include <string_view>
+
+#include "platform/files.h"
+#include "state/app_state.h"
+
+namespace qv {
+
+inline constexpr std::u16string_view hot_strings_file_name = u"quondelvane.hot";
+
+// Loads every field of every readable line, up to 512 entries. Unreadable lines, and the lines
+// from the first one whose fields no longer fit, are kept unread, byte for byte.
+void load_hot_strings(HotStrings& store, const std::filesystem::path& path);
+void load_hot_strings(app_state& state);
+
+// Refused (nothing changed) when the store is full or the text holds a line break.
+io_status append_hot_string(HotStrings& store, const std::filesystem::path& path, std::u16string_view text);
+io_status append_hot_string(app_state& state, std::u16string_view text);
+
+// When the rewrite fails the store keeps the entry.
+io_status remove_hot_string(HotStrings& store, const std::filesystem::path& path, int k);
+io_status remove_hot_string(app_state& state, int k);
+
+std::string hot_strings_bytes(const HotStrings& store);
+
+}  // namespace qv

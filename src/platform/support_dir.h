@@ -1,0 +1,16 @@
+#pragma once
+// The folder that holds the program's own support files (settings, address book, fixed strings).
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace qv {
+
+// $XDG_CONFIG_HOME/quondelvane, or ~/.config/quondelvane when it is unset; created when
+// missing. Asked of the system on each call.
+std::u16string windows_dir();
+
+// The support file of that name inside windows_dir().
+std::filesystem::path support_file(std::u16string_view name);
+
+}  // namespace qv

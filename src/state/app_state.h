@@ -1,0 +1,75 @@
+#pragma once
+// The one record of everything that outlives a single command. Arrays are indexed from 1, as
+// every caller counts; index 0 is never a slot.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qv {
+
+inline constexpr int max_docs = 12;
+inline constexpr int max_addr_entries = 512;
+inline constexpr int max_hot_strings = 512;
+
+// A colour packed 0x00BBGGRR: red in the lowest byte.
+using colour = int32_t;
+
+struct Settings {
+    int16_t line_width = 0;
+    std::u16string footer;
+    std::u16string data_folder;
+    std::u16string font_name;
+    int16_t font_size = 0;
+    std::u16string font_bold;
+    std::u16string font_italic;
+    std::u16string font_underline;
+    std::u16string font_strike;
+    colour fore_color = 0;
+    colour back_color = 0;
+    int16_t line_count_on = 0;
+    colour wall_color = 0;
+    int16_t cd_on = 0;
+
+    bool operator==(const Settings&) const = default;
+};
+
+struct DocTable {
+    int16_t doc_count = 0;
+    std::array<std::u16string, max_docs + 1> doc_name;
+    std::array<std::u16string, max_docs + 1> doc_to;
+    std::array<std::u16string, max_docs + 1> doc_sub;
+    std::array<std::u16string, max_docs + 1> doc_from;
+    std::array<int16_t, max_docs + 1> doc_dirty{};
+};
+
+struct AddrBook {
+    int16_t addr_count = 0;
+    std::array<std::u16string, max_addr_entries + 1> addr_id;
+    std::array<std::u16string, max_addr_entries + 1> addr_rel;
+    // Lines of the file that were not loaded (unreadable, or beyond the 512th record), kept byte
+    // for byte so that a rewrite of the file never drops them.
+    std::vector<std::string> unread_lines;
+};
+
+struct HotStrings {
+    int16_t hot_count = 0;
+    std::array<std::u16string, max_hot_strings + 1> hot_text;
+    std::vector<std::string> unread_lines;  // as in AddrBook
+};
+
+struct app_state {
+    Settings settings;
+    DocTable doc_table;
+    AddrBook addr_book;
+    HotStrings hot_strings;
+
+    int16_t quit_flag = 0;
+    int16_t cd_playing = 0;
+    int16_t help_topic = 0;
+    int16_t splash_tick = 0;
+    std::array<std::u16string, 31> splash_frames;
+    int16_t credits_tick = 0;
+};
+
+}  // namespace qv

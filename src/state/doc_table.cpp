@@ -1,0 +1,63 @@
+#include "state/doc_table.h"
+
+#include <cassert>
+
+#include "formats/file_statements.h"
+
+namespace qv {
+
+std::u16string doc_caption(std::u16string_view name) {
+    std::u16string caption = u"Quondelvane\u3000\uFF5E";
+    caption += name;
+    caption += u'\uFF5E';
+    return caption;
+}
+
+int active_doc(const DocTable& docs, std::u16string_view active_caption) {
+    int result = 0;
+    for (int i = 1; i <= docs.doc_count; ++i)
+        if (doc_caption(docs.doc_name[i]) == active_caption) result = i;
+    return result;
+}
+
+void compact_docs(DocTable& docs) {
+    DocTable kept;
+    int j = 0;
+    for (int i = 1; i <= docs.doc_count; ++i) {
+        if (docs.doc_name[i].empty()) continue;
+        ++j;
+        kept.doc_name[j] = docs.doc_name[i];
+        kept.doc_sub[j] = docs.doc_sub[i];
+        kept.doc_from[j] = docs.doc_from[i];
+        kept.doc_to[j] = docs.doc_to[i];
+        kept.doc_dirty[j] = docs.doc_dirty[i];
+    }
+    for (int i = 1; i <= j; ++i) {
+        docs.doc_name[i] = std::move(kept.doc_name[i]);
+        docs.doc_sub[i] = std::move(kept.doc_sub[i]);
+        docs.doc_from[i] = std::move(kept.doc_from[i]);
+        docs.doc_to[i] = std::move(kept.doc_to[i]);
+        docs.doc_dirty[i] = kept.doc_dirty[i];
+    }
+}
+
+std::u16string new_mail_name(int slot) { return u"NewMail" + number_text(slot); }
+
+bool is_new_mail_name(std::u16string_view name) { return name.substr(0, 7) == u"NewMail"; }
+
+bool doc_table_full(const DocTable& docs) { return docs.doc_count >= max_docs; }
+
+int take_slot(DocTable& docs, std::u16string_view name) {
+    assert(!doc_table_full(docs));
+    int n = ++docs.doc_count;
+    docs.doc_name[n] = name;
+    return n;
+}
+
+void free_slot(DocTable& docs, int k) {
+    docs.doc_name[k].clear();
+    compact_docs(docs);
+    --docs.doc_count;
+}
+
+}  // namespace qv

@@ -1,0 +1,35 @@
+#pragma once
+// The open mails: slots 1..doc_count, tied to their editor windows by caption alone.
+#include <string>
+#include <string_view>
+
+#include "state/app_state.h"
+
+namespace qv {
+
+// "Quondelvane　～" + name + "～"
+std::u16string doc_caption(std::u16string_view name);
+
+// The slot whose caption equals the active child window's caption; the highest slot wins when
+// several match; 0 when none does.
+int active_doc(const DocTable& docs, std::u16string_view active_caption);
+
+// Re-packs slots 1..doc_count after one of them had its name cleared; doc_count is left to the
+// caller.
+void compact_docs(DocTable& docs);
+
+// "NewMail" and the slot number as the number-to-text conversion writes it: "NewMail 1".
+std::u16string new_mail_name(int slot);
+
+// A mail whose name begins with "NewMail" has no file of its own yet.
+bool is_new_mail_name(std::u16string_view name);
+
+bool doc_table_full(const DocTable& docs);
+
+// Takes the next slot and names it; returns its number. The caller has checked doc_table_full.
+int take_slot(DocTable& docs, std::u16string_view name);
+
+// Clears slot k's name, re-packs and lowers doc_count.
+void free_slot(DocTable& docs, int k);
+
+}  // namespace qv
