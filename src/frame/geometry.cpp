@@ -1,0 +1,20 @@
+#include "frame/geometry.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace qv {
+
+void centre_on_screen(QWidget* window) {
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->geometry();
+    // The frame is not known before the window is shown; the window manager adds it outside
+    // the geometry we set, so the outer size is the best we know at load.
+    const QSize outer = window->frameGeometry().size().expandedTo(window->size());
+    window->move(window->x(), area.top() + area.height() / 2 - outer.height() / 2);
+    window->move(area.left() + area.width() / 2 - outer.width() / 2, window->y());
+}
+
+}  // namespace qv
