@@ -1,0 +1,100 @@
+#include "platform/cp932.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace qv {
+namespace {
+
+struct Mapping {
+    std::u16string text;
+    std::string bytes;
+};
+
+TEST(Cp932, MapsTheCharactersWindowsMapsDifferentlyFromJis) {
+    const Mapping table[] = {
+        {u"\uFF5E", "\x81\x60"},            // fullwidth tilde, not the wave dash
+        {u"\uFF3C", "\x81\x5F"},            // fullwidth reverse solidus
+        {u"\uFF0D", "\x81\x7C"},            // fullwidth hyphen-minus
+        {u"\uFF71\uFF9F", "\xB1\xDF"},      // half-width katakana are single bytes
+        {u"\u2460\u2161", "\x87\x40\x87\x55"},  // NEC row 13: circled one, Roman numeral two
+        {u"\u7E8A", "\xFA\x5C"},            // IBM extension
+        {u"\u3042\u6F22", "\x82\xA0\x8A\xBF"},
+        {u"A\\~", "A\\~"},                  // ASCII stays ASCII (no yen sign, no overline)
+        {std::u16string(u"a\0b", 3), std::string("a\0b", 3)},
+    };
+    for (const Mapping& m : table) {
+        EXPECT_EQ(encode_cp932(m.text), m.bytes);
+        EXPECT_EQ(decode_cp932(m.bytes), m.text);
+    }
+}
+
+TEST(Cp932, NecSelectedIbmRowDecodesToTheSameCharacters) {
+    EXPECT_EQ(decode_cp932("\xED\x40"), u"\u7E8A");
+}
+
+TEST(Cp932, UnrepresentableCharacterBecomesOneQuestionMark) {
+    EXPECT_EQ(encode_cp932(u"a\u0100b"), "a?b");
+    EXPECT_EQ(encode_cp932(u"x\U0001F600y"), "x?y");  // a surrogate pair is one character
+    EXPECT_EQ(encode_cp932(u"\xD800z\xDC00"), "?z?");  // lone surrogates
+    EXPECT_EQ(encode_cp932(u"\xD83D"), "?");           // a pair cut at the end
+    EXPECT_EQ(encode_cp932(u"\u00E9\u00E9"), "??");
+}
+
+TEST(Cp932, InvalidBytesDecodeToOneReplacementEach) {
+    const Mapping table[] = {
+        {u"\uFFFD", "\x81"},                    // truncated at the end
+        {u"a\uFFFD", "a\x82"},
+        {u"\uFFFD ", "\x81\x20"},               // a bad trail byte is read on its own
+        {u"\uFFFD\uFFFD\uFFFDx", "\x80\xFD\xFEx"},
+    };
+    for (const Mapping& m : table) EXPECT_EQ(decode_cp932(m.bytes), m.text) << m.bytes;
+    EXPECT_FALSE(decode_cp932_strict("ok\x81").has_value());
+    EXPECT_EQ(decode_cp932_strict("ok\x82\xA0"), u"ok\u3042");
+}
+
+TEST(Cp932, EveryRepresentableCharacterSurvivesTheRoundTrip) {
+    // The JIS forms that have no code of their own are written as their look-alikes, which is
+    // what they read back as: the wave dash comes back as the fullwidth tilde.
+    const std::map<char16_t, char16_t> folded = {
+        {u'\u00A2', u'\uFFE0'}, {u'\u00A3', u'\uFFE1'}, {u'\u00A5', u'\\'},     {u'\u00AC', u'\uFFE2'},
+        {u'\u2014', u'\u2015'}, {u'\u2016', u'\u2225'}, {u'\u203E', u'~'},      {u'\u2212', u'\uFF0D'},
+        {u'\u301C', u'\uFF5E'},
+    };
+    int representable = 0;
+    for (char32_t c = 1; c < 0x10000; ++c) {
+        int length = cp932_length(c);
+        if (length == 0) continue;
+        ++representable;
+        std::u16string text(1, static_cast<char16_t>(c));
+        std::string bytes = encode_cp932(text);
+        ASSERT_EQ(static_cast<int>(bytes.size()), length) << std::hex << static_cast<unsigned>(c);
+        auto fold = folded.find(static_cast<char16_t>(c));
+        std::u16string expected = fold == folded.end() ? text : std::u16string(1, fold->second);
+        ASSERT_EQ(decode_cp932(bytes), expected) << std::hex << static_cast<unsigned>(c);
+    }
+    EXPECT_GT(representable, 7000);
+}
+
+TEST(Cp932, LengthsCountColumns) {
+    EXPECT_EQ(cp932_length(U'A'), 1);
+    EXPECT_EQ(cp932_length(U'\uFF71'), 1);
+    EXPECT_EQ(cp932_length(U'\u3042'), 2);
+    EXPECT_EQ(cp932_length(U'\u0100'), 0);
+    EXPECT_EQ(cp932_length(U'\U0001F600'), 0);
+    EXPECT_TRUE(fits_cp932(u"\u3042A"));
+    EXPECT_FALSE(fits_cp932(u"\u3042\u0100"));
+}
+
+TEST(Cp932, LargeGarbageDecodesAndEncodesWhole) {
+    std::string garbage;
+    for (int i = 0; i < 1 << 20; ++i) garbage += static_cast<char>((i * 2654435761u) >> 24);
+    std::u16string text = decode_cp932(garbage);
+    EXPECT_GE(text.size(), garbage.size() / 2);
+    EXPECT_LE(text.size(), garbage.size());
+    EXPECT_FALSE(encode_cp932(text).empty());
+}
+
+}  // namespace
+}  // namespace qv

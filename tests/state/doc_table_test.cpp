@@ -1,0 +1,71 @@
+#include "state/doc_table.h"
+
+#include <gtest/gtest.h>
+
+namespace qv {
+namespace {
+
+TEST(DocTable, NewMailNamesAndCaptions) {
+    EXPECT_EQ(new_mail_name(1), u"NewMail 1");
+    EXPECT_EQ(new_mail_name(12), u"NewMail 12");
+    EXPECT_EQ(doc_caption(u"NewMail 1"), u"Quondelvane\u3000\uFF5ENewMail 1\uFF5E");
+    EXPECT_TRUE(is_new_mail_name(u"NewMail 3"));
+    EXPECT_TRUE(is_new_mail_name(u"NewMailbox.txt"));
+    EXPECT_FALSE(is_new_mail_name(u"/home/a/NewMail 1"));
+    EXPECT_FALSE(is_new_mail_name(u"newmail 1"));
+}
+
+TEST(DocTable, ActiveDocTakesTheHighestMatchingSlotAndComparesExactly) {
+    DocTable docs;
+    take_slot(docs, u"/m/a.txt");
+    take_slot(docs, u"NewMail 2");
+    take_slot(docs, u"/m/a.txt");
+    EXPECT_EQ(active_doc(docs, doc_caption(u"/m/a.txt")), 3);
+    EXPECT_EQ(active_doc(docs, doc_caption(u"NewMail 2")), 2);
+    EXPECT_EQ(active_doc(docs, doc_caption(u"/m/A.txt")), 0);
+    EXPECT_EQ(active_doc(docs, u"CD Player"), 0);
+}
+
+TEST(DocTable, ClosingTheMiddleSlotMovesTheLastOneDown) {
+    DocTable docs;
+    for (auto name : {u"one", u"two", u"three"}) take_slot(docs, name);
+    docs.doc_to[3] = u"ID3";
+    docs.doc_sub[3] = u"Title";
+    docs.doc_from[3] = u"Me";
+    docs.doc_dirty[3] = 1;
+    free_slot(docs, 2);
+    EXPECT_EQ(docs.doc_count, 2);
+    EXPECT_EQ(docs.doc_name[2], u"three");
+    EXPECT_EQ(docs.doc_to[2], u"ID3");
+    EXPECT_EQ(docs.doc_sub[2], u"Title");
+    EXPECT_EQ(docs.doc_from[2], u"Me");
+    EXPECT_EQ(docs.doc_dirty[2], 1);
+    EXPECT_EQ(docs.doc_name[1], u"one");
+    EXPECT_EQ(active_doc(docs, doc_caption(u"three")), 2);
+    // The slot it left keeps its copy; only doc_count says it is free.
+    EXPECT_EQ(docs.doc_name[3], u"three");
+}
+
+TEST(DocTable, NewMailNamesRepeatAfterAClose) {
+    DocTable docs;
+    take_slot(docs, new_mail_name(docs.doc_count + 1));
+    take_slot(docs, new_mail_name(docs.doc_count + 1));
+    free_slot(docs, 1);
+    int n = take_slot(docs, new_mail_name(docs.doc_count + 1));
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(docs.doc_name[1], u"NewMail 2");
+    EXPECT_EQ(docs.doc_name[2], u"NewMail 2");
+    EXPECT_EQ(active_doc(docs, doc_caption(u"NewMail 2")), 2);
+}
+
+TEST(DocTable, HoldsTwelveMails) {
+    DocTable docs;
+    for (int i = 1; i <= max_docs; ++i) {
+        ASSERT_FALSE(doc_table_full(docs));
+        take_slot(docs, new_mail_name(i));
+    }
+    EXPECT_TRUE(doc_table_full(docs));
+}
+
+}  // namespace
+}  // namespace qv
