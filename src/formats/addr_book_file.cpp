@@ -27,15 +27,8 @@ std::string value_problem(std::u16string_view value) {
 
 }  // namespace
 
-void load_addr_book(AddrBook& book, const std::filesystem::path& path) {
-    book = AddrBook{};
-    std::string bytes;
-    if (!read_file(path, bytes)) {
-        // Only a missing file is created; one that exists but cannot be read stays untouched.
-        std::error_code ec;
-        if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) create_file_if_missing(path);
-        return;
-    }
+AddrBook read_addr_book(std::string_view bytes) {
+    AddrBook book;
     for (std::string_view raw : byte_lines(bytes)) {
         std::optional<std::u16string> line = book.addr_count < max_addr_entries ? decode_cp932_strict(raw) : std::nullopt;
         if (line && count_fields(*line) == 2) {
@@ -48,6 +41,14 @@ void load_addr_book(AddrBook& book, const std::filesystem::path& path) {
             book.unread_lines.emplace_back(raw);
         }
     }
+    return book;
+}
+
+void load_addr_book(AddrBook& book, const std::filesystem::path& path) {
+    std::string bytes;
+    // A file that exists but cannot be read is left as it is, and the book starts empty.
+    if (!read_or_create_empty(path, bytes)) bytes.clear();
+    book = read_addr_book(bytes);
 }
 
 void load_addr_book(app_state& state) { load_addr_book(state.addr_book, book_path()); }

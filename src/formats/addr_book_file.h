@@ -10,6 +10,10 @@ namespace qv {
 
 inline constexpr std::u16string_view addr_book_file_name = u"quondelvane.add";
 
+// The book that the file's bytes hold: the well-formed records (up to 512) in file order. Lines
+// that cannot be read as a record, and records beyond the 512th, are kept unread, byte for byte.
+AddrBook read_addr_book(std::string_view bytes);
+
 // Loads the well-formed records (up to 512) in file order. Lines that cannot be read as a
 // record, and records beyond the 512th, are kept unread, byte for byte, for later rewrites.
 // A missing file is created empty; an existing one is never changed here.

@@ -22,14 +22,8 @@ std::vector<std::u16string> fields_of_line(std::u16string_view line) {
 
 }  // namespace
 
-void load_hot_strings(HotStrings& store, const std::filesystem::path& path) {
-    store = HotStrings{};
-    std::string bytes;
-    if (!read_file(path, bytes)) {
-        std::error_code ec;
-        if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) create_file_if_missing(path);
-        return;
-    }
+HotStrings read_hot_strings(std::string_view bytes) {
+    HotStrings store;
     bool full = false;
     for (std::string_view raw : byte_lines(bytes)) {
         std::optional<std::u16string> line = full ? std::nullopt : decode_cp932_strict(raw);
@@ -43,6 +37,14 @@ void load_hot_strings(HotStrings& store, const std::filesystem::path& path) {
         }
         store.unread_lines.emplace_back(raw);
     }
+    return store;
+}
+
+void load_hot_strings(HotStrings& store, const std::filesystem::path& path) {
+    std::string bytes;
+    // A file that exists but cannot be read is left as it is, and the store starts empty.
+    if (!read_or_create_empty(path, bytes)) bytes.clear();
+    store = read_hot_strings(bytes);
 }
 
 void load_hot_strings(app_state& state) { load_hot_strings(state.hot_strings, store_path()); }

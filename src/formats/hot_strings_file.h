@@ -11,6 +11,9 @@ namespace qv {
 
 inline constexpr std::u16string_view hot_strings_file_name = u"quondelvane.hot";
 
+// The store that the file's bytes hold (the rules of load_hot_strings).
+HotStrings read_hot_strings(std::string_view bytes);
+
 // Loads every field of every readable line, up to 512 entries. Unreadable lines, and the lines
 // from the first one whose fields no longer fit, are kept unread, byte for byte.
 void load_hot_strings(HotStrings& store, const std::filesystem::path& path);

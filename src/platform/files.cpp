@@ -149,6 +149,14 @@ io_status create_file_if_missing(const std::filesystem::path& path) {
     return {};
 }
 
+bool read_or_create_empty(const std::filesystem::path& path, std::string& bytes) {
+    if (read_file(path, bytes)) return true;
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return false;
+    create_file_if_missing(path);  // a failure here only means the next start tries again
+    return true;
+}
+
 bool can_read_file(const std::filesystem::path& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;

@@ -31,6 +31,10 @@ io_status append_line(const std::filesystem::path& path, std::string_view line_b
 // Creates an empty file when none stands at path; an existing file is left alone.
 io_status create_file_if_missing(const std::filesystem::path& path);
 
+// Reads the file, or creates it empty when nothing stands at path. False (and no file made)
+// when something stands there that cannot be read.
+bool read_or_create_empty(const std::filesystem::path& path, std::string& bytes);
+
 // Opens for reading and closes again at once: does a readable file stand at path?
 bool can_read_file(const std::filesystem::path& path);
 
