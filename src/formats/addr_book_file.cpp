@@ -34,12 +34,18 @@ AddrBook read_addr_book(std::string_view bytes) {
         if (line && count_fields(*line) == 2) {
             std::u16string text = *line + u"\r\n";
             field_reader r(text);
-            ++book.addr_count;
-            book.addr_id[book.addr_count] = r.read_field();
-            book.addr_rel[book.addr_count] = r.read_field();
-        } else {
-            book.unread_lines.emplace_back(raw);
+            std::u16string id = r.read_field();
+            std::u16string rel = r.read_field();
+            // A value a rewrite could not carry (an unquoted field may hold a double quote)
+            // leaves its line unread, so the rewrite keeps it as it was.
+            if (value_problem(id).empty() && value_problem(rel).empty()) {
+                ++book.addr_count;
+                book.addr_id[book.addr_count] = std::move(id);
+                book.addr_rel[book.addr_count] = std::move(rel);
+                continue;
+            }
         }
+        book.unread_lines.emplace_back(raw);
     }
     return book;
 }

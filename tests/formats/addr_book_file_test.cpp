@@ -76,20 +76,22 @@ TEST_F(AddrBookFile, UnreadableLinesAreKeptAndSurviveARewrite) {
         "\r\n"
         "\"X\",\"Y\",\"Z\"\r\n"
         "\"BAD\",\"\x81\"\r\n"
+        "un\"quoted,rel\r\n"  // reads, but a rewrite could not carry the quote
         "\"B\",\"2\"\r\n"
         "\"C\",\"3\"";  // no final line end
     AddrBook book = load_bytes(bytes);
     ASSERT_EQ(book.addr_count, 3);
     EXPECT_EQ(book.addr_id[2], u"B");
     EXPECT_EQ(book.addr_id[3], u"C");
-    EXPECT_EQ(book.unread_lines.size(), 4u);
+    EXPECT_EQ(book.unread_lines.size(), 5u);
     EXPECT_EQ(read_bytes(add()), bytes);  // loading changes nothing
 
     app_state state;
     load_addr_book(state);
     ASSERT_TRUE(remove_addr_entry(state, 1));
     EXPECT_EQ(read_bytes(add()),
-              "\"B\",\"2\"\r\n\"C\",\"3\"\r\n\"only one field\"\r\n\r\n\"X\",\"Y\",\"Z\"\r\n\"BAD\",\"\x81\"\r\n");
+              "\"B\",\"2\"\r\n\"C\",\"3\"\r\n\"only one field\"\r\n\r\n\"X\",\"Y\",\"Z\"\r\n\"BAD\",\"\x81\"\r\n"
+              "un\"quoted,rel\r\n");
     // An append goes before the unread lines, so the next start reads it.
     ASSERT_TRUE(append_addr_entry(state, u"D", u"4"));
     app_state next;
