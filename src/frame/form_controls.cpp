@@ -1,0 +1,61 @@
+#include "frame/form_controls.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPushButton>
+#include <QStringList>
+
+#include <algorithm>
+
+#include "frame/program_icon.h"
+#include "frame/qt_text.h"
+
+namespace qv {
+
+QString label_text(std::u16string_view text) {
+    QString shown = to_qstring(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (shown.endsWith(u'\n')) shown.chop(1);
+    return shown;
+}
+
+QLabel* make_label(QWidget* parent, const char* name, const QRect& place) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setGeometry(place);
+    return label;
+}
+
+QPushButton* make_button(QWidget* parent, const char* name, const QString& caption, const QRect& place) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(place);
+    return button;
+}
+
+void fit_text(QLabel* label) {
+    // NOTE: the windows were laid out for a Windows font; a substitute that runs wider or taller
+    // would cut the text off, so the size goes down a quarter point at a time instead.
+    const QStringList lines = label->text().split(u'\n');
+    auto fits = [label, &lines] {
+        if (label->wordWrap()) return label->heightForWidth(label->width()) <= label->height();
+        const QFontMetrics metrics(label->font());
+        for (const QString& line : lines)
+            if (metrics.horizontalAdvance(line) > label->contentsRect().width()) return false;
+        return true;
+    };
+    QFont font = label->font();
+    while (!fits() && font.pointSizeF() > 6.0) {
+        font.setPointSizeF(font.pointSizeF() - 0.25);
+        label->setFont(font);
+    }
+}
+
+QLabel* make_icon_picture(QWidget* parent, const char* name, const QRect& place) {
+    QLabel* picture = make_label(parent, name, place);
+    picture->setPixmap(program_picture());
+    picture->setAlignment(Qt::AlignCenter);
+    return picture;
+}
+
+}  // namespace qv

@@ -1,0 +1,27 @@
+#pragma once
+// Controls placed by hand at their designed places, each named so tests and screen readers
+// find it. Labels show their text as plain text, never as markup.
+#include <QRect>
+#include <QString>
+
+#include <string_view>
+
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace qv {
+
+// A text with CR LF line ends as a label shows it: Qt breaks lines at LF alone, and a last line
+// end would only add an empty line below the text.
+QString label_text(std::u16string_view text);
+
+QLabel* make_label(QWidget* parent, const char* name, const QRect& place);
+QPushButton* make_button(QWidget* parent, const char* name, const QString& caption, const QRect& place);
+// Steps the label's font down until its text fits: each line within the width or, for a label
+// that wraps its lines, the whole text within the height.
+void fit_text(QLabel* label);
+// A picture of the program's icon, centred in its place.
+QLabel* make_icon_picture(QWidget* parent, const char* name, const QRect& place);
+
+}  // namespace qv

@@ -1,0 +1,15 @@
+#pragma once
+// Texts cross between the logic (std::u16string) and Qt (QString) unchanged, code unit for code unit.
+#include <QString>
+#include <string>
+#include <string_view>
+
+namespace qv {
+
+inline QString to_qstring(std::u16string_view text) {
+    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+}
+
+inline std::u16string to_u16(const QString& text) { return text.toStdU16String(); }
+
+}  // namespace qv

@@ -1,0 +1,56 @@
+#include "help/about_box.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
+#include "frame/form_controls.h"
+#include "frame/geometry.h"
+#include "frame/gothic_font.h"
+#include "frame/maker_line.h"
+#include "frame/program_icon.h"
+#include "frame/twips_rect.h"
+
+namespace qv {
+
+AboutBox::AboutBox()
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("Thanks"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Quondelvane"));
+    setWindowIcon(program_icon());
+    setFont(gothic_font(9));
+    setFixedSize(twips(3420, 1680));
+
+    make_icon_picture(this, "Image1", twips_rect(120, 0, 480, 480));
+    make_icon_picture(this, "Image2", twips_rect(2760, 0, 480, 480));
+    QLabel* name = make_label(this, "Label1", twips_rect(720, 120, 1935, 375));
+    name->setFont(gothic_font(15.75));
+    name->setAlignment(Qt::AlignCenter);
+    name->setText(QStringLiteral("Quondelvane"));
+    fit_text(name);
+    QLabel* version = make_label(this, "Label2", twips_rect(120, 480, 3135, 255));
+    version->setAlignment(Qt::AlignCenter);
+    version->setText(QStringLiteral("Version 2.00"));
+    fit_text(version);
+    QLabel* makers = make_label(this, "Label3", twips_rect(120, 840, 3135, 255));
+    makers->setAlignment(Qt::AlignCenter);
+    makers->setText(maker_line());
+    fit_text(makers);
+    QPushButton* ok = make_button(this, "Command1", QStringLiteral("OK!"), twips_rect(1320, 1200, 855, 375));
+    connect(ok, &QPushButton::clicked, this, &QWidget::close);
+
+    centre_on_screen(this);
+}
+
+AboutBox* show_thanks() {
+    static QPointer<AboutBox> box;
+    if (!box) box = new AboutBox;
+    box->show();
+    box->raise();
+    box->activateWindow();
+    return box;
+}
+
+}  // namespace qv

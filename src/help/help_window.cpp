@@ -1,0 +1,165 @@
+#include "help/help_window.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+
+#include "frame/form_controls.h"
+#include "frame/geometry.h"
+#include "frame/gothic_font.h"
+#include "frame/packed_colour.h"
+#include "frame/qt_text.h"
+#include "frame/program_icon.h"
+#include "frame/twips_rect.h"
+#include "help/about_box.h"
+#include "help/credits_window.h"
+#include "help/help_text.h"
+#include "state/app_state.h"
+
+namespace qv {
+namespace {
+
+const char topic_property[] = "help_topic";
+
+QFrame* make_page(const char* name) {
+    auto* page = new QFrame;
+    page->setObjectName(QString::fromLatin1(name));
+    page->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    return page;
+}
+
+struct link_place {
+    int16_t topic;
+    const char* name;
+    int left;
+    int top;
+};
+
+// Indented as the menus are: the Option menu's four items one step further in, "?" last.
+constexpr link_place link_places[] = {
+    {1, "Label2", 720, 240},   {2, "Label3", 840, 600},   {3, "Label4", 840, 960},
+    {4, "Label5", 840, 1320},  {5, "Label6", 840, 1680},  {7, "Label9", 960, 2040},
+    {8, "Label10", 960, 2280}, {9, "Label11", 960, 2520}, {10, "Label12", 960, 2760},
+    {6, "Label7", 840, 3120},
+};
+
+}  // namespace
+
+HelpWindow::HelpWindow(app_state& state)
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint),
+      state_(state) {
+    setObjectName(QStringLiteral("help"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Quondelvane ～Velkaro's Super HELP System ～"));
+    setWindowIcon(program_icon());
+    setFont(gothic_font(9));
+    setFixedSize(twips(6150, 4575));
+
+    QLabel* title = make_label(this, "Label1", twips_rect(120, 120, 5895, 375));
+    QFont title_font = gothic_font(14.25);
+    title_font.setUnderline(true);
+    title->setFont(title_font);
+    title->setAlignment(Qt::AlignCenter);
+
+    QPushButton* close_button = make_button(this, "Command1", QStringLiteral("Close"),
+                                            twips_rect(3240, 480, 855, 255));
+    close_button->setDefault(true);
+    connect(close_button, &QPushButton::clicked, this, &QWidget::close);
+    return_ = make_button(this, "Command2", QStringLiteral("Return"), twips_rect(4200, 480, 855, 255));
+    connect(return_, &QPushButton::clicked, this, &HelpWindow::return_to_links);
+    QPushButton* version = make_button(this, "Command3", QStringLiteral("Version"),
+                                       twips_rect(5160, 480, 855, 255));
+    connect(version, &QPushButton::clicked, this, [] { show_thanks(); });
+
+    pages_ = new QStackedWidget(this);
+    pages_->setGeometry(twips_rect(120, 840, 5895, 3615));
+    link_page_ = make_link_page();
+    text_page_ = make_text_page();
+    pages_->addWidget(link_page_);
+    pages_->addWidget(text_page_);
+
+    centre_on_screen(this);
+    pages_->setCurrentWidget(link_page_);
+    return_->setEnabled(false);
+    title->setText(QStringLiteral("Quondelvane Help"));
+    fit_text(title);
+}
+
+QWidget* HelpWindow::make_link_page() {
+    QFrame* page = make_page("Frame1");
+    QFont link_font = gothic_font(9.75);
+    link_font.setUnderline(true);
+    QPalette link_palette = palette();
+    link_palette.setColor(QPalette::WindowText, to_qcolor(0x000000FF));
+    for (const link_place& place : link_places) {
+        QLabel* link = make_label(page, place.name, QRect());
+        link->setText(to_qstring(help_link_caption(place.topic)));
+        link->setFont(link_font);
+        link->setPalette(link_palette);
+        link->setCursor(Qt::PointingHandCursor);
+        link->setProperty(topic_property, place.topic);
+        link->adjustSize();
+        link->move(twips(place.left), twips(place.top));
+        link->installEventFilter(this);
+    }
+    make_icon_picture(page, "Image1", twips_rect(5280, 3000, 480, 480))->installEventFilter(this);
+    return page;
+}
+
+QWidget* HelpWindow::make_text_page() {
+    QFrame* page = make_page("Frame2");
+    text_ = make_label(page, "Label8", twips_rect(120, 240, 5655, 3255));
+    text_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    text_->setWordWrap(true);
+    make_icon_picture(page, "Image2", twips_rect(5280, 3000, 480, 480))->installEventFilter(this);
+    return page;
+}
+
+void HelpWindow::choose_topic(int16_t help_topic) {
+    pages_->setCurrentWidget(text_page_);
+    state_.help_topic = help_topic;
+    text_->setFont(font());
+    text_->setText(label_text(build_help_text(state_.help_topic)));
+    fit_text(text_);
+    return_->setEnabled(true);
+}
+
+void HelpWindow::return_to_links() {
+    pages_->setCurrentWidget(link_page_);
+    return_->setEnabled(false);
+}
+
+bool HelpWindow::eventFilter(QObject* watched, QEvent* event) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget) return QDialog::eventFilter(watched, event);
+    if (event->type() == QEvent::MouseButtonDblClick && widget->objectName().startsWith(u"Image")) {
+        show_credits(state_);
+        return true;
+    }
+    const QVariant topic = widget->property(topic_property);
+    if (event->type() == QEvent::MouseButtonRelease && topic.isValid()) {
+        // A click is a press and a release on the same link, as with a button.
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && widget->rect().contains(mouse->position().toPoint())) {
+            choose_topic(static_cast<int16_t>(topic.toInt()));
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+HelpWindow* show_help(app_state& state) {
+    static QPointer<HelpWindow> window;
+    if (!window) window = new HelpWindow(state);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
+}  // namespace qv

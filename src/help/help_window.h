@@ -1,0 +1,45 @@
+#pragma once
+// The built-in manual: a page of ten links and a page with the chosen topic's text.
+#include <QDialog>
+
+#include <cstdint>
+
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QWidget;
+
+namespace qv {
+
+struct app_state;
+
+// Object name "help".
+class HelpWindow : public QDialog {
+    Q_OBJECT
+public:
+    explicit HelpWindow(app_state& state);
+
+    // What a click on a link label does: the text page comes to the front with the topic's text.
+    void choose_topic(int16_t help_topic);
+    // What "Return" does: the link page comes back to the front.
+    void return_to_links();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* make_link_page();
+    QWidget* make_text_page();
+
+    app_state& state_;
+    QStackedWidget* pages_ = nullptr;
+    QWidget* link_page_ = nullptr;
+    QWidget* text_page_ = nullptr;
+    QLabel* text_ = nullptr;
+    QPushButton* return_ = nullptr;
+};
+
+// Opens the help window, or brings it to the front as it stands when it is open already.
+HelpWindow* show_help(app_state& state);
+
+}  // namespace qv
