@@ -40,6 +40,7 @@ TEST(Cp932, UnrepresentableCharacterBecomesOneQuestionMark) {
     EXPECT_EQ(encode_cp932(u"\xD800z\xDC00"), "?z?");  // lone surrogates
     EXPECT_EQ(encode_cp932(u"\xD83D"), "?");           // a pair cut at the end
     EXPECT_EQ(encode_cp932(u"\u00E9\u00E9"), "??");
+    EXPECT_EQ(encode_cp932(u"a\U000E004Ab"), "a?b");  // iconv alone would drop a tag character
 }
 
 TEST(Cp932, InvalidBytesDecodeToOneReplacementEach) {

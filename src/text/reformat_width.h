@@ -1,0 +1,22 @@
+#pragma once
+// The Width command's rule: break every line that is no quote line into pieces of W columns
+// (W + 1 when a two-column character straddles the limit). Only line breaks are inserted.
+#include <string>
+#include <string_view>
+
+namespace qv {
+
+// Columns a character takes in the mail file: 2 when code page 932 writes it in two bytes,
+// else 1. A character the code page cannot hold counts as the one "?" it becomes in the file.
+int width_columns(char32_t c);
+
+// The text broken into lines of at most `width` columns, each line ending with CR LF, and one
+// CR LF more at the end than the text had (the text is taken as if written with a final CR LF
+// and read back line by line). CR LF, a lone CR and a lone LF each end a line, as when a file
+// is read; in the result every line end is CR LF. Nothing is removed or replaced: a character
+// outside code page 932 keeps its place, and a surrogate pair is never split.
+// A width below 1 is taken as 1: at 0 every line ending in a two-column character would gain
+// an empty line, which no width setting can mean.
+std::u16string reformat_width(std::u16string_view text, int width);
+
+}  // namespace qv
