@@ -1,21 +1,23 @@
 #include <QApplication>
-#include <QMainWindow>
+#include <QStringList>
 
-#include "formats/addr_book_file.h"
-#include "formats/hot_strings_file.h"
-#include "formats/settings_file.h"
+#include "frame/gothic_font.h"
+#include "frame/mdi_main.h"
+#include "frame/program_icon.h"
+#include "frame/qt_user_dialogs.h"
 #include "state/app_state.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    qv::register_gothic_substitutes();
+    app.setWindowIcon(qv::program_icon());
     qv::app_state state;
-    qv::load_settings(state);
-    qv::load_addr_book(state);
-    qv::load_hot_strings(state);
-
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Quondelvane"));
-    window.resize(522, 338);
-    window.show();
+    qv::qt_user_dialogs dialogs;
+    qv::MDImain frame(state, dialogs);
+    // QApplication has taken its own options out of argv; what is left after the program's
+    // name is the path of a mail, its parts joined by single blanks.
+    QStringList rest;
+    for (int i = 1; i < argc; ++i) rest << QString::fromLocal8Bit(argv[i]);
+    frame.start_up(rest.join(u' '));
     return app.exec();
 }

@@ -1,0 +1,105 @@
+#include "editor/editor_window.h"
+
+#include <QCloseEvent>
+#include <QMdiSubWindow>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+#include "editor/line_count.h"
+#include "editor/text_control.h"
+#include "editor/virtual_keys.h"
+#include "formats/file_statements.h"
+#include "frame/geometry.h"
+#include "frame/mdi_main.h"
+#include "frame/qt_text.h"
+#include "frame/user_dialogs.h"
+
+namespace qv {
+
+editor_window::editor_window(MDImain& frame, QWidget* parent) : QWidget(parent), frame_(frame) {
+    setObjectName(QStringLiteral("main"));
+    resize(twips(4440, 2385));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    text1_ = new text_control(this);
+    layout->addWidget(text1_);
+    setFocusProxy(text1_);
+    connect(text1_, &text_control::key_released, this, &editor_window::key_released);
+
+    // The usual shortcut for closing a child window; it asks like the close box does.
+    auto* close_key = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4), this);
+    close_key->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(close_key, &QShortcut::activated, this, [this] {
+        if (QMdiSubWindow* sub = sub_window()) sub->close();
+    });
+
+    apply_appearance();
+}
+
+void editor_window::apply_appearance() {
+    const Settings& s = frame_.state().settings;
+    QFont font = text1_->control_font();
+    font.setFamily(to_qstring(s.font_name));
+    if (s.font_size > 0) font.setPointSize(s.font_size);
+    font.setBold(truth_value(s.font_bold));
+    font.setItalic(truth_value(s.font_italic));
+    font.setUnderline(truth_value(s.font_underline));
+    text1_->set_control_font(font);
+    text1_->set_sel_color(s.fore_color);
+    // Text set as a whole (an opened mail) carries no colour; it shows in the text colour, never
+    // in a default that may match the background.
+    text1_->set_plain_color(s.fore_color);
+    text1_->set_back_color(s.back_color);
+}
+
+void editor_window::activated() {
+    apply_appearance();
+    update_line_count(frame_);
+}
+
+void editor_window::set_caption(const QString& caption) {
+    setWindowTitle(caption);
+    if (QMdiSubWindow* sub = sub_window()) sub->setWindowTitle(caption);
+}
+
+QString editor_window::caption() const {
+    if (QMdiSubWindow* sub = sub_window()) return sub->windowTitle();
+    return windowTitle();
+}
+
+QMdiSubWindow* editor_window::sub_window() const { return qobject_cast<QMdiSubWindow*>(parentWidget()); }
+
+bool editor_window::text_changed() const { return text1_->document()->isModified(); }
+
+void editor_window::mark_unchanged() { text1_->document()->setModified(false); }
+
+void editor_window::close_by_program() {
+    closing_by_program_ = true;
+    if (QMdiSubWindow* sub = sub_window())
+        sub->close();
+    else
+        close();
+}
+
+void editor_window::closeEvent(QCloseEvent* event) {
+    // NOTE: inside an MDI area every close is a plain close(), whoever asked for it; only this
+    // flag tells the program's own closes apart. Once Quit has begun, the frame's closing may
+    // take its children along.
+    if (closing_by_program_ || frame_.state().quit_flag != 0) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    frame_.dialogs().message(QStringLiteral("Oh,no! Please close me by 'Close' menu at 'File' menu."),
+                             message_buttons::ok);
+}
+
+void editor_window::key_released(int virtual_key) {
+    DocTable& docs = frame_.state().doc_table;
+    const int k = frame_.current_doc();
+    if (k != 0 && key_marks_changed(virtual_key)) docs.doc_dirty[k] = 1;
+    update_line_count(frame_);
+}
+
+}  // namespace qv

@@ -1,0 +1,52 @@
+#pragma once
+// The editor window of one mail: its text control fills it, the stored font and colours come
+// back on every activation, key releases mark the mail changed, and only the program closes it.
+#include <QWidget>
+
+#include "state/app_state.h"
+
+class QMdiSubWindow;
+
+namespace qv {
+
+class MDImain;
+class text_control;
+
+class editor_window : public QWidget {
+    Q_OBJECT
+public:
+    editor_window(MDImain& frame, QWidget* parent = nullptr);
+
+    text_control* text1() const { return text1_; }
+
+    // The font and colours of the settings, in their fixed order.
+    void apply_appearance();
+    // The frame made this window its active child.
+    void activated();
+
+    // The caption is the window's only tie to its slot; the opening commands and Save set it.
+    void set_caption(const QString& caption);
+    QString caption() const;
+
+    QMdiSubWindow* sub_window() const;
+
+    // Whether the text differs from what was last loaded or written. A safety net beside
+    // doc_dirty: text can change without a key release (menu commands, drops, duplicate captions).
+    bool text_changed() const;
+    void mark_unchanged();
+
+    // Closes the window for the program (Close, Quit); the window's own controls cannot.
+    void close_by_program();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void key_released(int virtual_key);
+
+    MDImain& frame_;
+    text_control* text1_ = nullptr;
+    bool closing_by_program_ = false;
+};
+
+}  // namespace qv

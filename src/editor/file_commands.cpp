@@ -1,0 +1,194 @@
+#include "editor/file_commands.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include "editor/editor_window.h"
+#include "editor/line_count.h"
+#include "editor/mail_io.h"
+#include "editor/text_control.h"
+#include "frame/mdi_main.h"
+#include "frame/qt_text.h"
+#include "frame/user_dialogs.h"
+#include "state/doc_table.h"
+
+namespace qv {
+
+namespace {
+
+bool ask(MDImain& frame, const char* question, message_icon icon) {
+    return frame.dialogs().message(QString::fromLatin1(question), message_buttons::yes_no, icon) ==
+           message_answer::yes;
+}
+
+void report_write_failure(MDImain& frame, const QString& path, const io_status& status) {
+    frame.dialogs().message(QStringLiteral("Cannot write this file!\n%1\n%2").arg(path, QString::fromStdString(status.error)),
+                            message_buttons::ok, message_icon::exclamation);
+}
+
+}  // namespace
+
+file_request mail_file_request(const Settings& settings) {
+    file_request request;
+    request.filters = {
+        {QStringLiteral("すべてのﾌｧｲﾙ (*.*)"), QStringLiteral("*")},
+        {QStringLiteral("ﾃｷｽﾄ ﾌｧｲﾙ (*.txt)"), QStringLiteral("*.txt")},
+        {QStringLiteral("ﾊﾞｯﾁ ﾌｧｲﾙ (*.bat)"), QStringLiteral("*.bat")},
+    };
+    request.filter_index = 2;
+    request.folder = to_qstring(settings.data_folder);
+    return request;
+}
+
+bool file_commands::refuse_when_full() {
+    if (!doc_table_full(frame_.state().doc_table)) return false;
+    frame_.dialogs().message(QStringLiteral("Cannot open more than 12 mails! Please close one first."),
+                             message_buttons::ok, message_icon::exclamation);
+    return true;
+}
+
+bool file_commands::changed(int k, const editor_window* editor) const {
+    return frame_.state().doc_table.doc_dirty[k] != 0 || editor->text_changed();
+}
+
+bool file_commands::has_own_file(int k) const {
+    const std::u16string& name = frame_.state().doc_table.doc_name[k];
+    // A new mail's name is no file name, even where a file of that name happens to stand.
+    return !is_new_mail_name(name) && can_read_file(to_path(name));
+}
+
+void file_commands::opened(editor_window* editor, const QString& name) {
+    editor->set_caption(to_qstring(doc_caption(to_u16(name))));
+    update_line_count(frame_);
+    frame_.enable_doc_menus();
+}
+
+void file_commands::new_mail() {
+    if (refuse_when_full()) return;
+    editor_window* editor = frame_.create_editor();
+    DocTable& docs = frame_.state().doc_table;
+    const int n = take_slot(docs, new_mail_name(docs.doc_count + 1));
+    editor->set_caption(to_qstring(doc_caption(docs.doc_name[n])));
+    frame_.enable_doc_menus();
+}
+
+void file_commands::open() {
+    if (refuse_when_full()) return;
+    const std::optional<QString> path = frame_.dialogs().open_file_name(mail_file_request(frame_.state().settings));
+    if (!path) return;
+    if (editor_window* editor = read_mail(frame_, *path)) opened(editor, *path);
+}
+
+void file_commands::text_open() {
+    if (refuse_when_full()) return;
+    const std::optional<QString> path = frame_.dialogs().open_file_name(mail_file_request(frame_.state().settings));
+    if (!path) return;
+    std::u16string text;
+    if (!text_control::read_plain_file(to_u16(*path), text)) return;
+    editor_window* editor = frame_.create_editor();
+    take_slot(frame_.state().doc_table, to_u16(*path));
+    editor->text1()->set_text(text);
+    editor->mark_unchanged();
+    opened(editor, *path);
+}
+
+void file_commands::open_command_line(const QString& text) {
+    if (text.isEmpty() || refuse_when_full()) return;
+    if (editor_window* editor = read_mail(frame_, text)) opened(editor, text);
+}
+
+bool file_commands::over_write() {
+    const int k = frame_.current_doc();
+    editor_window* editor = frame_.current_editor();
+    if (k == 0 || !editor) return false;
+    DocTable& docs = frame_.state().doc_table;
+    if (is_new_mail_name(docs.doc_name[k])) {
+        frame_.dialogs().message(QStringLiteral("Cannot Over Write!"), message_buttons::ok);
+        return false;
+    }
+    const QString path = to_qstring(docs.doc_name[k]);
+    const io_status status = write_mail_file(frame_, path);
+    if (!status) {
+        report_write_failure(frame_, path, status);
+        return false;
+    }
+    docs.doc_dirty[k] = 0;
+    editor->mark_unchanged();
+    return true;
+}
+
+bool file_commands::save() {
+    const int k = frame_.current_doc();
+    editor_window* editor = frame_.current_editor();
+    if (k == 0 || !editor) return false;
+    DocTable& docs = frame_.state().doc_table;
+    if (docs.doc_to[k].empty() && !ask(frame_, "ID is not inputed.OK?", message_icon::question)) return false;
+    if (docs.doc_from[k].empty() && !ask(frame_, "Your name is not inputed.OK?", message_icon::question)) return false;
+    if (docs.doc_sub[k].empty() && !ask(frame_, "Mail-Title is not inputed.OK?", message_icon::question)) return false;
+    const std::optional<QString> path = frame_.dialogs().save_file_name(mail_file_request(frame_.state().settings));
+    if (!path) return false;
+    const write_result result = write_mail(frame_, *path);
+    if (result.outcome == write_outcome::failed) report_write_failure(frame_, *path, result.status);
+    if (result.outcome != write_outcome::written) return false;
+    docs.doc_name[k] = to_u16(*path);
+    editor->set_caption(to_qstring(doc_caption(docs.doc_name[k])));
+    docs.doc_dirty[k] = 0;
+    editor->mark_unchanged();
+    return true;
+}
+
+void file_commands::close() {
+    const int k = frame_.current_doc();
+    editor_window* editor = frame_.current_editor();
+    if (k == 0 || !editor) return;
+    DocTable& docs = frame_.state().doc_table;
+    if (changed(k, editor) &&
+        frame_.dialogs().message(QStringLiteral("Do you save this mail?"), message_buttons::yes_no) ==
+            message_answer::yes) {
+        // A mail that cannot go back to a file of its own is offered Save, and stays open with
+        // the changed mark Save leaves it: cleared only when Save wrote it.
+        if (!has_own_file(k) || !over_write()) {
+            save();
+            return;
+        }
+    }
+    free_slot(docs, k);
+    editor->close_by_program();
+    if (docs.doc_count == 0) frame_.disable_doc_menus();
+}
+
+void file_commands::quit() {
+    DocTable& docs = frame_.state().doc_table;
+    const int passes = docs.doc_count;
+    for (int pass = 0; pass < passes; ++pass) {
+        // The mail windows one by one, whichever child window is active.
+        editor_window* editor = frame_.current_editor();
+        if (!editor) {
+            const QList<editor_window*> editors = frame_.editor_windows();
+            if (editors.isEmpty()) break;
+            editor = editors.first();
+        }
+        if (editor->sub_window()) frame_.workspace()->setActiveSubWindow(editor->sub_window());
+        const int k = frame_.current_doc();
+        if (k == 0) return;  // a window that no slot names; leave everything open
+        if (!is_new_mail_name(docs.doc_name[k]) && !has_own_file(k)) {
+            save();
+            return;
+        }
+        if (changed(k, editor) &&
+            frame_.dialogs().message(QStringLiteral("Do you save this mail?"), message_buttons::yes_no) ==
+                message_answer::yes) {
+            if (!has_own_file(k) || !over_write()) {
+                save();
+                return;
+            }
+        }
+        editor->close_by_program();
+        free_slot(docs, k);
+    }
+    if (docs.doc_count != 0) return;
+    frame_.state().quit_flag = 512;
+    frame_.close();
+}
+
+}  // namespace qv

@@ -1,0 +1,41 @@
+#pragma once
+// The File menu: New Mail, Open, Text Open, Close, Over Write, Save, Quit, and the mail named on
+// the command line. These alone make and close editor windows and take and free slots.
+#include <QString>
+
+namespace qv {
+
+class MDImain;
+class editor_window;
+struct file_request;
+struct Settings;
+
+// The Open, Text Open and Save dialogs: the three filters, text files chosen, starting in the
+// data folder.
+file_request mail_file_request(const Settings& settings);
+
+class file_commands {
+public:
+    explicit file_commands(MDImain& frame) : frame_(frame) {}
+
+    void new_mail();
+    void open();
+    void text_open();
+    void close();
+    // True when the file was written.
+    bool over_write();
+    bool save();
+    void quit();
+    void open_command_line(const QString& text);
+
+private:
+    bool refuse_when_full();
+    bool changed(int k, const editor_window* editor) const;
+    // A mail whose name names a readable file of its own.
+    bool has_own_file(int k) const;
+    void opened(editor_window* editor, const QString& name);
+
+    MDImain& frame_;
+};
+
+}  // namespace qv

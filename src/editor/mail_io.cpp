@@ -1,0 +1,68 @@
+#include "editor/mail_io.h"
+
+#include <QLabel>
+#include <filesystem>
+
+#include "editor/editor_window.h"
+#include "editor/text_control.h"
+#include "formats/mail_file.h"
+#include "frame/mdi_main.h"
+#include "frame/qt_text.h"
+#include "frame/status_bar.h"
+#include "frame/user_dialogs.h"
+#include "platform/cp932.h"
+#include "state/doc_table.h"
+
+namespace qv {
+
+io_status write_mail_file(MDImain& frame, const QString& path) {
+    const int k = frame.current_doc();
+    editor_window* editor = frame.current_editor();
+    if (k == 0 || !editor) return io_status::failure("no mail is active");
+    const DocTable& docs = frame.state().doc_table;
+    const MailHeader header{docs.doc_to[k], docs.doc_sub[k], docs.doc_from[k]};
+    return write_file_atomic(to_path(to_u16(path)),
+                             mail_bytes(header, editor->text1()->text(), frame.state().settings.footer));
+}
+
+write_result write_mail(MDImain& frame, const QString& path) {
+    // Asked whenever anything stands at path: a file we may not read is still somebody's file,
+    // and the write would replace it.
+    std::error_code ec;
+    const std::filesystem::path target = to_path(to_u16(path));
+    if (can_read_file(target) || std::filesystem::exists(std::filesystem::symlink_status(target, ec))) {
+        if (frame.dialogs().message(QStringLiteral("This File Already Exist! Over Write?"), message_buttons::yes_no,
+                                    message_icon::question) != message_answer::yes) {
+            frame.dialogs().message(QStringLiteral("I abort to save"), message_buttons::ok, message_icon::exclamation);
+            return {write_outcome::declined, {}};
+        }
+    }
+    io_status status = write_mail_file(frame, path);
+    return {status ? write_outcome::written : write_outcome::failed, status};
+}
+
+editor_window* read_mail(MDImain& frame, const QString& path) {
+    status_bar* status = frame.status();
+    status->set_panel_text(1, QStringLiteral("I read data.Just a moment!"));
+    status->panel(1)->repaint();
+    volatile int pause = 0;
+    for (int i = 1; i <= 20000; ++i) pause = i;
+    (void)pause;
+    std::string bytes;
+    const bool read = read_file(to_path(to_u16(path)), bytes).ok;
+    status->set_panel_text(1, QString());
+    if (!read) return nullptr;
+
+    const ParsedMail mail = parse_mail(decode_cp932(bytes));
+    editor_window* editor = frame.create_editor();
+    DocTable& docs = frame.state().doc_table;
+    const int n = take_slot(docs, to_u16(path));
+    if (mail.to) docs.doc_to[n] = *mail.to;
+    if (mail.sub) docs.doc_sub[n] = *mail.sub;
+    if (mail.from) docs.doc_from[n] = *mail.from;
+    editor->text1()->set_text(mail.body);
+    editor->mark_unchanged();
+    return editor;
+}
+
+}  // namespace qv

@@ -1,0 +1,70 @@
+#pragma once
+// The mail's text: a plain-text editor that hands its text out with CR LF between lines and
+// takes only plain text in, whether typed, pasted or dropped.
+#include <QPlainTextEdit>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/files.h"
+#include "state/app_state.h"
+
+namespace qv {
+
+// The character attributes of a selection (or of the caret); nothing where the selection holds
+// several values.
+struct char_attributes {
+    std::optional<QString> font_name;
+    std::optional<double> font_size;
+    std::optional<bool> bold, italic, underline, strikethru;
+    std::optional<colour> color;
+};
+
+class text_control : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit text_control(QWidget* parent = nullptr);
+
+    // The whole text, lines joined by CR LF; writing replaces everything with a plain text.
+    std::u16string text() const;
+    void set_text(std::u16string_view text);
+
+    // The selected text; writing replaces the selection or inserts at the caret.
+    std::u16string sel_text() const;
+    void set_sel_text(std::u16string_view text);
+
+    // Replaces everything with the file, read as plain text in code page 932. On failure the
+    // text is left as it was.
+    io_status load_file(std::u16string_view path);
+    // The text that load_file shows, read without a control.
+    static io_status read_plain_file(std::u16string_view path, std::u16string& text);
+
+    // The font of the whole text.
+    QFont control_font() const;
+    void set_control_font(const QFont& font);
+
+    char_attributes selection_attributes() const;
+
+    std::optional<colour> sel_color() const { return selection_attributes().color; }
+    void set_sel_color(colour c);
+    void set_back_color(colour c);
+    // The colour of text that carries none of its own.
+    void set_plain_color(colour c);
+
+    void refresh();
+
+    // The number of CR in text(), without building it.
+    long line_breaks() const;
+
+signals:
+    void key_released(int virtual_key);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
+};
+
+}  // namespace qv

@@ -1,0 +1,202 @@
+#include "frame/mdi_main.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QSessionManager>
+
+#include "editor/editor_window.h"
+#include "editor/file_commands.h"
+#include "editor/text_control.h"
+#include "formats/addr_book_file.h"
+#include "formats/hot_strings_file.h"
+#include "formats/settings_file.h"
+#include "frame/frame_menus.h"
+#include "frame/geometry.h"
+#include "frame/packed_colour.h"
+#include "frame/qt_text.h"
+#include "frame/status_bar.h"
+#include "frame/user_dialogs.h"
+#include "frame/window_arrangement.h"
+#include "state/doc_table.h"
+
+namespace qv {
+
+MDImain::MDImain(app_state& state, user_dialogs& dialogs, QWidget* parent)
+    : QMainWindow(parent), state_(state), dialogs_(dialogs) {
+    setObjectName(QStringLiteral("MDImain"));
+    setWindowTitle(QStringLiteral("Quondelvane"));
+
+    workspace_ = new QMdiArea(this);
+    workspace_->setObjectName(QStringLiteral("workspace"));
+    workspace_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    workspace_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(workspace_);
+    connect(workspace_, &QMdiArea::subWindowActivated, this, &MDImain::child_activated);
+
+    menuBar()->setObjectName(QStringLiteral("menu_bar"));
+    build_frame_menus(menuBar());
+    status_ = new status_bar(this);
+    setStatusBar(status_);
+
+    commands_ = std::make_unique<file_commands>(*this);
+    connect_menus();
+
+    // The inner area, below the menu bar, holds the workspace and the status bar.
+    const QSize inner = twips(7830, 5070);
+    resize(inner.width(), inner.height() + menuBar()->sizeHint().height());
+
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(app, &QGuiApplication::commitDataRequest, this, &MDImain::commit_data, Qt::DirectConnection);
+}
+
+MDImain::~MDImain() {
+    // The child windows outlive this part of the frame by a moment; their last activations
+    // must not reach a half-destroyed frame.
+    workspace_->disconnect(this);
+    delete workspace_;
+}
+
+void MDImain::start_up(const QString& command_line) {
+    // Drive letters have no counterpart here: the current folder stays as the program found it.
+    centre_on_screen(this);
+    load_settings(state_);
+    load_addr_book(state_);
+    load_hot_strings(state_);
+    apply_wall_color();
+    show();
+    commands_->open_command_line(command_line);
+}
+
+void MDImain::apply_wall_color() { workspace_->setBackground(to_qcolor(state_.settings.wall_color)); }
+
+void MDImain::enable_doc_menus() {
+    for (const char* name : doc_menu_names)
+        if (auto* item = findChild<QAction*>(QLatin1String(name))) item->setEnabled(true);
+}
+
+void MDImain::disable_doc_menus() {
+    for (const char* name : doc_menu_names)
+        if (auto* item = findChild<QAction*>(QLatin1String(name))) item->setEnabled(false);
+}
+
+void MDImain::arrange(int code) { qv::arrange(workspace_, code); }
+
+editor_window* MDImain::create_editor() {
+    auto* editor = new editor_window(*this);
+    QMdiSubWindow* sub = workspace_->addSubWindow(editor);
+    // Without deletion on close the area activates no other child when one closes.
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    // NOTE: the window menu's Close carries the platform's close keys (Ctrl+W among them) for
+    // the whole frame; with two mails they clash with each other and with Width. The editor
+    // binds Ctrl+F4 itself.
+    for (QAction* item : sub->systemMenu()->actions())
+        if (!item->shortcuts().isEmpty()) item->setShortcuts({});
+    sub->show();
+    workspace_->setActiveSubWindow(sub);
+    editor->text1()->setFocus();
+    return editor;
+}
+
+editor_window* MDImain::current_editor() const {
+    // NOTE: currentSubWindow(), not activeSubWindow(): it stays set while one of our dialogs
+    // has the focus, which is exactly when the commands look for their mail.
+    QMdiSubWindow* sub = workspace_->currentSubWindow();
+    return sub ? qobject_cast<editor_window*>(sub->widget()) : nullptr;
+}
+
+int MDImain::current_doc() const {
+    QMdiSubWindow* sub = workspace_->currentSubWindow();
+    if (!sub) return 0;
+    return active_doc(state_.doc_table, to_u16(sub->windowTitle()));
+}
+
+QList<editor_window*> MDImain::editor_windows() const {
+    QList<editor_window*> out;
+    for (QMdiSubWindow* sub : workspace_->subWindowList(QMdiArea::CreationOrder))
+        if (auto* editor = qobject_cast<editor_window*>(sub->widget()); editor && !sub->isHidden()) out << editor;
+    return out;
+}
+
+void MDImain::connect_menus() {
+    auto on = [this](const char* name, auto slot) {
+        connect(findChild<QAction*>(QLatin1String(name)), &QAction::triggered, this, slot);
+    };
+    on("menu_new", [this] { commands_->new_mail(); });
+    on("menu_open", [this] { commands_->open(); });
+    on("menu_textopen", [this] { commands_->text_open(); });
+    on("menu_close", [this] { commands_->close(); });
+    on("menu_overwrite", [this] { commands_->over_write(); });
+    on("menu_save", [this] { commands_->save(); });
+    on("menu_quit", [this] { commands_->quit(); });
+    on("menu_win01", [this] { arrange(arrange_cascade); });
+    on("menu_win02", [this] { arrange(arrange_tile_vertical); });
+    on("menu_icon", [this] { arrange(arrange_icons); });
+
+    QMenu* windows = findChild<QMenu*>(QStringLiteral("menu_windows"));
+    connect(windows, &QMenu::aboutToShow, this, &MDImain::fill_windows_menu);
+}
+
+void MDImain::fill_windows_menu() {
+    QMenu* windows = findChild<QMenu*>(QStringLiteral("menu_windows"));
+    for (QAction* entry : window_entries_) {
+        windows->removeAction(entry);
+        delete entry;
+    }
+    window_entries_.clear();
+    const QList<QMdiSubWindow*> children = workspace_->subWindowList(QMdiArea::CreationOrder);
+    if (children.isEmpty()) return;
+    window_entries_ << windows->addSeparator();
+    QMdiSubWindow* current = workspace_->currentSubWindow();
+    int number = 0;
+    for (QMdiSubWindow* child : children) {
+        ++number;
+        QString title = child->windowTitle();
+        title.replace(u'&', QStringLiteral("&&"));  // a path's "&" is no access key
+        const QString prefix = number < 10 ? QStringLiteral("&%1 ").arg(number) : QStringLiteral("%1 ").arg(number);
+        QAction* entry = windows->addAction(prefix + title);
+        entry->setObjectName(QStringLiteral("window_entry"));
+        entry->setCheckable(true);
+        entry->setChecked(child == current);
+        connect(entry, &QAction::triggered, this, [this, child = QPointer<QMdiSubWindow>(child)] {
+            if (child) workspace_->setActiveSubWindow(child);
+        });
+        window_entries_ << entry;
+    }
+}
+
+void MDImain::child_activated(QMdiSubWindow* window) {
+    if (!window) return;
+    if (auto* editor = qobject_cast<editor_window*>(window->widget())) editor->activated();
+}
+
+bool MDImain::refuse_close() {
+    if (state_.quit_flag != 0) return false;
+    dialogs_.message(QStringLiteral("Oh,no! Please terminate me by 'Quit' menu at 'File' menu."),
+                     message_buttons::ok);
+    return true;
+}
+
+void MDImain::closeEvent(QCloseEvent* event) {
+    if (refuse_close()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void MDImain::commit_data(QSessionManager& manager) {
+    if (state_.quit_flag != 0) return;
+    if (manager.allowsInteraction()) {
+        refuse_close();
+        manager.release();
+    }
+    manager.cancel();
+}
+
+}  // namespace qv

@@ -1,0 +1,14 @@
+#pragma once
+// The program's answers to user_dialogs: Qt's own message boxes and file dialogs.
+#include "frame/user_dialogs.h"
+
+namespace qv {
+
+class qt_user_dialogs : public user_dialogs {
+public:
+    message_answer message(const QString& text, message_buttons buttons, message_icon icon) override;
+    std::optional<QString> open_file_name(const file_request& request) override;
+    std::optional<QString> save_file_name(const file_request& request) override;
+};
+
+}  // namespace qv

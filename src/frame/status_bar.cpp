@@ -1,0 +1,71 @@
+#include "frame/status_bar.h"
+
+#include <QDateTime>
+#include <QLabel>
+#include <QLocale>
+#include <QTimer>
+
+#include "frame/geometry.h"
+#include "frame/keyboard_locks.h"
+
+namespace qv {
+
+namespace {
+
+void show_lock(QLabel* panel, std::optional<bool> on) { panel->setEnabled(on.value_or(false)); }
+
+}  // namespace
+
+status_bar::status_bar(QWidget* parent) : QStatusBar(parent) {
+    setObjectName(QStringLiteral("StatusBar1"));
+    setSizeGripEnabled(false);
+    setFixedHeight(twips(300));
+    struct layout {
+        int width;
+        Qt::Alignment align;
+        const char* text;
+    };
+    const std::array<layout, 6> panels{{
+        {3000, Qt::AlignLeft, ""},
+        {1000, Qt::AlignLeft, ""},
+        {500, Qt::AlignCenter, "CAPS"},
+        {500, Qt::AlignCenter, "KANA"},
+        {855, Qt::AlignCenter, ""},
+        {500, Qt::AlignCenter, ""},
+    }};
+    for (int i = 0; i < 6; ++i) {
+        auto* label = new QLabel(QString::fromLatin1(panels[i].text), this);
+        label->setObjectName(QStringLiteral("panel%1").arg(i + 1));
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(panels[i].align | Qt::AlignVCenter);
+        label->setFrameShape(QFrame::Panel);
+        label->setFrameShadow(QFrame::Sunken);
+        label->setMinimumWidth(twips(panels[i].width));
+        panels_[i] = label;
+        if (i == 0)
+            addWidget(label, 1);  // the first panel takes what the others leave
+        else
+            addPermanentWidget(label);
+    }
+    clock_ = new QTimer(this);
+    clock_->setInterval(1000);
+    connect(clock_, &QTimer::timeout, this, &status_bar::refresh);
+    clock_->start();
+    refresh();
+}
+
+void status_bar::set_panel_text(int i, const QString& text) { panel(i)->setText(text); }
+
+QString status_bar::panel_text(int i) const { return panel(i)->text(); }
+
+void status_bar::refresh() {
+    const keyboard_locks locks = read_keyboard_locks();
+    show_lock(panel(3), locks.caps);
+    show_lock(panel(4), locks.kana);
+    const QDateTime now = QDateTime::currentDateTime();
+    const QLocale locale = QLocale::system();
+    panel(5)->setText(locale.toString(now.date(), QLocale::ShortFormat));
+    panel(6)->setText(now.time().toString(QStringLiteral("HH:mm")));
+}
+
+}  // namespace qv

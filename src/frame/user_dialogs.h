@@ -1,0 +1,40 @@
+#pragma once
+// Every question to the user goes through here: message boxes and file dialogs (and the font and
+// colour dialogs). The program answers with Qt's dialogs; tests answer from a script.
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace qv {
+
+enum class message_buttons { ok, ok_cancel, yes_no };
+enum class message_icon { none, exclamation, question };
+enum class message_answer { ok, cancel, yes, no };
+
+// One entry of a file dialog's filter: the label the user sees and the patterns that it lists.
+struct file_filter {
+    QString label;
+    QString patterns;  // blank-separated, e.g. "*.txt"
+};
+
+struct file_request {
+    QList<file_filter> filters;
+    int filter_index = 1;  // 1-based, the entry chosen when the dialog opens
+    QString folder;        // where the dialog starts
+};
+
+class user_dialogs {
+public:
+    virtual ~user_dialogs() = default;
+
+    // A modal message box titled "Quondelvane"; the text is shown as plain text.
+    virtual message_answer message(const QString& text, message_buttons buttons,
+                                   message_icon icon = message_icon::none) = 0;
+
+    // The chosen file's path, or nothing when the user cancelled.
+    virtual std::optional<QString> open_file_name(const file_request& request) = 0;
+    // As above; the dialog itself never asks about replacing an existing file.
+    virtual std::optional<QString> save_file_name(const file_request& request) = 0;
+};
+
+}  // namespace qv

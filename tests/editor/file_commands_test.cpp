@@ -1,0 +1,564 @@
+// The File commands driven through real windows; every file written is compared byte for byte
+// with the mail format.
+#include <QAction>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <filesystem>
+
+#include "editor/editor_window.h"
+#include "editor/file_commands.h"
+#include "editor/text_control.h"
+#include "formats/mail_file.h"
+#include "frame/status_bar.h"
+#include "platform/cp932.h"
+#include "support/frame_fixture.h"
+
+using namespace qv;
+
+namespace {
+
+const QString save_this = QStringLiteral("Do you save this mail?");
+
+QString caption_of(const QString& name) { return QStringLiteral("Quondelvane\u3000\uFF5E") + name + u'\uFF5E'; }
+
+QString text_of(const frame_fixture& f) { return QString::fromStdU16String(f.current()->text1()->text()); }
+
+void set_header(frame_fixture& f, int k, std::u16string to, std::u16string sub, std::u16string from) {
+    f.state.doc_table.doc_to[k] = std::move(to);
+    f.state.doc_table.doc_sub[k] = std::move(sub);
+    f.state.doc_table.doc_from[k] = std::move(from);
+}
+
+bool doc_menus_enabled(const frame_fixture& f) {
+    return f.frame->findChild<QAction*>(QStringLiteral("menu_close"))->isEnabled();
+}
+
+const std::string sample_mail = "TO:ID0001\r\nSUB:Greetings\r\nFROM:Sender\r\nFirst line\r\nSecond line\r\n/POST\r\n";
+
+}  // namespace
+
+class file_commands_test : public QObject {
+    Q_OBJECT
+private slots:
+    void NewMailTwiceNamesSlotsAndCaptions();
+    void ThirteenthMailIsRefusedBeforeAnyWindow();
+    void SaveAsksItsThreeQuestionsInOrder_data();
+    void SaveAsksItsThreeQuestionsInOrder();
+    void SaveToANewPathWritesTheMailAndRenamesIt();
+    void SaveOverAnExistingFileAsksFirst();
+    void SaveAsksAlsoBeforeReplacingWhatItCannotRead();
+    void FailedWriteIsReportedAndKeepsTheMailChanged();
+    void OverWriteRefusesANewMail();
+    void OpenReadsHeadersIntoTheSlotAndBodyIntoTheWindow();
+    void OpenThatCannotReadLeavesNothingBehind();
+    void TextOpenThenOverWriteMakesAMailFile();
+    void CommandLineStartOpensTheMail();
+    void CommandLineStartWithAnUnreadablePathOpensNothing();
+    void CloseUnchangedMailAsksNothing();
+    void CloseChangedMailFromAFileOverwritesIt();
+    void ClosingAChangedNewMailAsksAndKeepsIt();
+    void ClosingAChangedMailWhoseFileWasDeletedOffersSave();
+    void ClosingTheMiddleMailRepacksTheTable();
+    void CloseAsksForTextChangedWithoutAKey();
+    void QuitWithoutMailsEndsAtOnce();
+    void ChildWindowThatIsNoMailIsLeftAlone();
+    void QuitClosesUnchangedMailsAndTheFrame();
+    void QuitStopsAtAMailWhoseFileWasDeleted();
+    void QuitAtAChangedNewMail_data();
+    void QuitAtAChangedNewMail();
+};
+
+void file_commands_test::NewMailTwiceNamesSlotsAndCaptions() {
+    frame_fixture f;
+    f.start();
+    f.frame->commands().new_mail();
+    f.frame->commands().new_mail();
+    QCOMPARE(f.captions(), (QStringList{caption_of(QStringLiteral("NewMail 1")), caption_of(QStringLiteral("NewMail 2"))}));
+    QCOMPARE(f.state.doc_table.doc_count, int16_t(2));
+    QCOMPARE(f.frame->current_doc(), 2);
+    QVERIFY(doc_menus_enabled(f));
+    QCOMPARE(f.current()->objectName(), QStringLiteral("main"));
+    QCOMPARE(f.current()->text1()->objectName(), QStringLiteral("text1"));
+}
+
+void file_commands_test::ThirteenthMailIsRefusedBeforeAnyWindow() {
+    frame_fixture f;
+    f.start();
+    for (int i = 0; i < 12; ++i) f.frame->commands().new_mail();
+    f.write_bytes(QStringLiteral("m.txt"), sample_mail);
+    f.dialogs.files = {f.path(QStringLiteral("m.txt"))};
+    f.frame->commands().new_mail();
+    f.frame->commands().open();
+    f.frame->commands().text_open();
+    QCOMPARE(f.state.doc_table.doc_count, int16_t(12));
+    QCOMPARE(f.captions().size(), 12);
+    QCOMPARE(f.dialogs.messages.size(), 3);
+    QCOMPARE(f.dialogs.file_dialogs.size(), 0);
+}
+
+void file_commands_test::SaveAsksItsThreeQuestionsInOrder_data() {
+    QTest::addColumn<int>("yes_count");
+    QTest::newRow("no to the ID") << 0;
+    QTest::newRow("no to the name") << 1;
+    QTest::newRow("no to the title") << 2;
+    QTest::newRow("yes to all") << 3;
+}
+
+void file_commands_test::SaveAsksItsThreeQuestionsInOrder() {
+    QFETCH(int, yes_count);
+    frame_fixture f;
+    f.start();
+    f.frame->commands().new_mail();
+    for (int i = 0; i < yes_count; ++i) f.dialogs.answers.push_back(message_answer::yes);
+    if (yes_count < 3) f.dialogs.answers.push_back(message_answer::no);
+    f.dialogs.files = {std::nullopt};  // the dialog, if reached, is cancelled
+    QVERIFY(!f.frame->commands().save());
+
+    const QStringList questions = {QStringLiteral("ID is not inputed.OK?"), QStringLiteral("Your name is not inputed.OK?"),
+                                   QStringLiteral("Mail-Title is not inputed.OK?")};
+    QCOMPARE(f.dialogs.message_texts(), questions.mid(0, std::min(yes_count + 1, 3)));
+    for (const asked_message& m : f.dialogs.messages) {
+        QCOMPARE(m.buttons, message_buttons::yes_no);
+        QCOMPARE(m.icon, message_icon::question);
+    }
+    QCOMPARE(f.dialogs.file_dialogs.size(), yes_count == 3 ? 1 : 0);
+    if (yes_count == 3) {
+        const asked_file& d = f.dialogs.file_dialogs.first();
+        QVERIFY(d.save);
+        QCOMPARE(d.request.filter_index, 2);
+        QCOMPARE(d.request.folder, QString::fromStdU16String(f.state.settings.data_folder));
+        QCOMPARE(d.request.filters.size(), 3);
+        QCOMPARE(d.request.filters[0].label, QStringLiteral("すべてのﾌｧｲﾙ (*.*)"));
+        QCOMPARE(d.request.filters[0].patterns, QStringLiteral("*"));
+        QCOMPARE(d.request.filters[1].label, QStringLiteral("ﾃｷｽﾄ ﾌｧｲﾙ (*.txt)"));
+        QCOMPARE(d.request.filters[2].label, QStringLiteral("ﾊﾞｯﾁ ﾌｧｲﾙ (*.bat)"));
+    }
+    // A cancelled dialog changes nothing.
+    QCOMPARE(f.captions(), QStringList{caption_of(QStringLiteral("NewMail 1"))});
+    QCOMPARE(f.state.doc_table.doc_name[1], std::u16string(u"NewMail 1"));
+}
+
+void file_commands_test::SaveToANewPathWritesTheMailAndRenamesIt() {
+    frame_fixture f;
+    f.start();
+    f.frame->commands().new_mail();
+    set_header(f, 1, u"ID0001", u"ご挨拶", u"Sender");
+    f.type(QStringLiteral("First line\nSecond line"));
+    QCOMPARE(f.state.doc_table.doc_dirty[1], int16_t(1));
+    const QString path = f.path(QStringLiteral("new.txt"));
+    f.dialogs.files = {path};
+    QVERIFY(f.frame->commands().save());
+    QCOMPARE(f.read_bytes(QStringLiteral("new.txt")),
+             mail_bytes({u"ID0001", u"ご挨拶", u"Sender"}, u"First line\r\nSecond line", u"/POST"));
+    QCOMPARE(f.captions(), QStringList{caption_of(path)});
+    QCOMPARE(f.state.doc_table.doc_name[1], path.toStdU16String());
+    QCOMPARE(f.state.doc_table.doc_dirty[1], int16_t(0));
+    QCOMPARE(f.dialogs.messages.size(), 0);
+
+    // Over Write then rewrites the same file without a question.
+    f.type(QStringLiteral("\n"));
+    f.state.settings.footer = u"";
+    f.frame->findChild<QAction*>(QStringLiteral("menu_overwrite"))->trigger();
+    QCOMPARE(f.read_bytes(QStringLiteral("new.txt")),
+             mail_bytes({u"ID0001", u"ご挨拶", u"Sender"}, u"First line\r\nSecond line\r\n", u""));
+    QCOMPARE(f.dialogs.messages.size(), 0);
+    QCOMPARE(f.state.doc_table.doc_dirty[1], int16_t(0));
+}
+
+void file_commands_test::SaveOverAnExistingFileAsksFirst() {
+    frame_fixture f;
+    f.start();
+    f.write_bytes(QStringLiteral("old.txt"), "old bytes");
+    const QString path = f.path(QStringLiteral("old.txt"));
+    f.frame->commands().new_mail();
+    set_header(f, 1, u"a", u"b", u"c");
+    f.type(QStringLiteral("x"));
+
+    f.dialogs.files = {path};
+    f.dialogs.answers = {message_answer::no};
+    QVERIFY(!f.frame->commands().save());
+    QCOMPARE(f.dialogs.message_texts(),
+             (QStringList{QStringLiteral("This File Already Exist! Over Write?"), QStringLiteral("I abort to save")}));
+    QCOMPARE(f.dialogs.messages[0].icon, message_icon::question);
+    QCOMPARE(f.dialogs.messages[1].icon, message_icon::exclamation);
+    QCOMPARE(f.read_bytes(QStringLiteral("old.txt")), std::string("old bytes"));
+    QCOMPARE(f.captions(), QStringList{caption_of(QStringLiteral("NewMail 1"))});
+    QCOMPARE(f.state.doc_table.doc_dirty[1], int16_t(1));
+
+    f.dialogs.clear();
+    f.dialogs.files = {path};
+    f.dialogs.answers = {message_answer::yes};
+    QVERIFY(f.frame->commands().save());
+    QCOMPARE(f.read_bytes(QStringLiteral("old.txt")), mail_bytes({u"a", u"b", u"c"}, u"x", u"/POST"));
+    QCOMPARE(f.captions(), QStringList{caption_of(path)});
+}
+
+void file_commands_test::SaveAsksAlsoBeforeReplacingWhatItCannotRead() {
+    frame_fixture f;
+    f.start();
+    const QString path = f.path(QStringLiteral("link.txt"));
+    std::filesystem::create_symlink(f.path(QStringLiteral("nowhere")).toStdString(), path.toStdString());
+    f.frame->commands().new_mail();
+    set_header(f, 1, u"a", u"b", u"c");
+    f.dialogs.files = {path};
+    f.dialogs.answers = {message_answer::no};
+    QVERIFY(!f.frame->commands().save());
+    QCOMPARE(f.dialogs.message_texts(),
+             (QStringList{QStringLiteral("This File Already Exist! Over Write?"), QStringLiteral("I abort to save")}));
+    QVERIFY(std::filesystem::is_symlink(path.toStdString()));
+    QVERIFY(!std::filesystem::exists(f.path(QStringLiteral("nowhere")).toStdString()));
+}
+
+void file_commands_test::FailedWriteIsReportedAndKeepsTheMailChanged() {
+    frame_fixture f;
+    f.start();
+    f.frame->commands().new_mail();
+    set_header(f, 1, u"a", u"b", u"c");
+    f.type(QStringLiteral("x"));
+    const QString path = f.path(QStringLiteral("no such folder/m.txt"));
+    f.dialogs.files = {path};
+    QVERIFY(!f.frame->commands().save());
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    QVERIFY(f.dialogs.messages[0].text.contains(path));
+    QCOMPARE(f.dialogs.messages[0].icon, message_icon::exclamation);
+    QCOMPARE(f.state.doc_table.doc_dirty[1], int16_t(1));
+    QCOMPARE(f.captions(), QStringList{caption_of(QStringLiteral("NewMail 1"))});
+
+    // Over Write of a mail whose folder has gone: reported, the mark stays.
+    f.state.doc_table.doc_name[1] = path.toStdU16String();
+    f.current()->set_caption(caption_of(path));
+    f.dialogs.clear();
+    QVERIFY(!f.frame->commands().over_write());
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    QVERIFY(f.dialogs.messages[0].text.contains(path));
+    QCOMPARE(f.state.doc_table.doc_dirty[1], int16_t(1));
+}
+
+void file_commands_test::OverWriteRefusesANewMail() {
+    frame_fixture f;
+    f.start();
+    f.frame->commands().new_mail();
+    f.type(QStringLiteral("x"));
+    QVERIFY(!f.frame->commands().over_write());
+    QCOMPARE(f.dialogs.message_texts(), QStringList{QStringLiteral("Cannot Over Write!")});
+    QCOMPARE(f.dialogs.messages[0].icon, message_icon::none);
+    QCOMPARE(f.state.doc_table.doc_dirty[1], int16_t(1));
+    QVERIFY(!std::filesystem::exists("NewMail 1"));
+}
+
+void file_commands_test::OpenReadsHeadersIntoTheSlotAndBodyIntoTheWindow() {
+    frame_fixture f;
+    f.start();
+    f.write_bytes(QStringLiteral("m.txt"), encode_cp932(u"TO:ID0001\r\nSUB:件名\r\nFROM:差出人\r\n本文\r\n/POST\r\n"));
+    f.write_bytes(QStringLiteral("plain.txt"), "just text\nTO:x\n");
+    f.dialogs.files = {f.path(QStringLiteral("m.txt")), f.path(QStringLiteral("plain.txt"))};
+    f.frame->commands().open();
+    QCOMPARE(f.state.doc_table.doc_to[1], std::u16string(u"ID0001"));
+    QCOMPARE(f.state.doc_table.doc_sub[1], std::u16string(u"件名"));
+    QCOMPARE(f.state.doc_table.doc_from[1], std::u16string(u"差出人"));
+    QCOMPARE(text_of(f), QStringLiteral("本文"));
+    QCOMPARE(f.frame->status()->panel_text(1), QString());
+    QCOMPARE(f.frame->status()->panel_text(2), QStringLiteral(" 0lines"));
+    QCOMPARE(f.dialogs.file_dialogs[0].request.filter_index, 2);
+    QVERIFY(!f.dialogs.file_dialogs[0].save);
+
+    f.frame->commands().open();
+    QCOMPARE(f.state.doc_table.doc_count, int16_t(2));
+    QCOMPARE(text_of(f), QStringLiteral("just text\r\nTO:x\r\n"));
+    QCOMPARE(f.frame->status()->panel_text(2), QStringLiteral(" 2lines"));
+    QCOMPARE(f.captions().last(), caption_of(f.path(QStringLiteral("plain.txt"))));
+    QCOMPARE(f.state.doc_table.doc_dirty[2], int16_t(0));
+    QVERIFY(!f.current()->text_changed());
+}
+
+void file_commands_test::OpenThatCannotReadLeavesNothingBehind() {
+    frame_fixture f;
+    f.start();
+    f.dialogs.files = {std::nullopt, f.path(QStringLiteral("missing.txt")), std::nullopt, f.path(QStringLiteral("missing.txt"))};
+    f.frame->commands().open();
+    f.frame->commands().open();
+    f.frame->commands().text_open();
+    f.frame->commands().text_open();
+    QCOMPARE(f.state.doc_table.doc_count, int16_t(0));
+    QVERIFY(f.captions().isEmpty());
+    QCOMPARE(f.frame->status()->panel_text(1), QString());
+    QVERIFY(!doc_menus_enabled(f));
+    QCOMPARE(f.dialogs.messages.size(), 0);
+}
+
+void file_commands_test::TextOpenThenOverWriteMakesAMailFile() {
+    frame_fixture f;
+    f.start();
+    f.write_bytes(QStringLiteral("t.txt"), sample_mail);
+    f.dialogs.files = {f.path(QStringLiteral("t.txt"))};
+    f.frame->commands().text_open();
+    QCOMPARE(text_of(f), QString::fromLatin1(sample_mail.c_str()));
+    QCOMPARE(f.state.doc_table.doc_to[1], std::u16string());
+    QCOMPARE(f.frame->status()->panel_text(2), QStringLiteral(" 6lines"));
+    QCOMPARE(f.captions(), QStringList{caption_of(f.path(QStringLiteral("t.txt")))});
+    QVERIFY(doc_menus_enabled(f));
+
+    QVERIFY(f.frame->commands().over_write());
+    QCOMPARE(f.read_bytes(QStringLiteral("t.txt")), mail_bytes({}, QString::fromLatin1(sample_mail.c_str()).toStdU16String(), u"/POST"));
+}
+
+void file_commands_test::CommandLineStartOpensTheMail() {
+    frame_fixture f;
+    f.write_bytes(QStringLiteral("m.txt"), sample_mail);
+    f.start(f.path(QStringLiteral("m.txt")));
+    QCOMPARE(f.captions(), QStringList{caption_of(f.path(QStringLiteral("m.txt")))});
+    QCOMPARE(f.state.doc_table.doc_count, int16_t(1));
+    QCOMPARE(f.state.doc_table.doc_sub[1], std::u16string(u"Greetings"));
+    QCOMPARE(text_of(f), QStringLiteral("First line\r\nSecond line"));
+    QCOMPARE(f.frame->status()->panel_text(2), QStringLiteral(" 1lines"));
+    QVERIFY(doc_menus_enabled(f));
+}
+
+void file_commands_test::CommandLineStartWithAnUnreadablePathOpensNothing() {
+    frame_fixture f;
+    f.write_bytes(QStringLiteral("m.txt"), sample_mail);
+    f.start(u'"' + f.path(QStringLiteral("m.txt")) + u'"');
+    QVERIFY(f.captions().isEmpty());
+    QCOMPARE(f.state.doc_table.doc_count, int16_t(0));
+    QCOMPARE(f.frame->status()->panel_text(1), QString());
+    QVERIFY(!doc_menus_enabled(f));
+}
+
+void file_commands_test::CloseUnchangedMailAsksNothing() {
+    frame_fixture f;
+    f.write_bytes(QStringLiteral("m.txt"), sample_mail);
+    f.start(f.path(QStringLiteral("m.txt")));
+    QTest::keyClick(f.current()->text1(), Qt::Key_Down);
+    f.frame->commands().close();
+    QCOMPARE(f.dialogs.messages.size(), 0);
+    QCOMPARE(f.state.doc_table.doc_count, int16_t(0));
+    QTRY_VERIFY(f.frame->workspace()->subWindowList().isEmpty());
+    QVERIFY(!doc_menus_enabled(f));
+    QCOMPARE(f.read_bytes(QStringLiteral("m.txt")), sample_mail);
+}
+
+void file_commands_test::CloseChangedMailFromAFileOverwritesIt() {
+    frame_fixture f;
+    f.write_bytes(QStringLiteral("m.txt"), sample_mail);
+    f.start(f.path(QStringLiteral("m.txt")));
+    QTest::keyClick(f.current()->text1(), Qt::Key_End, Qt::ControlModifier);
+    f.type(QStringLiteral("!"));
+    f.dialogs.answers = {message_answer::yes};
+    f.frame->commands().close();
+    QCOMPARE(f.dialogs.message_texts(), QStringList{save_this});
+    QCOMPARE(f.dialogs.messages[0].buttons, message_buttons::yes_no);
+    QCOMPARE(f.dialogs.messages[0].icon, message_icon::none);
+    QCOMPARE(f.read_bytes(QStringLiteral("m.txt")),
+             mail_bytes({u"ID0001", u"Greetings", u"Sender"}, u"First line\r\nSecond line!", u"/POST"));
+    QCOMPARE(f.state.doc_table.doc_count, int16_t(0));
+
+    // Answering No closes without writing.
+    f.dialogs.clear();
+    f.frame->commands().open_command_line(f.path(QStringLiteral("m.txt")));
+    f.type(QStringLiteral("?"));
+    f.dialogs.answers = {message_answer::no};
+    f.frame->commands().close();
+    QCOMPARE(f.state.doc_table.doc_count, int16_t(0));
+    QCOMPARE(f.read_bytes(QStringLiteral("m.txt")),
+             mail_bytes({u"ID0001", u"Greetings", u"Sender"}, u"First line\r\nSecond line!", u"/POST"));
+}
+
+void file_commands_test::ClosingAChangedNewMailAsksAndKeepsIt() {
+    frame_fixture f;
+    f.start();
+    f.frame->commands().new_mail();
+    set_header(f, 1, u"a", u"b", u"c");
+    f.type(QStringLiteral("precious"));
+    // Yes, then the save dialog is cancelled: the mail stays open and still counts as changed.
+    f.dialogs.answers = {message_answer::yes};
+    f.dialogs.files = {std::nullopt};
+    f.frame->commands().close();
+    QCOMPARE(f.dialogs.message_texts(), QStringList{save_this});
+    QCOMPARE(f.dialogs.file_dialogs.size(), 1);
+    QCOMPARE(f.state.doc_table.doc_count, int16_t(1));
+    QCOMPARE(f.state.doc_table.doc_dirty[1], int16_t(1));
+
+    // The next Close asks again; this time Save writes, and the mail stays open, unchanged.
+    f.dialogs.clear();
+    f.dialogs.answers = {message_answer::yes};
+    f.dialogs.files = {f.path(QStringLiteral("kept.txt"))};
+    f.frame->commands().close();
+    QCOMPARE(f.dialogs.message_texts(), QStringList{save_this});
+    QCOMPARE(f.read_bytes(QStringLiteral("kept.txt")), mail_bytes({u"a", u"b", u"c"}, u"precious", u"/POST"));
+    QCOMPARE(f.state.doc_table.doc_count, int16_t(1));
+    QCOMPARE(f.state.doc_table.doc_dirty[1], int16_t(0));
+
+    f.dialogs.clear();
+    f.frame->commands().close();
+    QCOMPARE(f.dialogs.messages.size(), 0);
+    QCOMPARE(f.state.doc_table.doc_count, int16_t(0));
+}
+
+void file_commands_test::ClosingAChangedMailWhoseFileWasDeletedOffersSave() {
+    frame_fixture f;
+    f.write_bytes(QStringLiteral("m.txt"), sample_mail);
+    f.start(f.path(QStringLiteral("m.txt")));
+    f.type(QStringLiteral("!"));
+    QVERIFY(std::filesystem::remove(f.path(QStringLiteral("m.txt")).toStdString()));
+    f.dialogs.answers = {message_answer::yes};
+    f.dialogs.files = {f.path(QStringLiteral("rescued.txt"))};
+    f.frame->commands().close();
+    QCOMPARE(f.dialogs.file_dialogs.size(), 1);
+    QCOMPARE(f.read_bytes(QStringLiteral("rescued.txt")),
+             mail_bytes({u"ID0001", u"Greetings", u"Sender"}, u"!First line\r\nSecond line", u"/POST"));
+    QCOMPARE(f.state.doc_table.doc_count, int16_t(1));
+    QCOMPARE(f.captions(), QStringList{caption_of(f.path(QStringLiteral("rescued.txt")))});
+}
+
+void file_commands_test::ClosingTheMiddleMailRepacksTheTable() {
+    frame_fixture f;
+    f.start();
+    for (int i = 0; i < 3; ++i) f.frame->commands().new_mail();
+    QList<QMdiSubWindow*> subs = f.frame->workspace()->subWindowList(QMdiArea::CreationOrder);
+    f.state.doc_table.doc_sub[3] = u"third";
+    f.type(QStringLiteral("changed"));  // the third mail
+    f.frame->workspace()->setActiveSubWindow(subs[1]);
+    f.frame->commands().close();
+    QCOMPARE(f.state.doc_table.doc_count, int16_t(2));
+    QCOMPARE(f.state.doc_table.doc_name[2], std::u16string(u"NewMail 3"));
+    QCOMPARE(f.state.doc_table.doc_sub[2], std::u16string(u"third"));
+    QCOMPARE(f.state.doc_table.doc_dirty[2], int16_t(1));
+
+    f.frame->workspace()->setActiveSubWindow(subs[2]);
+    QCOMPARE(f.frame->current_doc(), 2);
+    f.dialogs.clear();
+    f.frame->commands().close();  // asked, answered No by the script's default
+    QCOMPARE(f.dialogs.message_texts(), QStringList{save_this});
+    QCOMPARE(f.state.doc_table.doc_count, int16_t(1));
+    QVERIFY(doc_menus_enabled(f));
+}
+
+void file_commands_test::CloseAsksForTextChangedWithoutAKey() {
+    frame_fixture f;
+    f.start();
+    f.frame->commands().new_mail();
+    f.current()->text1()->set_sel_text(u"dropped in");
+    QCOMPARE(f.state.doc_table.doc_dirty[1], int16_t(0));
+    f.frame->commands().close();
+    QCOMPARE(f.dialogs.message_texts(), QStringList{save_this});
+}
+
+void file_commands_test::QuitWithoutMailsEndsAtOnce() {
+    frame_fixture f;
+    f.start();
+    f.frame->findChild<QAction*>(QStringLiteral("menu_quit"))->trigger();
+    QCOMPARE(f.state.quit_flag, int16_t(512));
+    QVERIFY(!f.frame->isVisible());
+    QCOMPARE(f.dialogs.messages.size(), 0);
+}
+
+void file_commands_test::ChildWindowThatIsNoMailIsLeftAlone() {
+    frame_fixture f;
+    f.start();
+    f.frame->commands().new_mail();
+    f.frame->commands().new_mail();
+    f.type(QStringLiteral("x"));
+    // A child window of another kind, as the CD player's is.
+    QMdiSubWindow* other = f.frame->workspace()->addSubWindow(new QLabel(QStringLiteral("player")));
+    other->show();
+    f.frame->workspace()->setActiveSubWindow(other);
+    QCOMPARE(f.frame->current_doc(), 0);
+    f.frame->commands().close();
+    QVERIFY(!f.frame->commands().save());
+    QVERIFY(!f.frame->commands().over_write());
+    QCOMPARE(f.dialogs.messages.size(), 0);
+    QCOMPARE(f.state.doc_table.doc_count, int16_t(2));
+
+    // Quit takes the mails one by one all the same, and the frame closes with the other window.
+    f.dialogs.answers = {message_answer::no};
+    f.frame->commands().quit();
+    QCOMPARE(f.dialogs.message_texts(), QStringList{save_this});
+    QCOMPARE(f.state.doc_table.doc_count, int16_t(0));
+    QCOMPARE(f.state.quit_flag, int16_t(512));
+    QVERIFY(!f.frame->isVisible());
+}
+
+void file_commands_test::QuitClosesUnchangedMailsAndTheFrame() {
+    frame_fixture f;
+    f.write_bytes(QStringLiteral("m.txt"), sample_mail);
+    f.start(f.path(QStringLiteral("m.txt")));
+    f.frame->commands().new_mail();
+    f.frame->commands().new_mail();
+    f.frame->commands().quit();
+    QCOMPARE(f.dialogs.messages.size(), 0);
+    QCOMPARE(f.state.doc_table.doc_count, int16_t(0));
+    QCOMPARE(f.state.quit_flag, int16_t(512));
+    QVERIFY(!f.frame->isVisible());
+}
+
+void file_commands_test::QuitStopsAtAMailWhoseFileWasDeleted() {
+    frame_fixture f;
+    f.write_bytes(QStringLiteral("m.txt"), sample_mail);
+    f.start();
+    f.frame->commands().new_mail();
+    f.frame->commands().open_command_line(f.path(QStringLiteral("m.txt")));
+    f.frame->commands().new_mail();
+    QList<QMdiSubWindow*> subs = f.frame->workspace()->subWindowList(QMdiArea::CreationOrder);
+    QVERIFY(std::filesystem::remove(f.path(QStringLiteral("m.txt")).toStdString()));
+    // Quit takes the active mail first: the deleted file's mail, unchanged as it is, is offered
+    // Save and Quit stops, leaving the mails not yet reached open.
+    f.frame->workspace()->setActiveSubWindow(subs[1]);
+    f.dialogs.files = {std::nullopt};
+    f.frame->commands().quit();
+    QCOMPARE(f.dialogs.file_dialogs.size(), 1);
+    QVERIFY(f.dialogs.file_dialogs[0].save);
+    QCOMPARE(f.state.quit_flag, int16_t(0));
+    QVERIFY(f.frame->isVisible());
+    QCOMPARE(f.state.doc_table.doc_count, int16_t(3));
+    QCOMPARE(f.captions().size(), 3);
+
+    // Once the others are gone, Quit still stops at it.
+    f.frame->workspace()->setActiveSubWindow(subs[2]);
+    f.dialogs.clear();
+    f.frame->commands().quit();
+    QCOMPARE(f.dialogs.file_dialogs.size(), 1);
+    QCOMPARE(f.state.quit_flag, int16_t(0));
+    QTRY_COMPARE(f.captions(), QStringList{caption_of(f.path(QStringLiteral("m.txt")))});
+    QCOMPARE(f.state.doc_table.doc_count, int16_t(1));
+}
+
+void file_commands_test::QuitAtAChangedNewMail_data() {
+    QTest::addColumn<bool>("save_it");
+    QTest::newRow("yes: Save runs and Quit stops") << true;
+    QTest::newRow("no: closed unsaved, Quit goes on") << false;
+}
+
+void file_commands_test::QuitAtAChangedNewMail() {
+    QFETCH(bool, save_it);
+    frame_fixture f;
+    f.start();
+    f.frame->commands().new_mail();
+    f.frame->commands().new_mail();
+    set_header(f, 2, u"a", u"b", u"c");
+    f.type(QStringLiteral("x"));
+    f.frame->commands().new_mail();
+    QList<QMdiSubWindow*> subs = f.frame->workspace()->subWindowList(QMdiArea::CreationOrder);
+    f.frame->workspace()->setActiveSubWindow(subs[2]);
+    f.dialogs.answers = {save_it ? message_answer::yes : message_answer::no};
+    f.dialogs.files = {std::nullopt};
+    f.frame->commands().quit();
+    QCOMPARE(f.dialogs.message_texts(), QStringList{save_this});
+    if (save_it) {
+        QCOMPARE(f.dialogs.file_dialogs.size(), 1);
+        QVERIFY(f.frame->isVisible());
+        QCOMPARE(f.state.quit_flag, int16_t(0));
+        QVERIFY(f.state.doc_table.doc_count >= 1);
+        QVERIFY(f.captions().contains(caption_of(QStringLiteral("NewMail 2"))));
+        QCOMPARE(f.state.doc_table.doc_dirty[f.frame->current_doc()], int16_t(1));
+    } else {
+        QCOMPARE(f.dialogs.file_dialogs.size(), 0);
+        QCOMPARE(f.state.doc_table.doc_count, int16_t(0));
+        QCOMPARE(f.state.quit_flag, int16_t(512));
+        QVERIFY(!f.frame->isVisible());
+    }
+}
+
+QTEST_MAIN(file_commands_test)
+#include "file_commands_test.moc"

@@ -1,0 +1,195 @@
+// The frame: first start, the menu tree, the close guard, the document set and the Windows menu.
+#include <QAction>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <filesystem>
+
+#include "editor/editor_window.h"
+#include "editor/file_commands.h"
+#include "frame/frame_menus.h"
+#include "frame/status_bar.h"
+#include "support/frame_fixture.h"
+
+using namespace qv;
+
+namespace {
+
+QAction* item(const frame_fixture& f, const char* name) { return f.frame->findChild<QAction*>(QLatin1String(name)); }
+
+// The tree as "name|caption|shortcut" lines, depth shown by leading dots.
+void flatten(const QList<QAction*>& actions, const QString& indent, QStringList& out) {
+    for (QAction* a : actions) {
+        out << indent + a->objectName() + u'|' + (a->isSeparator() ? QString() : a->text()) + u'|' +
+                   a->shortcut().toString(QKeySequence::PortableText);
+        if (a->menu()) flatten(a->menu()->actions(), indent + u'.', out);
+    }
+}
+
+}  // namespace
+
+class mdi_main_test : public QObject {
+    Q_OBJECT
+private slots:
+    void FirstStartCreatesSupportFilesAndShowsAnEmptyFrame();
+    void MenuTreeHasItsCaptionsShortcutsAndOrder();
+    void FrameRefusesEveryCloseBeforeQuit();
+    void DocumentSetFollowsTheOpenMails();
+    void WindowsMenuListsChecksAndActivatesChildren();
+    void TileSideBySideSharesTheWidth();
+};
+
+void mdi_main_test::FirstStartCreatesSupportFilesAndShowsAnEmptyFrame() {
+    frame_fixture f;
+    f.start();
+    const std::filesystem::path dir = f.home.filePath(QStringLiteral("quondelvane")).toStdString();
+    for (const char* name : {"quondelvane.ini", "quondelvane.add", "quondelvane.hot"})
+        QVERIFY2(std::filesystem::exists(dir / name), name);
+
+    QCOMPARE(f.frame->objectName(), QStringLiteral("MDImain"));
+    QCOMPARE(f.frame->windowTitle(), QStringLiteral("Quondelvane"));
+    QCOMPARE(f.frame->workspace()->background().color(), QColor(157, 153, 25));
+    QVERIFY(f.frame->workspace()->subWindowList().isEmpty());
+    for (const char* name : doc_menu_names) QVERIFY2(!item(f, name)->isEnabled(), name);
+    for (const char* name : {"menu_new", "menu_open", "menu_textopen", "menu_quit", "menu_center", "menu_custom",
+                             "menu_string", "menu_wall", "menu_help", "menu_thanks", "menu_version"})
+        QVERIFY2(item(f, name)->isEnabled(), name);
+
+    status_bar* bar = f.frame->status();
+    QCOMPARE(bar->objectName(), QStringLiteral("StatusBar1"));
+    QCOMPARE(bar->panel_text(1), QString());
+    QCOMPARE(bar->panel_text(2), QString());
+    QCOMPARE(bar->panel_text(3), QStringLiteral("CAPS"));
+    QCOMPARE(bar->panel_text(4), QStringLiteral("KANA"));
+    QVERIFY(!bar->panel_text(5).isEmpty());
+    QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d$")).match(bar->panel_text(6)).hasMatch());
+    QVERIFY(bar->panel(1)->x() < bar->panel(2)->x());
+    QVERIFY(bar->panel(5)->x() < bar->panel(6)->x());
+    QCOMPARE(f.dialogs.messages.size(), 0);
+}
+
+void mdi_main_test::MenuTreeHasItsCaptionsShortcutsAndOrder() {
+    frame_fixture f;
+    f.start();
+    QStringList tree;
+    flatten(f.frame->menuBar()->actions(), QString(), tree);
+    const QStringList expected = {
+        QStringLiteral("menu_file|File(&F)|"),
+        QStringLiteral(".menu_new|New Mail(&N)|Ctrl+N"),
+        QStringLiteral(".menu_open|Open(&O)|Ctrl+O"),
+        QStringLiteral(".menu_textopen|Text Open|"),
+        QStringLiteral(".menu_close|Close|"),
+        QStringLiteral(".bar01||"),
+        QStringLiteral(".menu_overwrite|Over Write(&W)|Ctrl+S"),
+        QStringLiteral(".menu_save|Save(&S)|"),
+        QStringLiteral(".bar03||"),
+        QStringLiteral(".menu_quit|Quit|Ctrl+Q"),
+        QStringLiteral("menu_edit|Edit(&E)|"),
+        QStringLiteral(".menu_cut|Cut(&T)|"),
+        QStringLiteral(".menu_copy|Copy(&C)|"),
+        QStringLiteral(".menu_paste|Paste(&P)|"),
+        QStringLiteral(".bar02||"),
+        QStringLiteral(".menu_width|Width(&W)|Ctrl+W"),
+        QStringLiteral(".menu_center|Centering|"),
+        QStringLiteral("menu_common|Common(&M)|"),
+        QStringLiteral("menu_option|Option(&O)|"),
+        QStringLiteral(".menu_custom|Customize(&C)|"),
+        QStringLiteral(".menu_string|String(&S)|"),
+        QStringLiteral(".menu_font|Font(&F)|"),
+        QStringLiteral(".menu_color|Color|"),
+        QStringLiteral("..menu_back|Back Color|"),
+        QStringLiteral("..menu_wall|Wall Color|"),
+        QStringLiteral("menu_audio|Audio(&A)|"),
+        QStringLiteral(".menu_start|Start(&S)|"),
+        QStringLiteral(".menu_stop|Stop(&T)|"),
+        QStringLiteral(".bar05||"),
+        QStringLiteral(".menu_eject|Eject(&E)|"),
+        QStringLiteral(".bar06||"),
+        QStringLiteral(".menu_volume|Volume|"),
+        QStringLiteral("menu_windows|Windows(&W)|"),
+        QStringLiteral(".menu_win01|重ねて表示(&C)|"),
+        QStringLiteral(".menu_win02|並べて表示(&T)|"),
+        QStringLiteral(".menu_icon|アイコン整列(&N)|"),
+        QStringLiteral("menu_hatena|&?|"),
+        QStringLiteral(".menu_help|Help(&H)|"),
+        QStringLiteral(".bar04||"),
+        QStringLiteral(".menu_thanks|Version(&V)|"),
+        QStringLiteral(".menu_version|Thanks...(&T)|"),
+    };
+    QCOMPARE(tree, expected);
+}
+
+void mdi_main_test::FrameRefusesEveryCloseBeforeQuit() {
+    frame_fixture f;
+    f.start();
+    f.frame->commands().new_mail();
+    QVERIFY(!f.frame->close());
+    QVERIFY(f.frame->isVisible());
+    QCOMPARE(f.dialogs.message_texts(), QStringList{QStringLiteral("Oh,no! Please terminate me by 'Quit' menu at 'File' menu.")});
+    QCOMPARE(f.dialogs.messages.first().buttons, message_buttons::ok);
+    QCOMPARE(f.frame->workspace()->subWindowList().size(), 1);
+
+    // The quit request of the whole application meets the same guard.
+    f.dialogs.clear();
+    QEvent quit(QEvent::Quit);
+    QCoreApplication::sendEvent(qApp, &quit);
+    QVERIFY(f.frame->isVisible());
+    QCOMPARE(f.dialogs.messages.size(), 1);
+
+    f.state.quit_flag = 512;
+    QVERIFY(f.frame->close());
+}
+
+void mdi_main_test::DocumentSetFollowsTheOpenMails() {
+    frame_fixture f;
+    f.start();
+    f.frame->commands().new_mail();
+    f.frame->commands().new_mail();
+    for (const char* name : doc_menu_names) QVERIFY2(item(f, name)->isEnabled(), name);
+    f.frame->commands().close();
+    for (const char* name : doc_menu_names) QVERIFY2(item(f, name)->isEnabled(), name);
+    f.frame->commands().close();
+    for (const char* name : doc_menu_names) QVERIFY2(!item(f, name)->isEnabled(), name);
+}
+
+void mdi_main_test::WindowsMenuListsChecksAndActivatesChildren() {
+    frame_fixture f;
+    f.write_bytes(QStringLiteral("a&b.txt"), "TO:x\r\nSUB:y\r\nFROM:z\r\nbody\r\n/POST\r\n");
+    f.start(f.path(QStringLiteral("a&b.txt")));
+    f.frame->commands().new_mail();
+    QMenu* windows = f.frame->findChild<QMenu*>(QStringLiteral("menu_windows"));
+    emit windows->aboutToShow();
+    QList<QAction*> entries = f.frame->findChildren<QAction*>(QStringLiteral("window_entry"));
+    QCOMPARE(entries.size(), 2);
+    QCOMPARE(entries[0]->text(), QStringLiteral("&1 Quondelvane\u3000\uFF5E") + f.path(QStringLiteral("a&&b.txt")) + u'\uFF5E');
+    QCOMPARE(entries[1]->text(), QStringLiteral("&2 Quondelvane\u3000\uFF5ENewMail 2\uFF5E"));
+    QVERIFY(!entries[0]->isChecked());
+    QVERIFY(entries[1]->isChecked());
+
+    entries[0]->trigger();
+    QCOMPARE(f.frame->current_doc(), 1);
+    emit windows->aboutToShow();
+    entries = f.frame->findChildren<QAction*>(QStringLiteral("window_entry"));
+    QCOMPARE(entries.size(), 2);
+    QVERIFY(entries[0]->isChecked());
+}
+
+void mdi_main_test::TileSideBySideSharesTheWidth() {
+    frame_fixture f;
+    f.start();
+    f.frame->commands().new_mail();
+    f.frame->commands().new_mail();
+    item(f, "menu_win02")->trigger();
+    const QList<QMdiSubWindow*> subs = f.frame->workspace()->subWindowList(QMdiArea::CreationOrder);
+    const QRect room = f.frame->workspace()->viewport()->rect();
+    QCOMPARE(subs[0]->geometry().left(), room.left());
+    QCOMPARE(subs[0]->geometry().right() + 1, subs[1]->geometry().left());
+    QCOMPARE(subs[1]->geometry().right(), room.right());
+    QCOMPARE(subs[0]->height(), room.height());
+}
+
+QTEST_MAIN(mdi_main_test)
+#include "mdi_main_test.moc"

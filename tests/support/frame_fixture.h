@@ -1,0 +1,41 @@
+#pragma once
+// A started frame for widget tests: its support files live in a temporary folder of its own.
+#include <QByteArray>
+#include <QTemporaryDir>
+#include <memory>
+#include <string>
+
+#include "frame/mdi_main.h"
+#include "state/app_state.h"
+#include "support/scripted_dialogs.h"
+
+namespace qv {
+
+class editor_window;
+
+struct frame_fixture {
+    QTemporaryDir home;  // XDG_CONFIG_HOME while the fixture lives
+    QTemporaryDir files;  // mails and text files of the test
+    app_state state;
+    scripted_dialogs dialogs;
+    std::unique_ptr<MDImain> frame;
+    QByteArray old_xdg;
+    bool had_xdg = false;
+
+    frame_fixture();
+    ~frame_fixture();
+
+    // Starts the frame as the program does, with the given command-line text.
+    void start(const QString& command_line = {});
+
+    QString path(const QString& name) const { return files.filePath(name); }
+    void write_bytes(const QString& name, const std::string& bytes) const;
+    std::string read_bytes(const QString& name) const;
+
+    editor_window* current() const;
+    QStringList captions() const;
+    // Types into the current mail as a user does, key by key.
+    void type(const QString& text) const;
+};
+
+}  // namespace qv
