@@ -5,6 +5,7 @@
 #include "frame/mdi_main.h"
 #include "frame/program_icon.h"
 #include "frame/qt_user_dialogs.h"
+#include "frame/splash_window.h"
 #include "state/app_state.h"
 
 int main(int argc, char* argv[]) {
@@ -18,6 +19,7 @@ int main(int argc, char* argv[]) {
     // name is the path of a mail, its parts joined by single blanks.
     QStringList rest;
     for (int i = 1; i < argc; ++i) rest << QString::fromLocal8Bit(argv[i]);
-    frame.start_up(rest.join(u' '));
+    const QString command_line = rest.join(u' ');
+    qv::show_splash(state, [&frame, command_line] { frame.start_up(command_line); });
     return app.exec();
 }

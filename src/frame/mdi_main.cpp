@@ -23,6 +23,9 @@
 #include "frame/status_bar.h"
 #include "frame/user_dialogs.h"
 #include "frame/window_arrangement.h"
+#include "help/about_box.h"
+#include "help/credits_window.h"
+#include "help/help_window.h"
 #include "state/doc_table.h"
 
 namespace qv {
@@ -137,6 +140,9 @@ void MDImain::connect_menus() {
     on("menu_win01", [this] { arrange(arrange_cascade); });
     on("menu_win02", [this] { arrange(arrange_tile_vertical); });
     on("menu_icon", [this] { arrange(arrange_icons); });
+    on("menu_help", [this] { show_help(state_); });
+    on("menu_thanks", [] { show_thanks(); });
+    on("menu_version", [this] { show_credits(state_); });
 
     QMenu* windows = findChild<QMenu*>(QStringLiteral("menu_windows"));
     connect(windows, &QMenu::aboutToShow, this, &MDImain::fill_windows_menu);

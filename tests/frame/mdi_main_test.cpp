@@ -1,5 +1,6 @@
 // The frame: first start, the menu tree, the close guard, the document set and the Windows menu.
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -40,6 +41,7 @@ private slots:
     void DocumentSetFollowsTheOpenMails();
     void WindowsMenuListsChecksAndActivatesChildren();
     void TileSideBySideSharesTheWidth();
+    void HelpMenuOpensEachWindowOnce();
 };
 
 void mdi_main_test::FirstStartCreatesSupportFilesAndShowsAnEmptyFrame() {
@@ -189,6 +191,26 @@ void mdi_main_test::TileSideBySideSharesTheWidth() {
     QCOMPARE(subs[0]->geometry().right() + 1, subs[1]->geometry().left());
     QCOMPARE(subs[1]->geometry().right(), room.right());
     QCOMPARE(subs[0]->height(), room.height());
+}
+
+
+void mdi_main_test::HelpMenuOpensEachWindowOnce() {
+    frame_fixture f;
+    f.start();
+    struct Case {
+        const char* item;
+        const char* window;
+    } table[] = {{"menu_help", "help"}, {"menu_thanks", "Thanks"}, {"menu_version", "version"}};
+    for (const Case& c : table) {
+        item(f, c.item)->trigger();
+        item(f, c.item)->trigger();
+        int shown = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String(c.window) && w->isVisible()) ++shown;
+        QVERIFY2(shown == 1, c.window);
+    }
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != f.frame.get()) w->close();
 }
 
 QTEST_MAIN(mdi_main_test)
