@@ -118,9 +118,13 @@ io_status write_file_atomic(const std::filesystem::path& path, std::string_view 
 io_status append_file(const std::filesystem::path& path, std::string_view bytes) {
     int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) return io_status::failure(why("Cannot write", path, errno));
+    struct stat before {};
+    const bool sized = ::fstat(fd, &before) == 0;
     int err = 0;
     if (!write_all(fd, bytes)) err = errno;
     if (err == 0 && ::fsync(fd) != 0) err = errno;
+    // A line cut short by a full disk would read back as a different record: take it away.
+    if (err != 0 && sized && ::ftruncate(fd, before.st_size) == 0) ::fsync(fd);
     if (::close(fd) != 0 && err == 0) err = errno;
     if (err != 0) return io_status::failure(why("Cannot write", path, err));
     return {};

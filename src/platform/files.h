@@ -21,7 +21,8 @@ io_status read_file(const std::filesystem::path& path, std::string& bytes);
 // file's permission bits; through a symbolic link, replaces the link's target.
 io_status write_file_atomic(const std::filesystem::path& path, std::string_view bytes);
 
-// Adds bytes at the end, creating the file when missing.
+// Adds bytes at the end, creating the file when missing. When not all of them can be written
+// the file is cut back to its old length.
 io_status append_file(const std::filesystem::path& path, std::string_view bytes);
 
 // Appends one line's bytes; when the file does not end with a line break, CR LF comes first so
