@@ -1,0 +1,107 @@
+// Soak: twelve mails opened, typed into, saved and closed, round after round in one process.
+// Reports the resident memory after the first round and after the last, and their ratio.
+// SOAK_ROUNDS overrides the 500 rounds for a quick look.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QPixmapCache>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <malloc.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "editor/editor_window.h"
+#include "editor/file_commands.h"
+#include "editor/text_control.h"
+#include "frame/mdi_main.h"
+#include "state/app_state.h"
+#include "support/scripted_dialogs.h"
+
+namespace {
+
+// The heap in use, which is what a leak grows. Qt's pixmap cache fills up to its limit
+// (10 MB by default) with drawn window decorations; it is emptied first so that what stays is
+// what the program holds.
+double heap_in_use_kb() {
+    QPixmapCache::clear();
+    return static_cast<double>(mallinfo2().uordblks) / 1024.0;
+}
+
+// Resident memory once the allocator has given its free pages back.
+double resident_kb() {
+    malloc_trim(0);
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / 1024.0;
+}
+
+void one_round(qv::MDImain& frame, qv::scripted_dialogs& dialogs, const QTemporaryDir& files, int round) {
+    qv::app_state& state = frame.state();
+    for (int i = 1; i <= qv::max_docs; ++i) {
+        frame.commands().new_mail();
+        int k = frame.current_doc();
+        state.doc_table.doc_to[k] = u"ID0001";
+        state.doc_table.doc_sub[k] = u"Soak";
+        state.doc_table.doc_from[k] = u"Tester";
+        qv::text_control* text1 = frame.current_editor()->text1();
+        text1->insertPlainText(QStringLiteral("本文です、ｶﾀｶﾅも。\n"));
+        QTest::keyClicks(text1, QStringLiteral("line %1 of round %2").arg(i).arg(round));
+    }
+    for (int i = 1; i <= qv::max_docs; ++i) {
+        dialogs.files.push_back(files.filePath(QStringLiteral("mail%1.txt").arg(i)));
+        dialogs.answers.push_back(qv::message_answer::yes);  // replace the file of the last round
+        frame.commands().save();
+        frame.commands().close();
+        QCoreApplication::processEvents();
+    }
+    dialogs.clear();
+    // Closed windows are deleted later, by the event loop the program runs and this soak does not.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void BM_SoakTwelveMails(benchmark::State& st) {
+    QTemporaryDir home, files;
+    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+    qv::app_state state;
+    qv::scripted_dialogs dialogs;
+    qv::MDImain frame(state, dialogs);
+    frame.start_up(QString());
+    const int rounds = qEnvironmentVariableIntValue("SOAK_ROUNDS") > 0 ? qEnvironmentVariableIntValue("SOAK_ROUNDS")
+                                                                        : static_cast<int>(st.range(0));
+    double first = 0, last = 0, heap_first = 0, heap_last = 0;
+    for (auto _ : st) {
+        for (int round = 1; round <= rounds; ++round) {
+            one_round(frame, dialogs, files, round);
+            if (round == 1) {
+                heap_first = heap_in_use_kb();
+                first = resident_kb();
+            }
+        }
+        heap_last = heap_in_use_kb();
+        last = resident_kb();
+    }
+    st.counters["rss_after_round_1_kb"] = first;
+    st.counters["rss_after_last_round_kb"] = last;
+    st.counters["rss_growth_percent"] = first > 0 ? (last - first) * 100.0 / first : 0;
+    st.counters["heap_after_round_1_kb"] = heap_first;
+    st.counters["heap_after_last_round_kb"] = heap_last;
+    st.counters["heap_growth_percent"] = heap_first > 0 ? (heap_last - heap_first) * 100.0 / heap_first : 0;
+    st.counters["mails_left_open"] = state.doc_table.doc_count;
+    state.quit_flag = 512;
+}
+BENCHMARK(BM_SoakTwelveMails)->Arg(500)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
