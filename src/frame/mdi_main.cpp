@@ -10,6 +10,10 @@
 #include <QPointer>
 #include <QSessionManager>
 
+#include "dialogs/common_dialog.h"
+#include "dialogs/custom_dialog.h"
+#include "dialogs/font_colour_commands.h"
+#include "dialogs/strings_dialog.h"
 #include "editor/editor_window.h"
 #include "editor/file_commands.h"
 #include "editor/text_control.h"
@@ -140,6 +144,12 @@ void MDImain::connect_menus() {
     on("menu_win01", [this] { arrange(arrange_cascade); });
     on("menu_win02", [this] { arrange(arrange_tile_vertical); });
     on("menu_icon", [this] { arrange(arrange_icons); });
+    on("menu_common", [this] { show_common(*this); });
+    on("menu_custom", [this] { show_custom(*this); });
+    on("menu_string", [this] { show_option(*this); });
+    on("menu_font", [this] { font_command(*this); });
+    on("menu_back", [this] { back_color_command(*this); });
+    on("menu_wall", [this] { wall_color_command(*this); });
     on("menu_help", [this] { show_help(state_); });
     on("menu_thanks", [] { show_thanks(); });
     on("menu_version", [this] { show_credits(state_); });

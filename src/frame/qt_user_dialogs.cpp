@@ -1,8 +1,12 @@
 #include "frame/qt_user_dialogs.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QMessageBox>
+
+#include "frame/packed_colour.h"
 
 namespace qv {
 
@@ -67,6 +71,35 @@ std::optional<QString> qt_user_dialogs::open_file_name(const file_request& reque
 
 std::optional<QString> qt_user_dialogs::save_file_name(const file_request& request) {
     return run_file_dialog(request, QFileDialog::AcceptSave);
+}
+
+std::optional<font_choice> qt_user_dialogs::choose_font(const font_choice& seed) {
+    QFont font(seed.name);
+    if (seed.size > 0) font.setPointSizeF(seed.size);
+    font.setBold(seed.bold);
+    font.setItalic(seed.italic);
+    font.setUnderline(seed.underline);
+    font.setStrikeOut(seed.strikethru);
+    QFontDialog dialog(font, QApplication::activeWindow());
+    dialog.setOptions(QFontDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QFont chosen = dialog.selectedFont();
+    font_choice out = seed;
+    out.name = chosen.family();
+    out.size = chosen.pointSizeF();
+    out.bold = chosen.bold();
+    out.italic = chosen.italic();
+    // Qt's dialog offers underline and strikethrough too; what the user ticks there counts.
+    out.underline = chosen.underline();
+    out.strikethru = chosen.strikeOut();
+    return out;
+}
+
+std::optional<colour> qt_user_dialogs::choose_color(colour seed) {
+    QColorDialog dialog(to_qcolor(seed), QApplication::activeWindow());
+    dialog.setOptions(QColorDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return to_packed(dialog.selectedColor());
 }
 
 }  // namespace qv

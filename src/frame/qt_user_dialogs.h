@@ -1,5 +1,5 @@
 #pragma once
-// The program's answers to user_dialogs: Qt's own message boxes and file dialogs.
+// The program's answers to user_dialogs: Qt's own message boxes, file, font and colour dialogs.
 #include "frame/user_dialogs.h"
 
 namespace qv {
@@ -9,6 +9,8 @@ public:
     message_answer message(const QString& text, message_buttons buttons, message_icon icon) override;
     std::optional<QString> open_file_name(const file_request& request) override;
     std::optional<QString> save_file_name(const file_request& request) override;
+    std::optional<font_choice> choose_font(const font_choice& seed) override;
+    std::optional<colour> choose_color(colour seed) override;
 };
 
 }  // namespace qv

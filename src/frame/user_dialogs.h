@@ -5,6 +5,8 @@
 #include <QString>
 #include <optional>
 
+#include "state/app_state.h"
+
 namespace qv {
 
 enum class message_buttons { ok, ok_cancel, yes_no };
@@ -23,6 +25,16 @@ struct file_request {
     QString folder;        // where the dialog starts
 };
 
+// What the font dialog starts from and gives back.
+struct font_choice {
+    QString name;
+    double size = 0;  // points, as the user chose them (10.5 stays 10.5)
+    bool bold = false, italic = false, underline = false, strikethru = false;
+    colour color = 0;  // offered nowhere in the dialog: it comes back as it went in
+
+    bool operator==(const font_choice&) const = default;
+};
+
 class user_dialogs {
 public:
     virtual ~user_dialogs() = default;
@@ -35,6 +47,18 @@ public:
     virtual std::optional<QString> open_file_name(const file_request& request) = 0;
     // As above; the dialog itself never asks about replacing an existing file.
     virtual std::optional<QString> save_file_name(const file_request& request) = 0;
+
+    // The chosen font, or nothing when the user cancelled. A dialog nobody answers (a helper
+    // that does not offer one) counts as cancelled, which changes nothing.
+    virtual std::optional<font_choice> choose_font(const font_choice& seed) {
+        (void)seed;
+        return std::nullopt;
+    }
+    // The chosen colour, starting from seed; nothing when the user cancelled.
+    virtual std::optional<colour> choose_color(colour seed) {
+        (void)seed;
+        return std::nullopt;
+    }
 };
 
 }  // namespace qv

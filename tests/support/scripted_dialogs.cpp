@@ -11,8 +11,12 @@ QStringList scripted_dialogs::message_texts() const {
 void scripted_dialogs::clear() {
     answers.clear();
     files.clear();
+    fonts.clear();
+    colours.clear();
     messages.clear();
     file_dialogs.clear();
+    font_seeds.clear();
+    colour_seeds.clear();
     unscripted = 0;
 }
 
@@ -43,5 +47,28 @@ std::optional<QString> scripted_dialogs::next_file(bool save, const file_request
 std::optional<QString> scripted_dialogs::open_file_name(const file_request& request) { return next_file(false, request); }
 
 std::optional<QString> scripted_dialogs::save_file_name(const file_request& request) { return next_file(true, request); }
+
+std::optional<font_choice> scripted_dialogs::choose_font(const font_choice& seed) {
+    font_seeds.append(seed);
+    if (fonts.empty()) {
+        ++unscripted;
+        return std::nullopt;
+    }
+    std::optional<font_choice> chosen;
+    chosen.swap(fonts.front());
+    fonts.pop_front();
+    return chosen;
+}
+
+std::optional<colour> scripted_dialogs::choose_color(colour seed) {
+    colour_seeds.append(seed);
+    if (colours.empty()) {
+        ++unscripted;
+        return std::nullopt;
+    }
+    std::optional<colour> chosen = colours.front();
+    colours.pop_front();
+    return chosen;
+}
 
 }  // namespace qv

@@ -26,9 +26,13 @@ public:
     // cancelled dialog) and counted in unscripted.
     std::deque<message_answer> answers;
     std::deque<std::optional<QString>> files;
+    std::deque<std::optional<font_choice>> fonts;
+    std::deque<std::optional<colour>> colours;
 
     QList<asked_message> messages;
     QList<asked_file> file_dialogs;
+    QList<font_choice> font_seeds;  // what each font dialog started from
+    QList<colour> colour_seeds;
     int unscripted = 0;
 
     QStringList message_texts() const;
@@ -37,6 +41,8 @@ public:
     message_answer message(const QString& text, message_buttons buttons, message_icon icon) override;
     std::optional<QString> open_file_name(const file_request& request) override;
     std::optional<QString> save_file_name(const file_request& request) override;
+    std::optional<font_choice> choose_font(const font_choice& seed) override;
+    std::optional<colour> choose_color(colour seed) override;
 
 private:
     std::optional<QString> next_file(bool save, const file_request& request);

@@ -1,0 +1,139 @@
+#include "dialogs/common_dialog.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "dialogs/list_combo.h"
+#include "dialogs/sign_idf_dialog.h"
+#include "formats/addr_book_file.h"
+#include "frame/form_controls.h"
+#include "frame/mdi_main.h"
+#include "frame/qt_text.h"
+#include "frame/twips_rect.h"
+#include "frame/user_dialogs.h"
+
+namespace qv {
+
+namespace {
+
+QPointer<HeaderDialog> header_dialog;
+
+QLabel* make_caption(QWidget* parent, const char* name, const QString& text, const QRect& place) {
+    QLabel* label = make_label(parent, name, place);
+    label->setText(text);
+    fit_text(label);
+    return label;
+}
+
+bool book_holds(const AddrBook& book, std::u16string_view id) {
+    for (int k = 1; k <= book.addr_count; ++k)
+        if (book.addr_id[k] == id) return true;
+    return false;
+}
+
+}  // namespace
+
+std::u16string upper_case_id(std::u16string_view id) {
+    std::u16string out(id);
+    for (char16_t& c : out)
+        if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+    return out;
+}
+
+HeaderDialog::HeaderDialog(MDImain& frame) : form_dialog(frame, "common", 4665, 2070) {
+    make_caption(this, "Label2", QStringLiteral("Title："), twips_rect(240, 120, 495, 255));
+    text1_ = make_text_box(this, "Text1", twips_rect(720, 120, 3735, 270));
+    make_caption(this, "Label3", QStringLiteral("Your Name："), twips_rect(240, 480, 975, 255));
+    text2_ = make_text_box(this, "Text2", twips_rect(1200, 480, 3255, 270));
+    make_caption(this, "Label1", QStringLiteral("For...："), twips_rect(240, 840, 495, 255));
+    combo1_ = new list_combo(this, "Combo1", twips_rect(720, 840, 3735, 300));
+    keep_on_one_line(combo1_->lineEdit());
+    make_caption(this, "Label5", QStringLiteral("Relationship："), twips_rect(240, 1200, 1095, 255));
+    label4_ = make_label(this, "Label4", twips_rect(1320, 1200, 3135, 255));
+    make_white_box(label4_);
+
+    QPushButton* ok_button = make_button(this, "Command1", QStringLiteral("OK!"), twips_rect(360, 1560, 855, 375));
+    ok_button->setDefault(true);
+    QPushButton* cancel_button =
+        make_button(this, "Command2", QStringLiteral("Cancel"), twips_rect(1560, 1560, 855, 375));
+    QPushButton* delete_button =
+        make_button(this, "Command3", QStringLiteral("Delete ID"), twips_rect(3120, 1560, 975, 375));
+    connect(ok_button, &QPushButton::clicked, this, &HeaderDialog::ok);
+    connect(cancel_button, &QPushButton::clicked, this, &HeaderDialog::cancel);
+    connect(delete_button, &QPushButton::clicked, this, &HeaderDialog::delete_id);
+    connect(combo1_, &list_combo::picked_entry, this, &HeaderDialog::show_relationship);
+
+    // Load: the fields of the current mail, then the book's IDs. The ID goes in first, so no
+    // list entry stands selected, even where the ID is in the list.
+    const app_state& state = frame.state();
+    const AddrBook& book = state.addr_book;
+    if (const int d = frame.current_doc(); d != 0) {
+        text1_->setText(to_qstring(state.doc_table.doc_sub[d]));
+        text2_->setText(to_qstring(state.doc_table.doc_from[d]));
+        combo1_->set_text(to_qstring(state.doc_table.doc_to[d]));
+    }
+    const std::u16string shown = to_u16(combo1_->text());
+    for (int k = 1; k <= book.addr_count; ++k)
+        if (book.addr_id[k] == shown) show_fitted(label4_, to_qstring(book.addr_rel[k]));
+    for (int k = 1; k <= book.addr_count; ++k) combo1_->add_entry(to_qstring(book.addr_id[k]));
+    text1_->setFocus();
+}
+
+void HeaderDialog::show_relationship(int picked) {
+    // The relationship of the very entry picked: with two entries of one ID, it is the one that
+    // Delete ID would remove.
+    const AddrBook& book = frame().state().addr_book;
+    const int k = picked + 1;
+    show_fitted(label4_, k >= 1 && k <= book.addr_count ? to_qstring(book.addr_rel[k]) : QString());
+}
+
+void HeaderDialog::ok() {
+    app_state& state = frame().state();
+    // With no mail current (the CD player's window is active, or every mail was closed) there
+    // is nowhere to store; the dialog stays as it is, and nothing typed is lost.
+    const int d = frame().current_doc();
+    if (d == 0) return;
+    DocTable& docs = state.doc_table;
+    docs.doc_sub[d] = to_u16(text1_->text());
+    docs.doc_from[d] = to_u16(text2_->text());
+    docs.doc_to[d] = upper_case_id(to_u16(combo1_->text()));
+    refresh_sign_idf();
+    if (!combo1_->text().isEmpty() && !book_holds(state.addr_book, docs.doc_to[d])) ask_register_id(frame());
+    close();
+}
+
+void HeaderDialog::cancel() { close(); }
+
+void HeaderDialog::delete_id() {
+    user_dialogs& dialogs = frame().dialogs();
+    if (dialogs.message(QStringLiteral("Delete This ID. OK?"), message_buttons::ok_cancel) != message_answer::ok)
+        return;
+    const int p = combo1_->picked();
+    // NOTE: an entry with an empty ID (a record of the file may hold one) must stay deletable:
+    // only an empty field with nothing picked ends here.
+    if (combo1_->text().isEmpty() && p < 0) return;
+    const AddrBook& book = frame().state().addr_book;
+    // The list mirrors the book position by position; an entry that does not stand where the
+    // book has it is never removed.
+    if (p < 0 || p >= combo1_->count() || p + 1 > book.addr_count ||
+        to_u16(combo1_->itemText(p)) != book.addr_id[p + 1] || !remove_addr_entry(frame().state(), p + 1)) {
+        dialogs.message(QStringLiteral("I cannot Delete This ID."), message_buttons::ok);
+        return;
+    }
+    combo1_->remove_entry(p);
+    label4_->clear();
+}
+
+void HeaderDialog::book_appended() {
+    const AddrBook& book = frame().state().addr_book;
+    for (int k = combo1_->count() + 1; k <= book.addr_count; ++k) combo1_->add_entry(to_qstring(book.addr_id[k]));
+}
+
+HeaderDialog* show_common(MDImain& frame) {
+    return show_once(header_dialog, [&frame] { return new HeaderDialog(frame); });
+}
+
+HeaderDialog* open_common() { return open_dialog(header_dialog); }
+
+}  // namespace qv

@@ -1,0 +1,154 @@
+#include "dialogs/custom_dialog.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+
+#include <cstdint>
+#include <optional>
+
+#include "cdplayer/cd_player.h"
+#include "dialogs/list_combo.h"
+#include "dialogs/settings_saving.h"
+#include "editor/line_count.h"
+#include "formats/file_statements.h"
+#include "frame/form_controls.h"
+#include "frame/mdi_main.h"
+#include "frame/qt_text.h"
+#include "frame/status_bar.h"
+#include "frame/twips_rect.h"
+#include "frame/user_dialogs.h"
+#include "platform/cp932.h"
+#include "platform/support_dir.h"
+
+namespace qv {
+
+namespace {
+
+QPointer<CustomizeDialog> custom_dialog;
+
+QGroupBox* make_frame(QWidget* parent, const char* name, const QString& caption, const QRect& place) {
+    auto* frame = new QGroupBox(caption, parent);
+    frame->setObjectName(QString::fromLatin1(name));
+    frame->setGeometry(place);
+    return frame;
+}
+
+QRadioButton* make_option(QWidget* parent, const char* name, const QString& caption, const QRect& place) {
+    auto* option = new QRadioButton(caption, parent);
+    option->setObjectName(QString::fromLatin1(name));
+    option->setGeometry(place);
+    return option;
+}
+
+// The line width that a text gives: a whole decimal number (blanks around it allowed, a
+// fraction and an exponent too), taken to the nearest whole number with a half going to the
+// even neighbour. Nothing when the text is no number, is 9 or less, or is beyond a 16-bit
+// integer.
+std::optional<int> line_width_of(const QString& text) {
+    static const QRegularExpression number(QStringLiteral("^ *[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)? *$"));
+    if (!number.match(text).hasMatch()) return std::nullopt;
+    const double value = leading_number(to_u16(text));
+    // NOTE: only 9 or less is refused, so 9.4 passes and is stored as 9, a width that works.
+    if (value <= 9) return std::nullopt;
+    const std::optional<long> width = round_half_even(value, 1, INT16_MAX);
+    if (!width) return std::nullopt;
+    return static_cast<int>(*width);
+}
+
+}  // namespace
+
+CustomizeDialog::CustomizeDialog(MDImain& frame) : form_dialog(frame, "custom", 3825, 2970) {
+    QLabel* heading = make_label(this, "Label2", twips_rect(120, 120, 3585, 300));
+    QFont italic = font();
+    italic.setItalic(true);
+    heading->setFont(italic);
+    heading->setText(QStringLiteral("☆Customize☆"));
+    heading->setAlignment(Qt::AlignCenter);
+    make_white_box(heading);
+    fit_text(heading);
+
+    QLabel* width_caption = make_label(this, "Label1", twips_rect(120, 600, 1095, 255));
+    width_caption->setText(QStringLiteral("Line Width:"));
+    fit_text(width_caption);
+    combo1_ = new list_combo(this, "Combo1", twips_rect(1320, 570, 1095, 300));
+    keep_on_one_line(combo1_->lineEdit());
+    QLabel* folder_caption = make_label(this, "Label3", twips_rect(120, 990, 1095, 255));
+    folder_caption->setText(QStringLiteral("Data Holder:"));
+    fit_text(folder_caption);
+    text1_ = make_text_box(this, "Text1", twips_rect(1320, 960, 2385, 270));
+
+    QGroupBox* footer = make_frame(this, "Frame1", QStringLiteral("Footer"), twips_rect(120, 1380, 1155, 1080));
+    option_[1] = make_option(footer, "Option1", QStringLiteral("/POST"), twips_rect(120, 240, 975, 255));
+    option_[2] = make_option(footer, "Option2", QStringLiteral("/END"), twips_rect(120, 495, 975, 255));
+    option_[3] = make_option(footer, "Option3", QStringLiteral("none"), twips_rect(120, 750, 975, 255));
+    QGroupBox* lines = make_frame(this, "Frame2", QStringLiteral("Lines"), twips_rect(1335, 1380, 1155, 795));
+    option_[4] = make_option(lines, "Option4", QStringLiteral("On"), twips_rect(120, 240, 975, 255));
+    option_[5] = make_option(lines, "Option5", QStringLiteral("Off"), twips_rect(120, 495, 975, 255));
+    QGroupBox* cd = make_frame(this, "Frame3", QStringLiteral("CD Player"), twips_rect(2550, 1380, 1155, 795));
+    option_[6] = make_option(cd, "Option6", QStringLiteral("On"), twips_rect(120, 240, 975, 255));
+    option_[7] = make_option(cd, "Option7", QStringLiteral("Off"), twips_rect(120, 495, 975, 255));
+
+    QPushButton* ok_button = make_button(this, "Command1", QStringLiteral("OK!"), twips_rect(1440, 2400, 975, 375));
+    ok_button->setDefault(true);
+    QPushButton* cancel_button =
+        make_button(this, "Command2", QStringLiteral("Cancel"), twips_rect(2640, 2400, 975, 375));
+    connect(ok_button, &QPushButton::clicked, this, &CustomizeDialog::ok);
+    connect(cancel_button, &QPushButton::clicked, this, &CustomizeDialog::cancel);
+
+    // Load: the current settings, afresh at every opening.
+    const Settings& s = frame.state().settings;
+    for (int width = 10; width <= 100; width += 5) combo1_->add_entry(QString::number(width));
+    combo1_->set_text(QString::number(s.line_width));
+    text1_->setText(to_qstring(s.data_folder));
+    option_[s.footer == u"/POST" ? 1 : s.footer == u"/END" ? 2 : 3]->setChecked(true);
+    option_[s.line_count_on == 1 ? 4 : 5]->setChecked(true);
+    option_[s.cd_on == 1 ? 6 : 7]->setChecked(true);
+    combo1_->setFocus();
+}
+
+void CustomizeDialog::ok() {
+    MDImain& f = frame();
+    Settings& s = f.state().settings;
+    const std::optional<int> width = line_width_of(combo1_->text());
+    if (!width) {
+        f.dialogs().message(QStringLiteral("Illegal Number!"), message_buttons::ok, message_icon::exclamation);
+        combo1_->set_text(QStringLiteral("10"));
+        return;
+    }
+    // NOTE: the settings file is code page 932; a folder name with a character it lacks would
+    // come back as another folder at the next start.
+    if (!fits_cp932(to_u16(text1_->text()))) {
+        f.dialogs().message(
+            QStringLiteral("I cannot keep this Data Holder: it has a character that code page 932 lacks."),
+            message_buttons::ok, message_icon::exclamation);
+        return;
+    }
+    s.line_width = static_cast<int16_t>(*width);
+    s.footer = option_[1]->isChecked() ? u"/POST" : option_[2]->isChecked() ? u"/END" : u"";
+    s.data_folder = text1_->text().isEmpty() ? windows_dir() : to_u16(text1_->text());
+    if (option_[4]->isChecked()) {
+        s.line_count_on = 1;
+        if (f.state().doc_table.doc_count != 0) update_line_count(f);
+    } else {
+        s.line_count_on = 0;
+        f.status()->set_panel_text(2, QString());
+    }
+    if (option_[6]->isChecked())
+        switch_cd_on(f);
+    else
+        switch_cd_off(f);
+    save_settings_or_report(f);
+    close();
+}
+
+void CustomizeDialog::cancel() { close(); }
+
+CustomizeDialog* show_custom(MDImain& frame) {
+    return show_once(custom_dialog, [&frame] { return new CustomizeDialog(frame); });
+}
+
+}  // namespace qv

@@ -1,0 +1,80 @@
+#include "dialogs/font_colour_commands.h"
+
+#include "dialogs/settings_saving.h"
+#include "editor/editor_window.h"
+#include "editor/text_control.h"
+#include "formats/file_statements.h"
+#include "frame/mdi_main.h"
+#include "frame/qt_text.h"
+#include "frame/user_dialogs.h"
+
+#include <cstdint>
+
+namespace qv {
+
+namespace {
+
+std::u16string flag_text(bool on) { return on ? u"-1" : u"0"; }
+
+}  // namespace
+
+void font_command(MDImain& frame) {
+    editor_window* editor = frame.current_editor();
+    if (!editor) return;
+    text_control* text1 = editor->text1();
+    // A selection of mixed fonts, sizes or styles gives the dialog nothing to start from.
+    const char_attributes a = text1->selection_attributes();
+    if (!a.font_name || !a.font_size || !a.bold || !a.italic || !a.underline || !a.strikethru || !a.color) return;
+    const font_choice seed{*a.font_name, *a.font_size, *a.bold, *a.italic, *a.underline, *a.strikethru, *a.color};
+    const std::optional<font_choice> chosen = frame.dialogs().choose_font(seed);
+    if (!chosen) return;
+    const std::optional<long> size = round_half_even(chosen->size, 1, INT16_MAX);
+    if (!size) return;
+
+    Settings& s = frame.state().settings;
+    s.font_name = to_u16(chosen->name);
+    s.font_size = static_cast<int16_t>(*size);
+    s.font_bold = flag_text(chosen->bold);
+    s.font_italic = flag_text(chosen->italic);
+    s.font_underline = flag_text(chosen->underline);
+    s.font_strike = flag_text(chosen->strikethru);
+    s.fore_color = chosen->color;
+    if (!save_settings_or_report(frame)) return;
+
+    QFont font = text1->control_font();
+    font.setFamily(to_qstring(s.font_name));
+    font.setPointSize(s.font_size);
+    font.setBold(truth_value(s.font_bold));
+    font.setItalic(truth_value(s.font_italic));
+    font.setUnderline(truth_value(s.font_underline));
+    font.setStrikeOut(truth_value(s.font_strike));
+    text1->set_control_font(font);
+    text1->set_sel_color(s.fore_color);
+    // Text that carries no colour of its own shows in the text colour; it changes with it, as
+    // it does when the window is next activated.
+    text1->set_plain_color(s.fore_color);
+    text1->refresh();
+}
+
+void back_color_command(MDImain& frame) {
+    // Without a mail window there is nothing to colour; no dialog is shown only to be ignored.
+    if (!frame.current_editor()) return;
+    const std::optional<colour> chosen = frame.dialogs().choose_color(frame.state().settings.back_color);
+    if (!chosen) return;
+    // The mail may have gone while the dialog was up.
+    editor_window* editor = frame.current_editor();
+    if (!editor) return;
+    editor->text1()->set_back_color(*chosen);
+    frame.state().settings.back_color = *chosen;
+    save_settings_or_report(frame);
+}
+
+void wall_color_command(MDImain& frame) {
+    const std::optional<colour> chosen = frame.dialogs().choose_color(frame.state().settings.wall_color);
+    if (!chosen) return;
+    frame.state().settings.wall_color = *chosen;
+    frame.apply_wall_color();
+    save_settings_or_report(frame);
+}
+
+}  // namespace qv

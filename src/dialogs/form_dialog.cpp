@@ -1,0 +1,74 @@
+#include "dialogs/form_dialog.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+
+#include "frame/form_controls.h"
+#include "frame/geometry.h"
+#include "frame/gothic_font.h"
+#include "frame/mdi_main.h"
+#include "frame/program_icon.h"
+
+namespace qv {
+
+form_dialog::form_dialog(MDImain& frame, const char* name, int width, int height)
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      frame_(frame) {
+    setObjectName(QString::fromLatin1(name));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Quondelvane"));
+    setWindowIcon(program_icon());
+    setFont(gothic_font(9));
+    setFixedSize(twips(width, height));
+    // The dialog stands outside the frame, but its buttons work on the frame's mails.
+    connect(&frame, &QObject::destroyed, this, [this] { delete this; });
+    centre_on_screen(this);
+}
+
+QLineEdit* make_text_box(QWidget* parent, const char* name, const QRect& place) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setGeometry(place);
+    keep_on_one_line(edit);
+    return edit;
+}
+
+void keep_on_one_line(QLineEdit* edit) {
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit](const QString& text) {
+        static const QRegularExpression line_break(QStringLiteral("\\r\\n|[\\r\\n\\x{2028}\\x{2029}]"));
+        if (!text.contains(line_break)) return;
+        const int cursor = edit->cursorPosition();
+        const int before = static_cast<int>(text.size());
+        QString one_line = text;
+        one_line.replace(line_break, QStringLiteral(" "));
+        edit->setText(one_line);
+        edit->setCursorPosition(qMax(0, cursor - (before - static_cast<int>(one_line.size()))));
+    });
+}
+
+void make_white_box(QLabel* label) {
+    label->setFrameShape(QFrame::Box);
+    label->setAutoFillBackground(true);
+    QPalette white = label->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::WindowText, Qt::black);
+    label->setPalette(white);
+}
+
+void show_fitted(QLabel* label, const QString& text) {
+    if (QWidget* parent = label->parentWidget()) label->setFont(parent->font());
+    label->setText(text);
+    fit_text(label);
+}
+
+void form_dialog::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+}  // namespace qv

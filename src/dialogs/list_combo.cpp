@@ -1,0 +1,48 @@
+#include "dialogs/list_combo.h"
+
+#include <QLineEdit>
+
+namespace qv {
+
+list_combo::list_combo(QWidget* parent, const char* name, const QRect& place) : QComboBox(parent) {
+    setObjectName(QString::fromLatin1(name));
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    // NOTE: Qt's completer would finish "abc" into a stored "abcd" (ignoring case) as it is
+    // typed; the user would then register or store a text they never typed.
+    setCompleter(nullptr);
+    setMaxVisibleItems(8);
+    setGeometry(place);
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        picked_ = index;
+        emit picked_entry(index);
+    });
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { picked_ = -1; });
+}
+
+void list_combo::set_text(const QString& text) {
+    setCurrentIndex(-1);
+    setEditText(text);
+    picked_ = -1;
+}
+
+void list_combo::add_entry(const QString& text) {
+    const QString shown = currentText();
+    const bool was_empty = count() == 0;
+    addItem(text);
+    // NOTE: the first item put into an empty list becomes the current one and replaces the
+    // edit field's text.
+    if (was_empty) {
+        setCurrentIndex(-1);
+        setEditText(shown);
+    }
+}
+
+void list_combo::remove_entry(int index) {
+    removeItem(index);
+    setCurrentIndex(-1);
+    clearEditText();
+    picked_ = -1;
+}
+
+}  // namespace qv

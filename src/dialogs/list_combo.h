@@ -1,0 +1,34 @@
+#pragma once
+// An edit field with a drop-down list. Its selected item is the one last picked from the list
+// (with the mouse or the arrow keys); typing leaves no item selected. The combo itself never
+// completes what is typed nor adds it to the list, and shows every text as plain text.
+#include <QComboBox>
+#include <QRect>
+
+namespace qv {
+
+class list_combo : public QComboBox {
+    Q_OBJECT
+public:
+    list_combo(QWidget* parent, const char* name, const QRect& place);
+
+    // The position (from 0) of the selected item, or -1.
+    int picked() const { return picked_; }
+
+    QString text() const { return currentText(); }
+    // Puts a text into the edit field; no item is selected afterwards.
+    void set_text(const QString& text);
+
+    // Adds an item at the end; the edit field and the selected item stay as they are.
+    void add_entry(const QString& text);
+    // Removes the item; no item is selected afterwards and the edit field is emptied.
+    void remove_entry(int index);
+
+signals:
+    void picked_entry(int index);
+
+private:
+    int picked_ = -1;
+};
+
+}  // namespace qv

@@ -1,0 +1,89 @@
+#include "dialogs/sign_idf_dialog.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+
+#include "dialogs/common_dialog.h"
+#include "formats/addr_book_file.h"
+#include "frame/form_controls.h"
+#include "frame/mdi_main.h"
+#include "frame/qt_text.h"
+#include "frame/twips_rect.h"
+#include "frame/user_dialogs.h"
+
+namespace qv {
+
+namespace {
+
+QPointer<SignIdDialog> sign_dialog;
+
+}  // namespace
+
+SignIdDialog::SignIdDialog(MDImain& frame) : form_dialog(frame, "Sign_idf", 3990, 1800) {
+    QLabel* caption = make_label(this, "Label2", twips_rect(120, 120, 1215, 255));
+    caption->setText(QStringLiteral("ID："));
+    fit_text(caption);
+    label1_ = make_label(this, "Label1", twips_rect(120, 360, 3735, 255));
+    label1_->setFrameShape(QFrame::Box);
+    QLabel* input = make_label(this, "Label3", twips_rect(120, 720, 1695, 255));
+    input->setText(QStringLiteral("Input Relationship："));
+    fit_text(input);
+    text1_ = make_text_box(this, "Text1", twips_rect(120, 960, 3735, 270));
+    QPushButton* ok_button = make_button(this, "Command1", QStringLiteral("OK!"), twips_rect(720, 1320, 735, 375));
+    ok_button->setDefault(true);
+    QPushButton* cancel_button =
+        make_button(this, "Command2", QStringLiteral("Cancel"), twips_rect(2520, 1320, 735, 375));
+    connect(ok_button, &QPushButton::clicked, this, &SignIdDialog::ok);
+    connect(cancel_button, &QPushButton::clicked, this, &SignIdDialog::cancel);
+
+    // OK! registers the ID of the mail that is current when it is pressed; the label follows
+    // the current mail, so the ID shown is the ID registered.
+    connect(frame.workspace(), &QMdiArea::subWindowActivated, this, &SignIdDialog::show_current_id);
+    show_current_id();
+    text1_->setFocus();
+}
+
+void SignIdDialog::show_current_id() {
+    const int d = frame().current_doc();
+    show_fitted(label1_, d != 0 ? to_qstring(frame().state().doc_table.doc_to[d]) : QString());
+}
+
+void SignIdDialog::ok() {
+    app_state& state = frame().state();
+    const int d = frame().current_doc();
+    if (d == 0) return;
+    const io_status added = append_addr_entry(state, state.doc_table.doc_to[d], to_u16(text1_->text()));
+    if (!added) {
+        // The dialog stays open with what was typed, to be mended and tried again.
+        frame().dialogs().message(
+            QStringLiteral("I cannot Sign Up This ID.\n%1").arg(QString::fromStdString(added.error)),
+            message_buttons::ok, message_icon::exclamation);
+        return;
+    }
+    if (HeaderDialog* header = open_common()) header->book_appended();
+    close();
+}
+
+void SignIdDialog::cancel() { close(); }
+
+void ask_register_id(MDImain& frame) {
+    if (frame.dialogs().message(QStringLiteral("Do You Want To Sing Up The ID?"), message_buttons::yes_no) !=
+        message_answer::yes)
+        return;
+    show_sign_idf(frame);
+}
+
+SignIdDialog* show_sign_idf(MDImain& frame) {
+    SignIdDialog* dialog = show_once(sign_dialog, [&frame] { return new SignIdDialog(frame); });
+    dialog->show_current_id();
+    return dialog;
+}
+
+void refresh_sign_idf() {
+    if (SignIdDialog* dialog = open_dialog(sign_dialog)) dialog->show_current_id();
+}
+
+}  // namespace qv

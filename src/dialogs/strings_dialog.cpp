@@ -1,0 +1,114 @@
+#include "dialogs/strings_dialog.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "dialogs/list_combo.h"
+#include "editor/editor_window.h"
+#include "editor/text_control.h"
+#include "formats/hot_strings_file.h"
+#include "frame/form_controls.h"
+#include "frame/mdi_main.h"
+#include "frame/qt_text.h"
+#include "frame/twips_rect.h"
+#include "frame/user_dialogs.h"
+#include "platform/cp932.h"
+#include "text/hot_string_expansion.h"
+
+namespace qv {
+
+namespace {
+
+QPointer<StringsDialog> strings_dialog;
+
+bool stored(const HotStrings& store, std::u16string_view text) {
+    for (int k = 1; k <= store.hot_count; ++k)
+        if (store.hot_text[k] == text) return true;
+    return false;
+}
+
+}  // namespace
+
+StringsDialog::StringsDialog(MDImain& frame) : form_dialog(frame, "option_", 4590, 1470) {
+    QLabel* heading = make_label(this, "Label1", twips_rect(120, 120, 1575, 255));
+    heading->setText(QStringLiteral("☆ Strings ☆"));
+    heading->setAlignment(Qt::AlignCenter);
+    make_white_box(heading);
+    fit_text(heading);
+
+    combo1_ = new list_combo(this, "Combo1", twips_rect(240, 480, 4215, 300));
+    keep_on_one_line(combo1_->lineEdit());
+    QPushButton* sign_up_button =
+        make_button(this, "Command1", QStringLiteral("Sign Up"), twips_rect(240, 960, 975, 375));
+    QPushButton* delete_button =
+        make_button(this, "Command4", QStringLiteral("Delete"), twips_rect(1320, 960, 975, 375));
+    paste_ = make_button(this, "Command2", QStringLiteral("Paste"), twips_rect(2400, 960, 975, 375));
+    QPushButton* close_button = make_button(this, "Command3", QStringLiteral("Close"), twips_rect(3480, 960, 975, 375));
+    close_button->setDefault(true);
+    connect(sign_up_button, &QPushButton::clicked, this, &StringsDialog::sign_up);
+    connect(delete_button, &QPushButton::clicked, this, &StringsDialog::delete_entry);
+    connect(paste_, &QPushButton::clicked, this, &StringsDialog::paste);
+    connect(close_button, &QPushButton::clicked, this, &QWidget::close);
+
+    // Load: the list mirrors the store; Paste is decided now, by whether any mail is open.
+    const app_state& state = frame.state();
+    for (int k = 1; k <= state.hot_strings.hot_count; ++k)
+        combo1_->add_entry(to_qstring(state.hot_strings.hot_text[k]));
+    paste_->setEnabled(state.doc_table.doc_count != 0);
+    combo1_->setFocus();
+}
+
+void StringsDialog::sign_up() {
+    app_state& state = frame().state();
+    const std::u16string text = to_u16(combo1_->text());
+    if (stored(state.hot_strings, text)) {
+        frame().dialogs().message(QStringLiteral("Already Sign Uped!"), message_buttons::ok, message_icon::exclamation);
+        return;
+    }
+    // NOTE: the file is written in code page 932; a character it lacks would come back as "?"
+    // at the next start, so such a text is refused before anything is written.
+    io_status added = fits_cp932(text)
+                          ? append_hot_string(state, text)
+                          : io_status::failure("A fixed string cannot hold a character that code page 932 lacks.");
+    if (!added) {
+        frame().dialogs().message(
+            QStringLiteral("I cannot Sign Up This String.\n%1").arg(QString::fromStdString(added.error)),
+            message_buttons::ok, message_icon::exclamation);
+        return;
+    }
+    combo1_->add_entry(to_qstring(text));
+}
+
+void StringsDialog::delete_entry() {
+    // Only an entry picked from the list is removed: a typed text, an emptied field or a text
+    // just signed up names none. An empty entry, once picked, goes like any other.
+    const int i = combo1_->picked();
+    const HotStrings& store = frame().state().hot_strings;
+    if (i < 0 || i >= combo1_->count() || i + 1 > store.hot_count ||
+        to_u16(combo1_->itemText(i)) != store.hot_text[i + 1])
+        return;
+    const io_status removed = remove_hot_string(frame().state(), i + 1);
+    if (!removed) {
+        frame().dialogs().message(
+            QStringLiteral("I cannot Delete This String.\n%1").arg(QString::fromStdString(removed.error)),
+            message_buttons::ok, message_icon::exclamation);
+        return;
+    }
+    combo1_->remove_entry(i);
+}
+
+void StringsDialog::paste() {
+    // The text goes to the mail window that is current now; with none (the CD player's window
+    // is active, or every mail was closed) there is nowhere to paste, and the dialog stays.
+    editor_window* editor = frame().current_editor();
+    if (!editor) return;
+    editor->text1()->set_sel_text(expand_hot_string(to_u16(combo1_->text())));
+    close();
+}
+
+StringsDialog* show_option(MDImain& frame) {
+    return show_once(strings_dialog, [&frame] { return new StringsDialog(frame); });
+}
+
+}  // namespace qv

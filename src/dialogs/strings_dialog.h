@@ -1,0 +1,31 @@
+#pragma once
+// The fixed strings: the list of stored texts, registering one, removing one, and pasting one,
+// filled in, into the current mail.
+#include "dialogs/form_dialog.h"
+
+class QPushButton;
+
+namespace qv {
+
+class list_combo;
+
+// Object name "option_".
+class StringsDialog : public form_dialog {
+    Q_OBJECT
+public:
+    explicit StringsDialog(MDImain& frame);
+
+    // The buttons, as a click runs them.
+    void sign_up();
+    void delete_entry();
+    void paste();
+
+private:
+    list_combo* combo1_ = nullptr;
+    QPushButton* paste_ = nullptr;
+};
+
+// Menu String: opens the dialog, or brings an open one to the front as it stands.
+StringsDialog* show_option(MDImain& frame);
+
+}  // namespace qv
