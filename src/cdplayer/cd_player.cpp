@@ -1,14 +1,42 @@
 #include "cdplayer/cd_player.h"
 
+#include "cdplayer/audio_window.h"
 #include "frame/mdi_main.h"
 
 namespace qv {
 
-// The player window and its device arrive with the Audio menu; until then the switch only
-// records cd_on, which the Customize dialog stores.
-void start_cd_player(MDImain&) {}
-void switch_cd_on(MDImain&) {}
-void switch_cd_off(MDImain&) {}
-void shut_cd_player(MDImain&) {}
+void start_cd_player(MDImain& frame) {
+    cd_device& device = show_audio(frame).device();
+    // Our device finishes every command before it returns and sends no completion notice,
+    // so there is no notification to switch off and no waiting to switch on.
+    device.set_time_format(cd_time_format::tmsf);
+    device.send("Open");
+}
+
+void switch_cd_on(MDImain& frame) {
+    frame.state().settings.cd_on = 1;
+    show_audio(frame).device().send("Open");
+}
+
+void switch_cd_off(MDImain& frame) {
+    app_state& state = frame.state();
+    if (state.settings.cd_on == 1) {
+        // Without a window there is no device that was ever opened.
+        if (Audio* audio = find_audio(frame)) {
+            audio->device().send("Stop");
+            audio->device().send("Close");
+        }
+    }
+    state.settings.cd_on = 0;
+    unload_audio(frame);
+}
+
+void shut_cd_player(MDImain& frame) {
+    if (Audio* audio = find_audio(frame)) {
+        audio->device().send("Stop");
+        audio->device().send("Close");
+    }
+    unload_audio(frame);
+}
 
 }  // namespace qv

@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QSessionManager>
 
+#include "cdplayer/audio_menu.h"
+#include "cdplayer/cd_player.h"
 #include "dialogs/common_dialog.h"
 #include "dialogs/custom_dialog.h"
 #include "dialogs/font_colour_commands.h"
@@ -77,6 +79,7 @@ void MDImain::start_up(const QString& command_line) {
     load_hot_strings(state_);
     apply_wall_color();
     show();
+    if (state_.settings.cd_on == 1) start_cd_player(*this);
     commands_->open_command_line(command_line);
 }
 
@@ -153,6 +156,12 @@ void MDImain::connect_menus() {
     on("menu_help", [this] { show_help(state_); });
     on("menu_thanks", [] { show_thanks(); });
     on("menu_version", [this] { show_credits(state_); });
+    on("menu_start", [this] { audio_start(*this); });
+    on("menu_stop", [this] { audio_stop(*this); });
+    on("menu_eject", [this] { audio_eject(*this); });
+    on("menu_volume", [this] { audio_volume(*this); });
+    connect(findChild<QMenu*>(QStringLiteral("menu_audio")), &QMenu::aboutToShow, this,
+            [this] { set_audio_menu(*this); });
 
     QMenu* windows = findChild<QMenu*>(QStringLiteral("menu_windows"));
     connect(windows, &QMenu::aboutToShow, this, &MDImain::fill_windows_menu);
@@ -203,6 +212,7 @@ void MDImain::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    shut_cd_player(*this);
     event->accept();
 }
 

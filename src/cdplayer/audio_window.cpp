@@ -1,0 +1,142 @@
+#include "cdplayer/audio_window.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QStyle>
+#include <QToolButton>
+
+#include "cdplayer/audio_output.h"
+#include "frame/geometry.h"
+#include "frame/mdi_main.h"
+#include "frame/twips_rect.h"
+
+namespace qv {
+
+namespace {
+
+cd_device_factory& device_factory() {
+    static cd_device_factory factory;
+    return factory;
+}
+
+// The style has no eject symbol; this stands for it in the table of buttons.
+constexpr QStyle::StandardPixmap eject_symbol = QStyle::SP_CustomBase;
+
+// A triangle over a bar, in the colour of the style's other symbols.
+QIcon drawn_eject_icon(const QWidget& widget) {
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(widget.palette().color(QPalette::WindowText));
+    const QPointF triangle[] = {{16, 5}, {28, 19}, {4, 19}};
+    p.drawPolygon(triangle, 3);
+    p.drawRect(QRectF(4, 23, 24, 4));
+    return QIcon(pixmap);
+}
+
+}  // namespace
+
+void set_cd_device_factory(cd_device_factory factory) { device_factory() = std::move(factory); }
+
+Audio::Audio(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Audio"));
+    setWindowTitle(QStringLiteral("CD Player"));
+    setFixedSize(twips(2445, 690));
+
+    output_ = new audio_output(this);
+    const cd_device_factory& factory = device_factory();
+    device_ = factory ? factory(output_->sink()) : make_cd_device(output_->sink());
+    if (!device_) device_ = make_null_cd_device();
+
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("MMControl1"));
+    bar->setGeometry(twips_rect(0, 120, 2370, 495));
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    // Each button is named after the command it sends.
+    struct button {
+        const char* name;
+        QStyle::StandardPixmap icon;
+    };
+    static constexpr button bar_buttons[] = {
+        {"Prev", QStyle::SP_MediaSkipBackward}, {"Next", QStyle::SP_MediaSkipForward},
+        {"Play", QStyle::SP_MediaPlay},         {"Pause", QStyle::SP_MediaPause},
+        {"Stop", QStyle::SP_MediaStop},         {"Eject", eject_symbol},
+    };
+    for (std::size_t i = 0; i < buttons_.size(); ++i) {
+        const button& b = bar_buttons[i];
+        auto* tool = new QToolButton(bar);
+        tool->setObjectName(QLatin1String(b.name));
+        tool->setToolTip(QLatin1String(b.name));
+        tool->setAccessibleName(QLatin1String(b.name));
+        tool->setIcon(b.icon == eject_symbol
+                          ? QIcon::fromTheme(QStringLiteral("media-eject"), drawn_eject_icon(*this))
+                          : style()->standardIcon(b.icon));
+        tool->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        // The button only sends its command; the device tells what became of it.
+        connect(tool, &QToolButton::clicked, this, [this, command = b.name] { device_->send(command); });
+        layout->addWidget(tool);
+        buttons_[i] = tool;
+    }
+
+    // NOTE: the device calls this on its own threads too; the window is reached only through
+    // its event queue, which drops what is left for it once it is gone.
+    device_->set_status_callback(
+        [this] { QMetaObject::invokeMethod(this, [this] { status_update(); }, Qt::QueuedConnection); });
+    status_update();
+}
+
+Audio::~Audio() {
+    // Waits for a status call in progress; after it nothing reaches this window any more.
+    device_->set_status_callback({});
+    device_.reset();
+}
+
+QMdiSubWindow* Audio::sub_window() const { return qobject_cast<QMdiSubWindow*>(parentWidget()); }
+
+void Audio::closeEvent(QCloseEvent* event) { event->ignore(); }
+
+void Audio::status_update() {
+    const cd_buttons on = enabled_buttons(device_->mode());
+    const bool states[] = {on.prev, on.next, on.play, on.pause, on.stop, on.eject};
+    for (std::size_t i = 0; i < buttons_.size(); ++i) buttons_[i]->setEnabled(states[i]);
+}
+
+Audio* find_audio(const MDImain& frame) {
+    for (QMdiSubWindow* sub : frame.workspace()->subWindowList())
+        if (auto* audio = qobject_cast<Audio*>(sub->widget())) return audio;
+    return nullptr;
+}
+
+Audio& show_audio(MDImain& frame) {
+    Audio* audio = find_audio(frame);
+    if (!audio) {
+        audio = new Audio;
+        QMdiSubWindow* sub = frame.workspace()->addSubWindow(
+            audio, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                       Qt::WindowCloseButtonHint);
+        sub->setObjectName(QStringLiteral("Audio_window"));
+        // As for the mail windows: the system menu's close keys would act on the whole frame.
+        for (QAction* item : sub->systemMenu()->actions())
+            if (!item->shortcuts().isEmpty()) item->setShortcuts({});
+        sub->adjustSize();
+        sub->setFixedSize(sub->size());
+    }
+    audio->sub_window()->show();
+    return *audio;
+}
+
+void unload_audio(MDImain& frame) {
+    if (Audio* audio = find_audio(frame)) delete audio->sub_window();
+}
+
+}  // namespace qv

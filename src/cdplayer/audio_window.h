@@ -1,0 +1,54 @@
+#pragma once
+// The CD player window "CD Player": a child window of the frame with the bar of six device
+// buttons, enabled by the device's mode on every status update. It owns the player's device
+// and sound output, so the player lives exactly as long as its window.
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "platform/cd_device.h"
+
+class QMdiSubWindow;
+class QToolButton;
+
+namespace qv {
+
+class MDImain;
+class audio_output;
+
+class Audio final : public QWidget {
+    Q_OBJECT
+public:
+    explicit Audio(QWidget* parent = nullptr);
+    ~Audio() override;
+
+    cd_device& device() const { return *device_; }
+    QMdiSubWindow* sub_window() const;
+
+protected:
+    // Its own close box and system menu never close it; the program unloads it by deleting it.
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void status_update();
+
+    audio_output* output_ = nullptr;
+    std::unique_ptr<cd_device> device_;
+    std::array<QToolButton*, 6> buttons_{};  // Prev, Next, Play, Pause, Stop, Eject
+};
+
+// Which device a new player window drives; by default the system's drive, or a null device
+// without one. Tests put a disc image in its place; an empty factory brings the default back.
+using cd_device_factory = std::function<std::unique_ptr<cd_device>(std::shared_ptr<pcm_sink> sink)>;
+void set_cd_device_factory(cd_device_factory factory);
+
+// The frame's player window, if it has one.
+Audio* find_audio(const MDImain& frame);
+// Shows the player window, making it first when there is none.
+Audio& show_audio(MDImain& frame);
+// Closes the player window and with it the device; nothing when there is none.
+void unload_audio(MDImain& frame);
+
+}  // namespace qv
