@@ -1,13 +1,14 @@
 // reflow_file WIDTH IN OUT: the Width command's rule over a whole file of code page 932 text,
 // for benchmarks and for checking the rule on large inputs. OUT may be IN.
-#include "formats/plain_text.h"
-#include "platform/cp932.h"
 #include "platform/files.h"
-#include "text/reformat_width.h"
+#include "text/reformat_width_stream.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -16,6 +17,16 @@ namespace {
 
 constexpr int exit_bad_arguments = 2;
 constexpr int exit_io_failure = 1;
+constexpr size_t read_size = 256 * 1024;
+
+int io_failure(const std::string& why) {
+    std::fprintf(stderr, "reflow_file: %s\n", why.c_str());
+    return exit_io_failure;
+}
+
+int read_failure(const char* path, int err) {
+    return io_failure(std::string("cannot read ") + path + ": " + std::strerror(err));
+}
 
 int usage(const char* why) {
     std::fprintf(stderr,
@@ -45,21 +56,25 @@ int main(int argc, char** argv) {
     const std::filesystem::path in = argv[2];
     const std::filesystem::path out = argv[3];
 
-    std::string bytes;
-    if (qv::io_status s = qv::read_file(in, bytes); !s) {
-        std::fprintf(stderr, "reflow_file: cannot read %s: %s\n", argv[2], s.error.c_str());
-        return exit_io_failure;
-    }
-    std::u16string text = qv::plain_text(qv::decode_cp932(bytes));
-    // U+FFFD has no code in code page 932, so it can only stand for a byte that was unreadable.
-    if (text.find(u'\uFFFD') != std::u16string::npos)
-        std::fprintf(stderr, "reflow_file: warning: %s holds bytes that are not code page 932; each is written as \"?\"\n",
-                     argv[2]);
-
-    std::string reflowed = qv::encode_cp932(qv::reformat_width(text, width));
-    if (qv::io_status s = qv::write_file_atomic(out, reflowed); !s) {
-        std::fprintf(stderr, "reflow_file: cannot write %s: %s\n", argv[3], s.error.c_str());
-        return exit_io_failure;
-    }
+    // The file streams through buffers that stay in the processor's cache, a run of whole
+    // lines at a time; only a line longer than the buffer makes it grow.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(in.c_str(), "rb"), &std::fclose);
+    std::FILE* input = file.get();
+    if (!input) return read_failure(argv[2], errno);
+    qv::atomic_file output(out);
+    qv::reformat_width_stream reflow(width);
+    qv::io_status written;
+    const bool complete = reflow.run(
+        read_size, [&](char* buffer, size_t size) { return std::fread(buffer, 1, size, input); },
+        [&](std::string_view bytes) { return static_cast<bool>(written = output.write(bytes)); });
+    if (!complete) return io_failure(written.error);
+    const bool read_failed = std::ferror(input) != 0;
+    const int read_errno = errno;
+    file.reset();
+    if (read_failed) return read_failure(argv[2], read_errno);
+    if (qv::io_status s = output.commit(); !s) return io_failure(s.error);
+    if (reflow.bad_bytes() > 0)
+        std::fprintf(stderr, "reflow_file: warning: %s holds %zu bytes that are not code page 932; each is written as \"?\"\n",
+                     argv[2], reflow.bad_bytes());
     return 0;
 }

@@ -5,9 +5,12 @@
 #include "platform/cp932.h"
 #include "text/centering.h"
 #include "text/reformat_width.h"
+#include "text/reformat_width_stream.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -153,8 +156,34 @@ void BM_encode_cp932_mixed(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * s.file_size);
 }
 
+// What reflow_file does with the file's bytes, minus reading and writing: parts of 256 KiB
+// through reformat_width_stream.
+void BM_reformat_width_stream_mixed(benchmark::State& state) {
+    const sample& s = mixed_lines();
+    static const std::string bytes = qv::encode_cp932(s.text);
+    for (auto _ : state) {
+        qv::reformat_width_stream stream(60);
+        size_t pos = 0, written = 0;
+        stream.run(
+            256 * 1024,
+            [&](char* buffer, size_t size) {
+                size_t n = std::min(size, bytes.size() - pos);
+                std::memcpy(buffer, bytes.data() + pos, n);
+                pos += n;
+                return n;
+            },
+            [&](std::string_view out) {
+                written += out.size();
+                return true;
+            });
+        benchmark::DoNotOptimize(written);
+    }
+    state.SetBytesProcessed(state.iterations() * s.file_size);
+}
+
 }  // namespace
 
+BENCHMARK(BM_reformat_width_stream_mixed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_reformat_width_ascii_lines)->Arg(60)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_reformat_width_japanese_lines)->Arg(60)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_reformat_width_mixed_lines)->Arg(10)->Arg(60)->Arg(32767)->Unit(benchmark::kMillisecond);

@@ -16,6 +16,7 @@
 #include "dialogs/custom_dialog.h"
 #include "dialogs/font_colour_commands.h"
 #include "dialogs/strings_dialog.h"
+#include "editor/edit_commands.h"
 #include "editor/editor_window.h"
 #include "editor/file_commands.h"
 #include "editor/text_control.h"
@@ -147,6 +148,11 @@ void MDImain::connect_menus() {
     on("menu_win01", [this] { arrange(arrange_cascade); });
     on("menu_win02", [this] { arrange(arrange_tile_vertical); });
     on("menu_icon", [this] { arrange(arrange_icons); });
+    on("menu_cut", [this] { edit_commands(*this).cut(); });
+    on("menu_copy", [this] { edit_commands(*this).copy(); });
+    on("menu_paste", [this] { edit_commands(*this).paste(); });
+    on("menu_width", [this] { edit_commands(*this).reformat_width(); });
+    on("menu_center", [this] { edit_commands(*this).center_selection(); });
     on("menu_common", [this] { show_common(*this); });
     on("menu_custom", [this] { show_custom(*this); });
     on("menu_string", [this] { show_option(*this); });

@@ -74,18 +74,24 @@ io_status read_file(const std::filesystem::path& path, std::string& bytes) {
     return {};
 }
 
-io_status write_file_atomic(const std::filesystem::path& path, std::string_view bytes) {
-    const std::filesystem::path target = write_target(path);
-    std::filesystem::path folder = target.parent_path();
-    if (folder.empty()) folder = ".";
+atomic_file::atomic_file(const std::filesystem::path& path) : target_(write_target(path)) {
+    folder_ = target_.parent_path();
+    if (folder_.empty()) folder_ = ".";
 
     struct stat old {};
-    bool had_file = ::stat(target.c_str(), &old) == 0;
-    if (had_file && S_ISDIR(old.st_mode)) return io_status::failure(why("Cannot write", target, EISDIR));
+    bool had_file = ::stat(target_.c_str(), &old) == 0;
+    if (had_file && S_ISDIR(old.st_mode)) {
+        err_ = EISDIR;
+        return;
+    }
 
-    std::string tmp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    int fd = ::mkstemp(tmp.data());
-    if (fd < 0) return io_status::failure(why("Cannot write", target, errno));
+    tmp_ = (folder_ / ("." + target_.filename().string() + ".XXXXXX")).string();
+    fd_ = ::mkstemp(tmp_.data());
+    if (fd_ < 0) {
+        err_ = errno;
+        tmp_.clear();
+        return;
+    }
 
     mode_t mode;
     if (had_file) {
@@ -95,24 +101,43 @@ io_status write_file_atomic(const std::filesystem::path& path, std::string_view 
         ::umask(mask);
         mode = 0666 & ~mask;
     }
+    if (::fchmod(fd_, mode) != 0 && had_file) err_ = errno;
+}
 
-    int err = 0;
-    if (::fchmod(fd, mode) != 0 && had_file) err = errno;
-    if (err == 0 && !write_all(fd, bytes)) err = errno;
-    if (err == 0 && ::fsync(fd) != 0) err = errno;
-    if (::close(fd) != 0 && err == 0) err = errno;
-    if (err == 0 && ::rename(tmp.c_str(), target.c_str()) != 0) err = errno;
-    if (err != 0) {
-        ::unlink(tmp.c_str());
-        return io_status::failure(why("Cannot write", target, err));
-    }
+atomic_file::~atomic_file() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!tmp_.empty()) ::unlink(tmp_.c_str());
+}
+
+io_status atomic_file::failure() const { return io_status::failure(why("Cannot write", target_, err_)); }
+
+io_status atomic_file::write(std::string_view bytes) {
+    if (err_ == 0 && fd_ < 0) err_ = EBADF;  // written after commit
+    if (err_ == 0 && !write_all(fd_, bytes)) err_ = errno;
+    return err_ == 0 ? io_status{} : failure();
+}
+
+io_status atomic_file::commit() {
+    if (err_ == 0 && fd_ < 0) err_ = EBADF;
+    if (err_ == 0 && ::fsync(fd_) != 0) err_ = errno;
+    if (fd_ >= 0 && ::close(fd_) != 0 && err_ == 0) err_ = errno;
+    fd_ = -1;
+    if (err_ == 0 && ::rename(tmp_.c_str(), target_.c_str()) != 0) err_ = errno;
+    if (err_ != 0) return failure();  // the destructor takes the temporary file away
+    tmp_.clear();
     // The rename is durable only once the folder itself is synced; a failure here loses nothing.
-    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int dir = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
     return {};
+}
+
+io_status write_file_atomic(const std::filesystem::path& path, std::string_view bytes) {
+    atomic_file file(path);
+    file.write(bytes);
+    return file.commit();
 }
 
 io_status append_file(const std::filesystem::path& path, std::string_view bytes) {

@@ -21,6 +21,29 @@ io_status read_file(const std::filesystem::path& path, std::string& bytes);
 // file's permission bits; through a symbolic link, replaces the link's target.
 io_status write_file_atomic(const std::filesystem::path& path, std::string_view bytes);
 
+// The same replacing write for bytes that come in parts, too many to hold at once. Nothing
+// reaches the target before commit(); dropped without it, the old file stays as it was.
+class atomic_file {
+public:
+    explicit atomic_file(const std::filesystem::path& path);
+    ~atomic_file();
+    atomic_file(const atomic_file&) = delete;
+    atomic_file& operator=(const atomic_file&) = delete;
+
+    // After the first failure every later call gives that failure again and writes nothing.
+    io_status write(std::string_view bytes);
+    // fsync, rename over the target, fsync of the folder.
+    io_status commit();
+
+private:
+    io_status failure() const;
+
+    std::filesystem::path target_, folder_;
+    std::string tmp_;  // the temporary file's path while it exists
+    int fd_ = -1;
+    int err_ = 0;
+};
+
 // Adds bytes at the end, creating the file when missing. When not all of them can be written
 // the file is cut back to its old length.
 io_status append_file(const std::filesystem::path& path, std::string_view bytes);

@@ -88,6 +88,46 @@ TEST(Cp932, LengthsCountColumns) {
     EXPECT_FALSE(fits_cp932(u"\u3042\u0100"));
 }
 
+TEST(Cp932, AppendingKeepsWhatTheBufferHeldAndCountsBadBytes) {
+    std::string bytes = "kept";
+    append_encoded_cp932(bytes, u"a\u3042\u0100");
+    EXPECT_EQ(bytes, "kepta\x82\xA0?");
+    std::u16string text = u"kept";
+    EXPECT_EQ(append_decoded_cp932(text, "a\x82\xA0\x81 \x80"), 2u);
+    EXPECT_EQ(text, u"kepta\u3042\uFFFD \uFFFD");
+    EXPECT_EQ(append_decoded_cp932(text, ""), 0u);
+    EXPECT_EQ(text, u"kepta\u3042\uFFFD \uFFFD");
+}
+
+TEST(Cp932, RunsOfAsciiConvertLikeSingleCharacters) {
+    // ASCII goes eight at a time: runs of every length around that, next to every other kind of
+    // character, must come out as the characters one by one do.
+    const std::u16string others[] = {u"\u3042", u"\uFF71", u"\u0100", u"\U0001F600", u"\r\n", std::u16string(1, u'\0')};
+    for (size_t run = 0; run <= 25; ++run) {
+        for (const std::u16string& other : others) {
+            std::u16string text = other;
+            for (size_t i = 0; i < run; ++i) text += static_cast<char16_t>(u' ' + (i * 7) % 95);
+            text += other;
+            text += std::u16string(run % 9, u'x');
+            std::string expected;
+            for (size_t i = 0; i < text.size(); ++i) {
+                size_t units = text[i] >= 0xD800 && text[i] <= 0xDBFF ? 2 : 1;
+                expected += encode_cp932(text.substr(i, units));
+                i += units - 1;
+            }
+            ASSERT_EQ(encode_cp932(text), expected) << "run of " << run;
+            std::u16string one_by_one;
+            for (size_t i = 0; i < expected.size(); ++i) {
+                const unsigned b = static_cast<unsigned char>(expected[i]);
+                const size_t bytes = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC) ? 2 : 1;
+                one_by_one += decode_cp932(expected.substr(i, bytes));
+                i += bytes - 1;
+            }
+            ASSERT_EQ(decode_cp932(expected), one_by_one) << "run of " << run;
+        }
+    }
+}
+
 TEST(Cp932, LargeGarbageDecodesAndEncodesWhole) {
     std::string garbage;
     for (int i = 0; i < 1 << 20; ++i) garbage += static_cast<char>((i * 2654435761u) >> 24);

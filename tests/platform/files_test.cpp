@@ -59,6 +59,40 @@ TEST_F(Files, FailedWritesLeaveTheOldFileAndSayWhy) {
     EXPECT_EQ(read_bytes(blocker), "keep");
 }
 
+TEST_F(Files, AtomicFileInPartsReplacesOnlyOnCommit) {
+    const auto path = root() / "parts.txt";
+    write_bytes(path, "old");
+    auto entries = [&] {
+        int n = 0;
+        for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(root())) ++n;
+        return n;
+    };
+    {
+        atomic_file file(path);
+        ASSERT_TRUE(file.write("one "));
+        ASSERT_TRUE(file.write("two"));
+        EXPECT_EQ(read_bytes(path), "old");
+    }  // dropped without commit
+    EXPECT_EQ(read_bytes(path), "old");
+    EXPECT_EQ(entries(), 1);
+
+    atomic_file file(path);
+    ASSERT_TRUE(file.write("one "));
+    ASSERT_TRUE(file.write(""));
+    ASSERT_TRUE(file.write("two"));
+    ASSERT_TRUE(file.commit());
+    EXPECT_EQ(read_bytes(path), "one two");
+    EXPECT_EQ(entries(), 1);
+    EXPECT_FALSE(file.write("late"));  // after commit nothing goes anywhere
+    EXPECT_EQ(read_bytes(path), "one two");
+
+    atomic_file onto_folder(root());
+    EXPECT_FALSE(onto_folder.write("x"));
+    io_status s = onto_folder.commit();
+    EXPECT_FALSE(s);
+    EXPECT_FALSE(s.error.empty());
+}
+
 TEST_F(Files, ReadsWholeFilesAndRefusesFolders) {
     std::string bytes;
     EXPECT_FALSE(read_file(root() / "missing", bytes));

@@ -218,6 +218,21 @@ TEST(ReformatWidth, AgreesWithTheStepsOnRandomTexts) {
     }
 }
 
+TEST(ReformatWidth, AgreesWithTheStepsOnLongRunsOfOneKind) {
+    // Runs of ASCII and of double-byte characters are counted many at a time; every width
+    // around their lengths must still break where the steps do.
+    static const std::vector<std::u16string> pieces = {
+        u"the quick brown fox jumps ", u"0123456789abcdefghij", u"\t", u"\x7F", u"あいうえおかきくけこ",
+        u"ｱｲｳｴｵ", u"😀", u"é", u">", u"\r\n"};
+    std::mt19937 rng(77);
+    std::uniform_int_distribution<size_t> pick(0, pieces.size() - 1);
+    for (int round = 0; round < 60; ++round) {
+        std::u16string text;
+        for (int i = 0; i < 40; ++i) text += pieces[pick(rng)];
+        for (int W = 1; W <= 70; ++W) ASSERT_EQ(reformat_width(text, W), reference_width(text, W)) << "W = " << W;
+    }
+}
+
 TEST(ReformatWidth, DeletingTheInsertedLineEndsGivesBackTheTextAndOneLineEnd) {
     std::mt19937 rng(7);
     for (int round = 0; round < 200; ++round) {
@@ -255,6 +270,23 @@ TEST(ReformatWidth, NoPieceIsWiderThanWidthPlusOne) {
             ASSERT_FALSE(!line.empty() && line.back() >= 0xD800 && line.back() <= 0xDBFF) << "a pair was split";
         }
     }
+}
+
+TEST(ReformatWidth, APositionKeepsTheCharacterThatFollowsIt) {
+    const std::u16string before = u"abcdefghijklmnopqrstuvwxy\r\n\r\n123456789あabc";
+    const std::u16string after = reformat_width(before, 10);
+    ASSERT_EQ(after, u"abcdefghij\r\nklmnopqrst\r\nuvwxy\r\n\r\n123456789あ\r\nabc\r\n");
+    struct row { size_t before, after; };
+    for (row r : {row{0, 0}, row{9, 9}, row{10, 12}, row{20, 24}, row{25, 29}, row{27, 31}, row{29, 33},
+                  row{38, 42}, row{39, 45}, row{42, 48}, row{500, 48}}) {
+        EXPECT_EQ(reformatted_position(before, after, r.before), r.after) << "position " << r.before;
+    }
+    EXPECT_EQ(reformatted_position(u"", u"\r\n", 0), 0u);
+    // Wherever it lands, the same character follows.
+    std::mt19937 rng(3);
+    std::u16string text = random_text(rng, 300);
+    std::u16string out = reformat_width(text, 7);
+    for (size_t pos = 0; pos < text.size(); ++pos) ASSERT_EQ(out[reformatted_position(text, out, pos)], text[pos]);
 }
 
 TEST(ReformatWidth, LeavesTheCurrentFolderAlone) {

@@ -1,0 +1,160 @@
+// What the Width command costs on a 10 MB mail, step by step: reading the text out of the
+// control, reformat_width itself, the control's own replacement of the text (as the command does
+// it, one undo step, and as a plain setPlainText for comparison), and placing the caret again.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTextCursor>
+
+#include "editor/edit_commands.h"
+#include "editor/editor_window.h"
+#include "editor/file_commands.h"
+#include "editor/text_control.h"
+#include "frame/mdi_main.h"
+#include "frame/user_dialogs.h"
+#include "platform/cp932.h"
+#include "state/app_state.h"
+#include "text/reformat_width.h"
+
+namespace {
+
+class silent_dialogs : public qv::user_dialogs {
+public:
+    qv::message_answer message(const QString&, qv::message_buttons, qv::message_icon) override {
+        return qv::message_answer::no;
+    }
+    std::optional<QString> open_file_name(const qv::file_request&) override { return std::nullopt; }
+    std::optional<QString> save_file_name(const qv::file_request&) override { return std::nullopt; }
+};
+
+constexpr size_t mail_bytes = 10 * 1000 * 1000;
+
+// Lines of 64 columns, Japanese and ASCII, with a quote line now and then: about 10 MB as a file.
+const std::u16string& ten_megabyte_mail() {
+    static const std::u16string text = [] {
+        const std::u16string lines[] = {u"日本語のメールの本文です。This is a line of a long mail body..\r\n",
+                                        u"ｶﾀｶﾅﾓｱﾘﾏｽ｡ the quick brown fox jumps over the lazy dog, again\r\n",
+                                        u">引用された行はそのまま残ります。quoted lines are kept as they are\r\n"};
+        std::u16string t;
+        size_t bytes = 0;
+        for (size_t i = 0; bytes < mail_bytes; ++i) {
+            t += lines[i % 3];
+            bytes += qv::encode_cp932(lines[i % 3]).size();
+        }
+        return t;
+    }();
+    return text;
+}
+
+struct frame_with_mail {
+    QTemporaryDir home;
+    qv::app_state app;
+    silent_dialogs dialogs;
+    std::unique_ptr<qv::MDImain> frame;
+    qv::text_control* text1 = nullptr;
+
+    frame_with_mail() {
+        qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+        frame = std::make_unique<qv::MDImain>(app, dialogs);
+        frame->start_up(QString());
+        frame->commands().new_mail();
+        text1 = frame->current_editor()->text1();
+        app.settings.line_width = 60;
+    }
+    ~frame_with_mail() {
+        app.quit_flag = 512;
+        frame.reset();
+    }
+
+    // The mail as loaded, the caret in the middle.
+    void reset() {
+        text1->set_text(ten_megabyte_mail());
+        QTextCursor middle(text1->document());
+        middle.setPosition(text1->document()->characterCount() / 2);
+        text1->setTextCursor(middle);
+        QApplication::processEvents();
+    }
+};
+
+void set_counters(benchmark::State& state) {
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(mail_bytes));
+}
+
+void BM_WidthCommandWhole(benchmark::State& state) {
+    frame_with_mail f;
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.reset();
+        state.ResumeTiming();
+        qv::edit_commands(*f.frame).reformat_width();
+    }
+    set_counters(state);
+}
+
+void BM_WidthStepReadText(benchmark::State& state) {
+    frame_with_mail f;
+    f.reset();
+    for (auto _ : state) benchmark::DoNotOptimize(f.text1->text().data());
+    set_counters(state);
+}
+
+void BM_WidthStepReformat(benchmark::State& state) {
+    const std::u16string& text = ten_megabyte_mail();
+    for (auto _ : state) benchmark::DoNotOptimize(qv::reformat_width(text, 60).data());
+    set_counters(state);
+}
+
+// The command's way: the whole text selected and replaced in one edit, so one Undo reverts it.
+void BM_WidthStepReplaceAsOneUndoStep(benchmark::State& state) {
+    frame_with_mail f;
+    const std::u16string after = qv::reformat_width(ten_megabyte_mail(), 60);
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.reset();
+        state.ResumeTiming();
+        QTextCursor all(f.text1->document());
+        all.select(QTextCursor::Document);
+        f.text1->setTextCursor(all);
+        f.text1->set_sel_text(after);
+    }
+    set_counters(state);
+}
+
+// For comparison: replacing the text without undo.
+void BM_WidthStepReplaceWithoutUndo(benchmark::State& state) {
+    frame_with_mail f;
+    const std::u16string after = qv::reformat_width(ten_megabyte_mail(), 60);
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.reset();
+        state.ResumeTiming();
+        f.text1->set_text(after);
+    }
+    set_counters(state);
+}
+
+void BM_WidthStepPlaceCaret(benchmark::State& state) {
+    const std::u16string& before = ten_megabyte_mail();
+    const std::u16string after = qv::reformat_width(before, 60);
+    for (auto _ : state) benchmark::DoNotOptimize(qv::reformatted_position(before, after, before.size() / 2));
+    set_counters(state);
+}
+
+}  // namespace
+
+BENCHMARK(BM_WidthCommandWhole)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WidthStepReadText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WidthStepReformat)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WidthStepReplaceAsOneUndoStep)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WidthStepReplaceWithoutUndo)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WidthStepPlaceCaret)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// reformat_width over a code page 932 file that arrives in parts, without ever holding the whole
+// text. The result is byte for byte that of decoding the whole file, reformatting it and
+// encoding it again.
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace qv {
+
+// NOTE: this rests on the line-by-line nature of the rule: for any line end e (CR LF, CR or LF),
+// reformat_width(A + e + B) is reformat_width(A) + reformat_width(B), the final CR LF rule
+// included. So every run of complete lines is reformatted on its own, and the rest later.
+class reformat_width_stream {
+public:
+    explicit reformat_width_stream(int width) : width_(width) {}
+
+    // Appends to `out` the result for the complete lines at the start of `bytes` and gives how
+    // many bytes they took. The rest (an unfinished line, or a CR that an LF may follow) must
+    // be given again, with the bytes that come after it.
+    std::size_t take_lines(std::string_view bytes, std::string& out);
+
+    // The end of the input: `rest` is all that take_lines left, maybe nothing.
+    void finish(std::string_view rest, std::string& out);
+
+    // The whole input, as a tool reads a file: `read` puts up to `size` bytes at `buffer` and
+    // gives how many, 0 at the end; `write` takes each run of output and gives false to stop
+    // there. The buffer holds `part` bytes, more only while a line does not fit. False when a
+    // write stopped it.
+    bool run(std::size_t part, const std::function<std::size_t(char* buffer, std::size_t size)>& read,
+             const std::function<bool(std::string_view bytes)>& write);
+
+    // Bytes so far that were not code page 932; each is written as "?".
+    std::size_t bad_bytes() const { return bad_bytes_; }
+
+private:
+    void reformat(std::string_view bytes, std::string& out);
+
+    int width_;
+    std::size_t bad_bytes_ = 0;
+    std::u16string text_;  // used again for every part
+};
+
+}  // namespace qv

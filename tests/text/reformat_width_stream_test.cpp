@@ -1,0 +1,120 @@
+#include "text/reformat_width_stream.h"
+
+#include "formats/plain_text.h"
+#include "platform/cp932.h"
+#include "text/reformat_width.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace qv {
+namespace {
+
+// The file read whole, reformatted whole and written whole.
+std::string whole(std::string_view bytes, int W) {
+    return encode_cp932(reformat_width(plain_text(decode_cp932(bytes)), W));
+}
+
+// The bytes through run(), as reflow_file reads a file: a buffer of `part` bytes, and reads of
+// at most `part` bytes even when the buffer has grown.
+std::string streamed(std::string_view bytes, int W, size_t part, size_t* bad = nullptr) {
+    reformat_width_stream stream(W);
+    std::string out;
+    size_t pos = 0;
+    const bool complete = stream.run(
+        part,
+        [&](char* buffer, size_t size) {
+            size_t n = std::min({size, part, bytes.size() - pos});
+            std::memcpy(buffer, bytes.data() + pos, n);
+            pos += n;
+            return n;
+        },
+        [&](std::string_view written) {
+            out += written;
+            return true;
+        });
+    EXPECT_TRUE(complete);
+    if (bad) *bad = stream.bad_bytes();
+    return out;
+}
+
+std::string sjis(std::u16string_view text) { return encode_cp932(text); }
+
+TEST(ReformatWidthStream, GivesWhatTheWholeFileGivesHoweverTheBytesArrive) {
+    const std::string long_line = sjis(std::u16string(300, u'漢') + u"abc");
+    const std::vector<std::pair<const char*, std::string>> inputs = {
+        {"empty file", ""},
+        {"one line without a line end", sjis(u"abcdefghijklmnopqrstuvwxyz")},
+        {"CR LF lines ending with one", sjis(u"abcdefghijkl\r\nあいうえおかきく\r\n")},
+        {"empty lines, also at the start and the end", sjis(u"\r\n\r\nabc\r\n\r\n\r\n")},
+        {"quote lines", sjis(u">0123456789abcdef\r\n＞漢字漢字漢字漢字漢字漢字\r\n >not a quote line at all\r\n")},
+        {"lone CR and lone LF", sjis(u"abc\rdefghijklmnop\nqrs\r\r\n\n\rtuv")},
+        {"a lone CR at the very end", sjis(u"abcdefghijklmn\r")},
+        {"an LF after a CR LF", sjis(u"ab\r\n\nc")},
+        {"half-width katakana and double-byte straddles", sjis(u"123456789あｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿ\r\n123456789ああ")},
+        {"a line far longer than a part", long_line + "\r\n" + long_line},
+        {"bytes that are no code page 932", std::string("ab\x81\r\ncd\xFF\xA0" "e\x82") },
+        {"a lead byte cut off by the end of the file", std::string("abcdefghijk\x88")},
+        {"codes that come back as another code", std::string("\xFA\x40\xED\x40\x87\x90\r\n")},
+    };
+    for (const auto& [what, bytes] : inputs) {
+        for (int W : {1, 2, 10, 11, 60}) {
+            const std::string expected = whole(bytes, W);
+            for (size_t part : {size_t{1}, size_t{2}, size_t{3}, size_t{7}, size_t{64}, bytes.size() + 1})
+                ASSERT_EQ(streamed(bytes, W, part), expected) << what << ", W = " << W << ", parts of " << part;
+        }
+    }
+}
+
+TEST(ReformatWidthStream, GivesWhatTheWholeFileGivesOnRandomFiles) {
+    static const std::vector<std::string> pieces = {
+        "a", "b", " ", "the quick brown fox ", sjis(u"あ"), sjis(u"漢字"), sjis(u"ｱ"), ">", sjis(u"＞"),
+        "\r\n", "\r\n", "\r", "\n", "?", "\x81", "\xA0"};
+    std::mt19937 rng(1998);
+    std::uniform_int_distribution<size_t> pick(0, pieces.size() - 1);
+    for (int round = 0; round < 150; ++round) {
+        std::string bytes;
+        for (int i = 0; i < round * 4; ++i) bytes += pieces[pick(rng)];
+        for (int W : {1, 3, 10, 60}) {
+            const std::string expected = whole(bytes, W);
+            for (size_t part : {size_t{1}, size_t{5}, size_t{100}})
+                ASSERT_EQ(streamed(bytes, W, part), expected) << "round " << round << ", W = " << W << ", parts of " << part;
+        }
+    }
+}
+
+TEST(ReformatWidthStream, CountsTheBytesThatAreNoCodePage932) {
+    size_t bad = 0;
+    EXPECT_EQ(streamed("ab\x81\r\ncd\xFF", 10, 3, &bad), "ab?\r\ncd?\r\n");
+    EXPECT_EQ(bad, 2u);
+    EXPECT_EQ(streamed(sjis(u"漢字\r\n"), 10, 1, &bad), sjis(u"漢字\r\n\r\n"));
+    EXPECT_EQ(bad, 0u);
+}
+
+TEST(ReformatWidthStream, AFailedWriteStopsTheRun) {
+    const std::string bytes(100000, 'a');
+    size_t pos = 0, writes = 0;
+    reformat_width_stream stream(60);
+    const bool complete = stream.run(
+        1000,
+        [&](char* buffer, size_t size) {
+            size_t n = std::min(size, bytes.size() - pos);
+            std::memcpy(buffer, bytes.data() + pos, n);
+            pos += n;
+            return n;
+        },
+        [&](std::string_view) {
+            ++writes;
+            return false;
+        });
+    EXPECT_FALSE(complete);
+    EXPECT_EQ(writes, 1u);
+}
+
+}  // namespace
+}  // namespace qv
