@@ -12,19 +12,10 @@
 #include "editor/file_commands.h"
 #include "editor/text_control.h"
 #include "frame/mdi_main.h"
-#include "frame/user_dialogs.h"
 #include "state/app_state.h"
+#include "support/scripted_dialogs.h"
 
 namespace {
-
-class silent_dialogs : public qv::user_dialogs {
-public:
-    qv::message_answer message(const QString&, qv::message_buttons, qv::message_icon) override {
-        return qv::message_answer::no;
-    }
-    std::optional<QString> open_file_name(const qv::file_request&) override { return std::nullopt; }
-    std::optional<QString> save_file_name(const qv::file_request&) override { return std::nullopt; }
-};
 
 std::u16string long_mail(size_t chars) {
     std::u16string text;
@@ -37,7 +28,7 @@ void BM_KeystrokeInLongMail(benchmark::State& state) {
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
     qv::app_state app;
-    silent_dialogs dialogs;
+    qv::scripted_dialogs dialogs;  // answers No, cancels every file dialog
     qv::MDImain frame(app, dialogs);
     frame.start_up(QString());
     frame.commands().new_mail();
@@ -61,7 +52,7 @@ void BM_ActivatingALongMail(benchmark::State& state) {
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
     qv::app_state app;
-    silent_dialogs dialogs;
+    qv::scripted_dialogs dialogs;  // answers No, cancels every file dialog
     qv::MDImain frame(app, dialogs);
     frame.start_up(QString());
     frame.commands().new_mail();

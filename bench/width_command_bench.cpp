@@ -12,21 +12,12 @@
 #include "editor/file_commands.h"
 #include "editor/text_control.h"
 #include "frame/mdi_main.h"
-#include "frame/user_dialogs.h"
 #include "platform/cp932.h"
 #include "state/app_state.h"
+#include "support/scripted_dialogs.h"
 #include "text/reformat_width.h"
 
 namespace {
-
-class silent_dialogs : public qv::user_dialogs {
-public:
-    qv::message_answer message(const QString&, qv::message_buttons, qv::message_icon) override {
-        return qv::message_answer::no;
-    }
-    std::optional<QString> open_file_name(const qv::file_request&) override { return std::nullopt; }
-    std::optional<QString> save_file_name(const qv::file_request&) override { return std::nullopt; }
-};
 
 constexpr size_t mail_bytes = 10 * 1000 * 1000;
 
@@ -50,7 +41,7 @@ const std::u16string& ten_megabyte_mail() {
 struct frame_with_mail {
     QTemporaryDir home;
     qv::app_state app;
-    silent_dialogs dialogs;
+    qv::scripted_dialogs dialogs;  // answers No, cancels every file dialog
     std::unique_ptr<qv::MDImain> frame;
     qv::text_control* text1 = nullptr;
 

@@ -42,18 +42,6 @@ QStringList checked(QWidget* w) {
     return out;
 }
 
-std::vector<std::string> settings_lines() {
-    std::vector<std::string> out;
-    const std::string bytes = support_bytes(settings_file_name);
-    for (size_t pos = 0; pos < bytes.size();) {
-        const size_t end = bytes.find("\r\n", pos);
-        if (end == std::string::npos) break;
-        out.push_back(bytes.substr(pos, end - pos));
-        pos = end + 2;
-    }
-    return out;
-}
-
 // The settings that the frame starts with, written to the file as save_settings would.
 void settle(frame_fixture& f, int16_t width, std::u16string footer) {
     f.state.settings.line_width = width;

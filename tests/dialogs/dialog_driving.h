@@ -10,7 +10,9 @@
 #include <QTest>
 
 #include <string>
+#include <vector>
 
+#include "formats/settings_file.h"
 #include "frame/mdi_main.h"
 #include "platform/files.h"
 #include "platform/support_dir.h"
@@ -86,6 +88,19 @@ inline std::string support_bytes(std::u16string_view name) {
     std::string bytes;
     if (!qv::read_file(qv::support_file(name), bytes)) return "<unreadable>";
     return bytes;
+}
+
+// The settings file as its lines, without their CR LF.
+inline std::vector<std::string> settings_lines() {
+    std::vector<std::string> out;
+    const std::string bytes = support_bytes(qv::settings_file_name);
+    for (size_t pos = 0; pos < bytes.size();) {
+        const size_t end = bytes.find("\r\n", pos);
+        if (end == std::string::npos) break;
+        out.push_back(bytes.substr(pos, end - pos));
+        pos = end + 2;
+    }
+    return out;
 }
 
 // Waits until a closed dialog is gone.

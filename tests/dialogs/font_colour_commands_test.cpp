@@ -26,18 +26,6 @@ using namespace qv_test;
 
 namespace {
 
-std::vector<std::string> settings_lines() {
-    std::vector<std::string> out;
-    const std::string bytes = support_bytes(settings_file_name);
-    for (size_t pos = 0; pos < bytes.size();) {
-        const size_t end = bytes.find("\r\n", pos);
-        if (end == std::string::npos) break;
-        out.push_back(bytes.substr(pos, end - pos));
-        pos = end + 2;
-    }
-    return out;
-}
-
 void select_range(text_control* t, int from, int to) {
     QTextCursor c = t->textCursor();
     c.setPosition(from);
