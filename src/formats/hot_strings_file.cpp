@@ -61,6 +61,8 @@ io_status append_hot_string(HotStrings& store, const std::filesystem::path& path
     if (store.hot_count >= max_hot_strings) return io_status::failure("The list of fixed strings is full (512).");
     if (text.find_first_of(u"\r\n") != std::u16string_view::npos)
         return io_status::failure("A fixed string cannot hold a line break.");
+    // The file is code page 932: a character it lacks would come back as "?" at the next start.
+    if (!fits_cp932(text)) return io_status::failure("A fixed string cannot hold a character that code page 932 lacks.");
 
     HotStrings grown = store;
     grown.hot_text[++grown.hot_count] = text;

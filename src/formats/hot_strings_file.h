@@ -19,7 +19,8 @@ HotStrings read_hot_strings(std::string_view bytes);
 void load_hot_strings(HotStrings& store, const std::filesystem::path& path);
 void load_hot_strings(app_state& state);
 
-// Refused (nothing changed) when the store is full or the text holds a line break.
+// Refused (nothing changed) when the store is full, or the text holds a line break or a
+// character that code page 932 lacks.
 io_status append_hot_string(HotStrings& store, const std::filesystem::path& path, std::u16string_view text);
 io_status append_hot_string(app_state& state, std::u16string_view text);
 

@@ -95,10 +95,11 @@ TEST_F(HotStringsFile, UnreadableAndOverflowingLinesAreKept) {
     EXPECT_EQ(after.find("good"), std::string::npos);
 }
 
-TEST_F(HotStringsFile, FullStoreAndLineBreaksAreRefused) {
+TEST_F(HotStringsFile, FullStoreLineBreaksAndForeignCharactersAreRefused) {
     app_state state;
     load_hot_strings(state);
     EXPECT_FALSE(append_hot_string(state, u"two\r\nlines"));
+    EXPECT_FALSE(append_hot_string(state, u"smile \U0001F600"));
     state.hot_strings.hot_count = 512;
     EXPECT_FALSE(append_hot_string(state, u"more"));
     EXPECT_EQ(read_bytes(hot()), "");
