@@ -42,13 +42,16 @@ std::u16string upper_case_id(std::u16string_view id) {
 }
 
 HeaderDialog::HeaderDialog(MDImain& frame) : form_dialog(frame, "common", 4665, 2070) {
-    make_caption(this, "Label2", QStringLiteral("Title："), twips_rect(240, 120, 495, 255));
+    QLabel* title = make_caption(this, "Label2", QStringLiteral("Title："), twips_rect(240, 120, 495, 255));
     text1_ = make_text_box(this, "Text1", twips_rect(720, 120, 3735, 270));
-    make_caption(this, "Label3", QStringLiteral("Your Name："), twips_rect(240, 480, 975, 255));
+    caption_field(title, text1_);
+    QLabel* name = make_caption(this, "Label3", QStringLiteral("Your Name："), twips_rect(240, 480, 975, 255));
     text2_ = make_text_box(this, "Text2", twips_rect(1200, 480, 3255, 270));
-    make_caption(this, "Label1", QStringLiteral("For...："), twips_rect(240, 840, 495, 255));
+    caption_field(name, text2_);
+    QLabel* to = make_caption(this, "Label1", QStringLiteral("For...："), twips_rect(240, 840, 495, 255));
     combo1_ = new list_combo(this, "Combo1", twips_rect(720, 840, 3735, 300));
     keep_on_one_line(combo1_->lineEdit());
+    caption_field(to, combo1_);
     make_caption(this, "Label5", QStringLiteral("Relationship："), twips_rect(240, 1200, 1095, 255));
     label4_ = make_label(this, "Label4", twips_rect(1320, 1200, 3135, 255));
     make_white_box(label4_);

@@ -76,10 +76,12 @@ CustomizeDialog::CustomizeDialog(MDImain& frame) : form_dialog(frame, "custom", 
     fit_text(width_caption);
     combo1_ = new list_combo(this, "Combo1", twips_rect(1320, 570, 1095, 300));
     keep_on_one_line(combo1_->lineEdit());
+    caption_field(width_caption, combo1_);
     QLabel* folder_caption = make_label(this, "Label3", twips_rect(120, 990, 1095, 255));
     folder_caption->setText(QStringLiteral("Data Holder:"));
     fit_text(folder_caption);
     text1_ = make_text_box(this, "Text1", twips_rect(1320, 960, 2385, 270));
+    caption_field(folder_caption, text1_);
 
     QGroupBox* footer = make_frame(this, "Frame1", QStringLiteral("Footer"), twips_rect(120, 1380, 1155, 1080));
     option_[1] = make_option(footer, "Option1", QStringLiteral("/POST"), twips_rect(120, 240, 975, 255));

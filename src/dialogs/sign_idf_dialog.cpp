@@ -32,6 +32,7 @@ SignIdDialog::SignIdDialog(MDImain& frame) : form_dialog(frame, "Sign_idf", 3990
     input->setText(QStringLiteral("Input Relationship："));
     fit_text(input);
     text1_ = make_text_box(this, "Text1", twips_rect(120, 960, 3735, 270));
+    caption_field(input, text1_);
     QPushButton* ok_button = make_button(this, "Command1", QStringLiteral("OK!"), twips_rect(720, 1320, 735, 375));
     ok_button->setDefault(true);
     QPushButton* cancel_button =

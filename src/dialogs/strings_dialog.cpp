@@ -13,7 +13,6 @@
 #include "frame/qt_text.h"
 #include "frame/twips_rect.h"
 #include "frame/user_dialogs.h"
-#include "platform/cp932.h"
 #include "text/hot_string_expansion.h"
 
 namespace qv {
@@ -39,6 +38,9 @@ StringsDialog::StringsDialog(MDImain& frame) : form_dialog(frame, "option_", 459
 
     combo1_ = new list_combo(this, "Combo1", twips_rect(240, 480, 4215, 300));
     keep_on_one_line(combo1_->lineEdit());
+    // The list has no caption of its own; the dialog's heading names it.
+    combo1_->setAccessibleName(QStringLiteral("Strings"));
+    combo1_->lineEdit()->setAccessibleName(QStringLiteral("Strings"));
     QPushButton* sign_up_button =
         make_button(this, "Command1", QStringLiteral("Sign Up"), twips_rect(240, 960, 975, 375));
     QPushButton* delete_button =
@@ -66,11 +68,7 @@ void StringsDialog::sign_up() {
         frame().dialogs().message(QStringLiteral("Already Sign Uped!"), message_buttons::ok, message_icon::exclamation);
         return;
     }
-    // NOTE: the file is written in code page 932; a character it lacks would come back as "?"
-    // at the next start, so such a text is refused before anything is written.
-    io_status added = fits_cp932(text)
-                          ? append_hot_string(state, text)
-                          : io_status::failure("A fixed string cannot hold a character that code page 932 lacks.");
+    const io_status added = append_hot_string(state, text);
     if (!added) {
         frame().dialogs().message(
             QStringLiteral("I cannot Sign Up This String.\n%1").arg(QString::fromStdString(added.error)),

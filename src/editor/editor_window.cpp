@@ -23,6 +23,7 @@ editor_window::editor_window(MDImain& frame, QWidget* parent) : QWidget(parent),
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     text1_ = new text_control(this);
+    text1_->setAccessibleName(QStringLiteral("Mail text"));
     layout->addWidget(text1_);
     setFocusProxy(text1_);
     connect(text1_, &text_control::key_released, this, &editor_window::key_released);
@@ -60,6 +61,7 @@ void editor_window::activated() {
 
 void editor_window::set_caption(const QString& caption) {
     setWindowTitle(caption);
+    text1_->setAccessibleName(caption.isEmpty() ? QStringLiteral("Mail text") : caption);
     if (QMdiSubWindow* sub = sub_window()) sub->setWindowTitle(caption);
 }
 

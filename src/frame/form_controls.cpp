@@ -1,7 +1,9 @@
 #include "frame/form_controls.h"
 
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStringList>
 
@@ -24,6 +26,32 @@ QLabel* make_label(QWidget* parent, const char* name, const QRect& place) {
     label->setTextFormat(Qt::PlainText);
     label->setGeometry(place);
     return label;
+}
+
+QString accessible_caption(const QString& caption) {
+    QString name;
+    name.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        // "&&" shows one "&"; a single one only marks the access key.
+        if (caption[i] == u'&') {
+            if (i + 1 < caption.size() && caption[i + 1] == u'&') name += u'&', ++i;
+            continue;
+        }
+        name += caption[i];
+    }
+    name = name.trimmed();
+    while (name.endsWith(u'：') || name.endsWith(u':')) name = name.chopped(1).trimmed();
+    return name;
+}
+
+void caption_field(QLabel* label, QWidget* field) {
+    label->setBuddy(field);
+    const QString name = accessible_caption(label->text());
+    field->setAccessibleName(name);
+    // NOTE: the edit line of a combo box is an object of its own for a screen reader, and
+    // the one that has the focus while the user types.
+    if (auto* combo = qobject_cast<QComboBox*>(field); combo && combo->lineEdit())
+        combo->lineEdit()->setAccessibleName(name);
 }
 
 QPushButton* make_button(QWidget* parent, const char* name, const QString& caption, const QRect& place) {

@@ -17,6 +17,13 @@ namespace qv {
 QString label_text(std::u16string_view text);
 
 QLabel* make_label(QWidget* parent, const char* name, const QRect& place);
+// The name a screen reader announces for a caption: its text without the "&" that marks an
+// access key and without the colon that ends it ("Your Name：" gives "Your Name").
+QString accessible_caption(const QString& caption);
+// Makes the label the caption of its field: the label's access key moves the focus there, and
+// a screen reader announces the field, and the edit line of an editable combo box, by the
+// label's text.
+void caption_field(QLabel* label, QWidget* field);
 QPushButton* make_button(QWidget* parent, const char* name, const QString& caption, const QRect& place);
 // Steps the label's font down until its text fits: each line within the width or, for a label
 // that wraps its lines, the whole text within the height.

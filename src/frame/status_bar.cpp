@@ -24,18 +24,20 @@ status_bar::status_bar(QWidget* parent) : QStatusBar(parent) {
         int width;
         Qt::Alignment align;
         const char* text;
+        const char* name;  // what a screen reader calls the panel, which may be empty
     };
     const std::array<layout, 6> panels{{
-        {3000, Qt::AlignLeft, ""},
-        {1000, Qt::AlignLeft, ""},
-        {500, Qt::AlignCenter, "CAPS"},
-        {500, Qt::AlignCenter, "KANA"},
-        {855, Qt::AlignCenter, ""},
-        {500, Qt::AlignCenter, ""},
+        {3000, Qt::AlignLeft, "", "Notice"},
+        {1000, Qt::AlignLeft, "", "Lines"},
+        {500, Qt::AlignCenter, "CAPS", "CAPS"},
+        {500, Qt::AlignCenter, "KANA", "KANA"},
+        {855, Qt::AlignCenter, "", "Date"},
+        {500, Qt::AlignCenter, "", "Time"},
     }};
     for (int i = 0; i < 6; ++i) {
         auto* label = new QLabel(QString::fromLatin1(panels[i].text), this);
         label->setObjectName(QStringLiteral("panel%1").arg(i + 1));
+        label->setAccessibleName(QString::fromLatin1(panels[i].name));
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(panels[i].align | Qt::AlignVCenter);
         label->setFrameShape(QFrame::Panel);

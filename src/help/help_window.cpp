@@ -99,6 +99,7 @@ QWidget* HelpWindow::make_link_page() {
     for (const link_place& place : link_places) {
         QLabel* link = make_label(page, place.name, QRect());
         link->setText(to_qstring(help_link_caption(place.topic)));
+        link->setAccessibleName(link->text());
         link->setFont(link_font);
         link->setPalette(link_palette);
         link->setCursor(Qt::PointingHandCursor);
