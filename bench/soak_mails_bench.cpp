@@ -22,13 +22,8 @@
 
 namespace {
 
-// The heap in use, which is what a leak grows. Qt's pixmap cache fills up to its limit
-// (10 MB by default) with drawn window decorations; it is emptied first so that what stays is
-// what the program holds.
-double heap_in_use_kb() {
-    QPixmapCache::clear();
-    return static_cast<double>(mallinfo2().uordblks) / 1024.0;
-}
+// The heap in use, which is what a leak grows.
+double heap_in_use_kb() { return static_cast<double>(mallinfo2().uordblks) / 1024.0; }
 
 // Resident memory once the allocator has given its free pages back.
 double resident_kb() {
@@ -100,6 +95,9 @@ BENCHMARK(BM_SoakTwelveMails)->Arg(500)->Iterations(1)->Unit(benchmark::kSecond)
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Qt's pixmap cache keeps every title-bar icon it draws until it reaches its limit (10 MB by
+    // default), which would read as growth here; without it what stays is what the program holds.
+    QPixmapCache::setCacheLimit(0);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
