@@ -1,17 +1,27 @@
 // What one keystroke costs in a long mail: the key goes into the text control, and its release
-// marks the mail changed and refreshes the line count.
+// marks the mail changed and refreshes the line count. Also what opening a long mail costs
+// beside the text control's own share of it.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
+
+#include <fstream>
 
 #include "editor/editor_window.h"
 #include "editor/file_commands.h"
 #include "editor/text_control.h"
+#include "formats/mail_file.h"
+#include "frame/geometry.h"
 #include "frame/mdi_main.h"
+#include "frame/qt_text.h"
+#include "frame/status_bar.h"
+#include "platform/cp932.h"
 #include "state/app_state.h"
 #include "support/scripted_dialogs.h"
 
@@ -68,6 +78,107 @@ void BM_ActivatingALongMail(benchmark::State& state) {
     app.quit_flag = 512;
 }
 BENCHMARK(BM_ActivatingALongMail)->Arg(5'000'000)->Unit(benchmark::kMicrosecond);
+
+// A body of about `bytes` bytes in code page 932, the size of its mail file.
+std::u16string mail_body_of_size(size_t bytes) {
+    const std::u16string line = u"日本語のメールの本文です。This is a line of a long mail body.\r\n";
+    const size_t line_bytes = qv::encode_cp932(line).size();
+    std::u16string text;
+    for (size_t used = 0; used < bytes; used += line_bytes) text += line;
+    return text;
+}
+
+constexpr size_t five_mb = 5'000'000;
+
+// The release alone, after the text control has taken the key: what the editor window adds to
+// every keystroke (the changed mark and the line count), beside a bare control's own release.
+void BM_KeyReleaseInA5MBMail(benchmark::State& state) {
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+    qv::app_state app;
+    qv::scripted_dialogs dialogs;
+    qv::MDImain frame(app, dialogs);
+    frame.start_up(QString());
+    app.settings.line_count_on = 1;
+    frame.commands().new_mail();
+    qv::text_control* text1 = frame.current_editor()->text1();
+    text1->set_text(mail_body_of_size(five_mb));
+    text1->moveCursor(QTextCursor::End);
+    QApplication::processEvents();
+    for (auto _ : state) {
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QCoreApplication::sendEvent(text1, &release);
+    }
+    state.counters["dirty"] = app.doc_table.doc_dirty[frame.current_doc()];
+    state.counters["line_count"] = frame.status()->panel_text(2).remove(QStringLiteral("lines")).toDouble();
+    app.quit_flag = 512;
+}
+BENCHMARK(BM_KeyReleaseInA5MBMail)->Unit(benchmark::kMicrosecond);
+
+void BM_KeyReleaseInABareTextControl(benchmark::State& state) {
+    QPlainTextEdit edit;
+    edit.resize(qv::twips(4440, 2385));
+    edit.show();
+    edit.setPlainText(qv::to_qstring(mail_body_of_size(five_mb)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    edit.moveCursor(QTextCursor::End);
+    QApplication::processEvents();
+    for (auto _ : state) {
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QCoreApplication::sendEvent(&edit, &release);
+    }
+}
+BENCHMARK(BM_KeyReleaseInABareTextControl)->Unit(benchmark::kMicrosecond);
+
+// Open on a 5 MB mail file, up to the shown window, beside a bare text control taking the same
+// body with setPlainText: the gap is what reading, converting and parsing the file cost.
+void BM_OpenA5MBMail(benchmark::State& state) {
+    QTemporaryDir home, files;
+    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+    const QString path = files.filePath(QStringLiteral("long.txt"));
+    {
+        std::ofstream out(path.toStdString(), std::ios::binary);
+        out << qv::mail_bytes({u"ID0001", u"長いメール", u"Tester"}, mail_body_of_size(five_mb), u"/POST");
+    }
+    qv::app_state app;
+    qv::scripted_dialogs dialogs;
+    qv::MDImain frame(app, dialogs);
+    frame.start_up(QString());
+    QApplication::processEvents();
+    double lines = 0;
+    for (auto _ : state) {
+        dialogs.files.push_back(path);
+        frame.commands().open();
+        QApplication::processEvents();
+        state.PauseTiming();
+        lines = static_cast<double>(frame.current_editor()->text1()->line_breaks());
+        frame.commands().close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+    state.counters["line_breaks"] = lines;
+    state.counters["file_MB"] = static_cast<double>(QFileInfo(path).size()) / 1e6;
+    app.quit_flag = 512;
+}
+BENCHMARK(BM_OpenA5MBMail)->Unit(benchmark::kMillisecond);
+
+void BM_SetPlainTextOfA5MBMail(benchmark::State& state) {
+    const QString body =
+        qv::to_qstring(mail_body_of_size(five_mb)).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* edit = new QPlainTextEdit;
+        edit->resize(qv::twips(4440, 2385));  // the editor window's size
+        edit->show();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        edit->setPlainText(body);
+        QApplication::processEvents();
+        state.PauseTiming();
+        delete edit;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SetPlainTextOfA5MBMail)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
