@@ -23,24 +23,21 @@
 #include "frame/status_bar.h"
 #include "platform/cp932.h"
 #include "state/app_state.h"
-#include "support/scripted_dialogs.h"
+#include "bench_frame.h"
 
 namespace {
 
+const std::u16string mail_line = u"日本語のメールの本文です。This is a line of a long mail body.\r\n";
+
 std::u16string long_mail(size_t chars) {
     std::u16string text;
-    const std::u16string line = u"日本語のメールの本文です。This is a line of a long mail body.\r\n";
-    while (text.size() < chars) text += line;
+    while (text.size() < chars) text += mail_line;
     return text;
 }
 
 void BM_KeystrokeInLongMail(benchmark::State& state) {
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
-    qv::app_state app;
-    qv::scripted_dialogs dialogs;  // answers No, cancels every file dialog
-    qv::MDImain frame(app, dialogs);
-    frame.start_up(QString());
+    qv::bench::bench_frame b;
+    qv::MDImain& frame = *b.frame;
     frame.commands().new_mail();
     qv::text_control* text1 = frame.current_editor()->text1();
     text1->set_text(long_mail(static_cast<size_t>(state.range(0))));
@@ -52,19 +49,14 @@ void BM_KeystrokeInLongMail(benchmark::State& state) {
         QCoreApplication::sendEvent(text1, &press);
         QCoreApplication::sendEvent(text1, &release);
     }
-    app.quit_flag = 512;
 }
 BENCHMARK(BM_KeystrokeInLongMail)->Arg(50'000)->Arg(5'000'000)->Unit(benchmark::kMicrosecond);
 
 // Each activation applies the font and colours again; in a long mail that must not lay the
 // whole text out anew.
 void BM_ActivatingALongMail(benchmark::State& state) {
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
-    qv::app_state app;
-    qv::scripted_dialogs dialogs;  // answers No, cancels every file dialog
-    qv::MDImain frame(app, dialogs);
-    frame.start_up(QString());
+    qv::bench::bench_frame b;
+    qv::MDImain& frame = *b.frame;
     frame.commands().new_mail();
     qv::editor_window* long_one = frame.current_editor();
     long_one->text1()->set_text(long_mail(static_cast<size_t>(state.range(0))));
@@ -75,16 +67,14 @@ void BM_ActivatingALongMail(benchmark::State& state) {
         frame.workspace()->setActiveSubWindow(long_one->sub_window());
         frame.workspace()->setActiveSubWindow(short_one->sub_window());
     }
-    app.quit_flag = 512;
 }
 BENCHMARK(BM_ActivatingALongMail)->Arg(5'000'000)->Unit(benchmark::kMicrosecond);
 
 // A body of about `bytes` bytes in code page 932, the size of its mail file.
 std::u16string mail_body_of_size(size_t bytes) {
-    const std::u16string line = u"日本語のメールの本文です。This is a line of a long mail body.\r\n";
-    const size_t line_bytes = qv::encode_cp932(line).size();
+    const size_t line_bytes = qv::encode_cp932(mail_line).size();
     std::u16string text;
-    for (size_t used = 0; used < bytes; used += line_bytes) text += line;
+    for (size_t used = 0; used < bytes; used += line_bytes) text += mail_line;
     return text;
 }
 
@@ -93,12 +83,9 @@ constexpr size_t five_mb = 5'000'000;
 // The release alone, after the text control has taken the key: what the editor window adds to
 // every keystroke (the changed mark and the line count), beside a bare control's own release.
 void BM_KeyReleaseInA5MBMail(benchmark::State& state) {
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
-    qv::app_state app;
-    qv::scripted_dialogs dialogs;
-    qv::MDImain frame(app, dialogs);
-    frame.start_up(QString());
+    qv::bench::bench_frame b;
+    qv::app_state& app = b.app;
+    qv::MDImain& frame = *b.frame;
     app.settings.line_count_on = 1;
     frame.commands().new_mail();
     qv::text_control* text1 = frame.current_editor()->text1();
@@ -111,7 +98,6 @@ void BM_KeyReleaseInA5MBMail(benchmark::State& state) {
     }
     state.counters["dirty"] = app.doc_table.doc_dirty[frame.current_doc()];
     state.counters["line_count"] = frame.status()->panel_text(2).remove(QStringLiteral("lines")).toDouble();
-    app.quit_flag = 512;
 }
 BENCHMARK(BM_KeyReleaseInA5MBMail)->Unit(benchmark::kMicrosecond);
 
@@ -132,21 +118,18 @@ BENCHMARK(BM_KeyReleaseInABareTextControl)->Unit(benchmark::kMicrosecond);
 // Open on a 5 MB mail file, up to the shown window, beside a bare text control taking the same
 // body with setPlainText: the gap is what reading, converting and parsing the file cost.
 void BM_OpenA5MBMail(benchmark::State& state) {
-    QTemporaryDir home, files;
-    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+    QTemporaryDir files;
     const QString path = files.filePath(QStringLiteral("long.txt"));
     {
         std::ofstream out(path.toStdString(), std::ios::binary);
         out << qv::mail_bytes({u"ID0001", u"長いメール", u"Tester"}, mail_body_of_size(five_mb), u"/POST");
     }
-    qv::app_state app;
-    qv::scripted_dialogs dialogs;
-    qv::MDImain frame(app, dialogs);
-    frame.start_up(QString());
+    qv::bench::bench_frame b;
+    qv::MDImain& frame = *b.frame;
     QApplication::processEvents();
     double lines = 0;
     for (auto _ : state) {
-        dialogs.files.push_back(path);
+        b.dialogs.files.push_back(path);
         frame.commands().open();
         QApplication::processEvents();
         state.PauseTiming();
@@ -157,7 +140,6 @@ void BM_OpenA5MBMail(benchmark::State& state) {
     }
     state.counters["line_breaks"] = lines;
     state.counters["file_MB"] = static_cast<double>(QFileInfo(path).size()) / 1e6;
-    app.quit_flag = 512;
 }
 BENCHMARK(BM_OpenA5MBMail)->Unit(benchmark::kMillisecond);
 
@@ -182,11 +164,4 @@ BENCHMARK(BM_SetPlainTextOfA5MBMail)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return qv::bench::run_offscreen_benchmarks(argc, argv); }

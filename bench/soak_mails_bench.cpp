@@ -18,6 +18,7 @@
 #include "editor/text_control.h"
 #include "frame/mdi_main.h"
 #include "state/app_state.h"
+#include "bench_frame.h"
 #include "support/scripted_dialogs.h"
 
 namespace {
@@ -59,18 +60,18 @@ void one_round(qv::MDImain& frame, qv::scripted_dialogs& dialogs, const QTempora
 }
 
 void BM_SoakTwelveMails(benchmark::State& st) {
-    QTemporaryDir home, files;
-    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
-    qv::app_state state;
-    qv::scripted_dialogs dialogs;
-    qv::MDImain frame(state, dialogs);
-    frame.start_up(QString());
+    // Qt's pixmap cache keeps every title-bar icon it draws until it reaches its limit (10 MB by
+    // default), which would read as growth here; without it what stays is what the program holds.
+    QPixmapCache::setCacheLimit(0);
+    QTemporaryDir files;
+    qv::bench::bench_frame b;
+    qv::MDImain& frame = *b.frame;
     const int rounds = qEnvironmentVariableIntValue("SOAK_ROUNDS") > 0 ? qEnvironmentVariableIntValue("SOAK_ROUNDS")
                                                                         : static_cast<int>(st.range(0));
     double first = 0, last = 0, heap_first = 0, heap_last = 0;
     for (auto _ : st) {
         for (int round = 1; round <= rounds; ++round) {
-            one_round(frame, dialogs, files, round);
+            one_round(frame, b.dialogs, files, round);
             if (round == 1) {
                 heap_first = heap_in_use_kb();
                 first = resident_kb();
@@ -85,21 +86,10 @@ void BM_SoakTwelveMails(benchmark::State& st) {
     st.counters["heap_after_round_1_kb"] = heap_first;
     st.counters["heap_after_last_round_kb"] = heap_last;
     st.counters["heap_growth_percent"] = heap_first > 0 ? (heap_last - heap_first) * 100.0 / heap_first : 0;
-    st.counters["mails_left_open"] = state.doc_table.doc_count;
-    state.quit_flag = 512;
+    st.counters["mails_left_open"] = b.app.doc_table.doc_count;
 }
 BENCHMARK(BM_SoakTwelveMails)->Arg(500)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    // Qt's pixmap cache keeps every title-bar icon it draws until it reaches its limit (10 MB by
-    // default), which would read as growth here; without it what stays is what the program holds.
-    QPixmapCache::setCacheLimit(0);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return qv::bench::run_offscreen_benchmarks(argc, argv); }

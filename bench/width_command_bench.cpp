@@ -14,7 +14,7 @@
 #include "frame/mdi_main.h"
 #include "platform/cp932.h"
 #include "state/app_state.h"
-#include "support/scripted_dialogs.h"
+#include "bench_frame.h"
 #include "text/reformat_width.h"
 
 namespace {
@@ -38,24 +38,13 @@ const std::u16string& ten_megabyte_mail() {
     return text;
 }
 
-struct frame_with_mail {
-    QTemporaryDir home;
-    qv::app_state app;
-    qv::scripted_dialogs dialogs;  // answers No, cancels every file dialog
-    std::unique_ptr<qv::MDImain> frame;
+struct frame_with_mail : qv::bench::bench_frame {
     qv::text_control* text1 = nullptr;
 
     frame_with_mail() {
-        qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
-        frame = std::make_unique<qv::MDImain>(app, dialogs);
-        frame->start_up(QString());
         frame->commands().new_mail();
         text1 = frame->current_editor()->text1();
         app.settings.line_width = 60;
-    }
-    ~frame_with_mail() {
-        app.quit_flag = 512;
-        frame.reset();
     }
 
     // The mail as loaded, the caret in the middle.
@@ -141,11 +130,4 @@ BENCHMARK(BM_WidthStepReplaceAsOneUndoStep)->Unit(benchmark::kMillisecond)->Iter
 BENCHMARK(BM_WidthStepReplaceWithoutUndo)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_WidthStepPlaceCaret)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return qv::bench::run_offscreen_benchmarks(argc, argv); }

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "support/when_modal.h"
 #include "dialogs/dialog_driving.h"
 #include "dialogs/font_colour_commands.h"
 #include "editor/editor_window.h"
@@ -38,20 +39,6 @@ void activate(frame_fixture& f, int index) {
 }
 
 QColor base_of(editor_window* e) { return e->text1()->palette().color(QPalette::Base); }
-
-// Runs inspect on the modal dialog as soon as it is up; inspect closes it.
-void when_modal(std::function<void(QWidget*)> inspect) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, inspect] {
-        if (QWidget* w = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            inspect(w);
-        }
-    });
-    timer->start();
-}
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "support/when_modal.h"
 #include "editor/file_commands.h"
 #include "frame/qt_user_dialogs.h"
 #include "state/app_state.h"
@@ -18,20 +19,6 @@
 using namespace qv;
 
 namespace {
-
-// Runs inspect on the modal dialog as soon as it is up; inspect closes it.
-void when_modal(std::function<void(QWidget*)> inspect) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, inspect] {
-        if (QWidget* w = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            inspect(w);
-        }
-    });
-    timer->start();
-}
 
 bool lists(QFileDialog* dialog, const QString& name) {
     for (auto* view : dialog->findChildren<QAbstractItemView*>()) {
