@@ -41,12 +41,7 @@ void font_command(MDImain& frame) {
     s.fore_color = chosen->color;
     if (!save_settings_or_report(frame)) return;
 
-    QFont font = text1->control_font();
-    font.setFamily(to_qstring(s.font_name));
-    font.setPointSize(s.font_size);
-    font.setBold(truth_value(s.font_bold));
-    font.setItalic(truth_value(s.font_italic));
-    font.setUnderline(truth_value(s.font_underline));
+    QFont font = settings_font(s, text1->control_font());
     font.setStrikeOut(truth_value(s.font_strike));
     text1->set_control_font(font);
     text1->set_sel_color(s.fore_color);

@@ -38,15 +38,18 @@ editor_window::editor_window(MDImain& frame, QWidget* parent) : QWidget(parent),
     apply_appearance();
 }
 
-void editor_window::apply_appearance() {
-    const Settings& s = frame_.state().settings;
-    QFont font = text1_->control_font();
+QFont settings_font(const Settings& s, QFont font) {
     font.setFamily(to_qstring(s.font_name));
     if (s.font_size > 0) font.setPointSize(s.font_size);
     font.setBold(truth_value(s.font_bold));
     font.setItalic(truth_value(s.font_italic));
     font.setUnderline(truth_value(s.font_underline));
-    text1_->set_control_font(font);
+    return font;
+}
+
+void editor_window::apply_appearance() {
+    const Settings& s = frame_.state().settings;
+    text1_->set_control_font(settings_font(s, text1_->control_font()));
     text1_->set_sel_color(s.fore_color);
     // Text set as a whole (an opened mail) carries no colour; it shows in the text colour, never
     // in a default that may match the background.

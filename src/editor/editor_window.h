@@ -1,6 +1,7 @@
 #pragma once
 // The editor window of one mail: its text control fills it, the stored font and colours come
 // back on every activation, key releases mark the mail changed, and only the program closes it.
+#include <QFont>
 #include <QWidget>
 
 #include "state/app_state.h"
@@ -11,6 +12,10 @@ namespace qv {
 
 class MDImain;
 class text_control;
+
+// The stored font name, size, bold, italic and underline put on `font`; strikethrough is left as
+// it is, since only the Font command applies it.
+QFont settings_font(const Settings& s, QFont font);
 
 class editor_window : public QWidget {
     Q_OBJECT

@@ -331,7 +331,7 @@ void fault_commands_test::LinesItCannotReadSurviveARewrite() {
     QFETCH(bool, book);
     frame_fixture f;
     const fs::path path = support_file(book ? addr_book_file_name : hot_strings_file_name);
-    const std::string broken[] = {"bad\x81\x20bytes", std::string(10 * 1024 * 1024, 'L') + "\xff",
+    const std::string broken[] = {"bad\x81\x20" "bytes", std::string(10 * 1024 * 1024, 'L') + "\xff",
                                   book ? "three,fields,here" : "\x80"};
     std::string bytes = book ? "ID0,first\r\nID1,second\r\n" : "first\r\nsecond\r\n";
     for (const std::string& line : broken) bytes += line + "\r\n";
