@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
+#include <vector>
 
 namespace qv {
 namespace {
@@ -124,6 +126,68 @@ TEST(Cp932, RunsOfAsciiConvertLikeSingleCharacters) {
                 i += bytes - 1;
             }
             ASSERT_EQ(decode_cp932(expected), one_by_one) << "run of " << run;
+        }
+    }
+}
+
+// Runs of every kind and length, next to each other, at every place relative to the sixteen
+// taken at a time and to the parts the conversion goes through: each must come out as its
+// characters do one by one.
+TEST(Cp932, MixedRunsConvertLikeTheirCharactersOneByOne) {
+    struct Token {
+        std::u16string text;
+        std::string bytes;
+        bool decodes_back;  // the bytes read back as the text
+        bool encodes;       // the text written gives the bytes
+    };
+    std::vector<Token> tokens = {
+        {u"A", "A", true, true},
+        {u"~", "~", true, true},
+        {u"\uFF71", "\xB1", true, true},               // half-width katakana, first and last
+        {u"\uFF9F", "\xDF", true, true},
+        {u"\uFF61", "\xA1", true, true},
+        {u"\u3042", "\x82\xA0", true, true},
+        {u"\u7E8A", "\xFA\x5C", true, true},           // the trail byte is a backslash
+        {u"\u6F22", "\x8A\xBF", true, true},           // the trail byte is in the katakana range
+        {u"\u6ECC\u6F3E\u9ED1", "\x9F\xFC\xE0\x40\xFC\x4B", true, true},  // lead bytes at the range ends
+        {u"\u3000", "\x81\x40", true, true},
+        {u"\r\n", "\r\n", true, true},
+        {std::u16string(1, u'\0'), std::string(1, '\0'), true, true},
+        {u"\uFFFD", "\x80", true, false},              // a byte that is no character
+        {u"\uFFFD ", "\x81 ", true, false},            // a lead byte with a wrong trail
+        {u"\u0100", "?", false, true},                 // a character the code page lacks
+        {u"\U0001F600", "?", false, true},
+        {u"\xD800", "?", false, true},                 // a lone high surrogate
+        {u"\uFF60\uFFA0", "??", false, true},          // next to the half-width katakana
+    };
+    // Bytes next to the katakana and after the last lead byte, whatever the system makes of them.
+    for (const char* b : {"\xA0", "\xFD", "\xFE", "\xFF"}) tokens.push_back({decode_cp932(b), b, true, false});
+    std::mt19937 rng(932);
+    for (int round = 0; round < 400; ++round) {
+        const size_t runs = round < 390 ? rng() % 12 : 2000;  // the long ones cross several parts
+        std::u16string text, decoded;
+        std::string encoded, bytes;
+        for (size_t r = 0; r < runs; ++r) {
+            const Token& token = tokens[rng() % tokens.size()];
+            for (size_t n = rng() % 40 + 1; n > 0; --n) {
+                if (token.encodes) {
+                    text += token.text;
+                    encoded += token.bytes;
+                }
+                if (token.decodes_back) {
+                    bytes += token.bytes;
+                    decoded += token.text;
+                }
+            }
+        }
+        ASSERT_EQ(encode_cp932(text), encoded) << "round " << round;
+        ASSERT_EQ(decode_cp932(bytes), decoded) << "round " << round;
+        // A lead byte cut at the end.
+        ASSERT_EQ(decode_cp932(bytes + "\x82"), decoded + u"\uFFFD") << "round " << round;
+        const bool valid = decoded.find(u'\uFFFD') == std::u16string::npos;
+        ASSERT_EQ(decode_cp932_strict(bytes).has_value(), valid) << "round " << round;
+        if (valid) {
+            ASSERT_EQ(*decode_cp932_strict(bytes), decoded);
         }
     }
 }
