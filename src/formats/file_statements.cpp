@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace qv {
@@ -52,9 +53,25 @@ void skip_line_end(std::u16string_view text, size_t& pos) {
 
 }  // namespace
 
+size_t find_line_end(std::u16string_view text, size_t pos) {
+    // Four units a word: a word with no unit below 14 holds neither CR (13) nor LF (10), and
+    // most words of a line are passed over with that one test.
+    constexpr uint64_t ones = 0x0001000100010001u, tops = 0x8000800080008000u;
+    for (; pos + 4 <= text.size(); pos += 4) {
+        uint64_t word;
+        std::memcpy(&word, text.data() + pos, sizeof word);
+        if (((word - 14 * ones) & ~word & tops) == 0) continue;
+        for (size_t k = 0; k < 4; ++k)
+            if (is_line_end(text[pos + k])) return pos + k;
+    }
+    for (; pos < text.size(); ++pos)
+        if (is_line_end(text[pos])) return pos;
+    return text.size();
+}
+
 std::u16string_view line_reader::next_line() {
     size_t start = pos_;
-    while (pos_ < text_.size() && !is_line_end(text_[pos_])) ++pos_;
+    pos_ = find_line_end(text_, pos_);
     std::u16string_view line = text_.substr(start, pos_ - start);
     skip_line_end(text_, pos_);
     return line;

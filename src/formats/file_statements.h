@@ -22,6 +22,9 @@ void put_number_line(std::u16string& out, long n);
 // A record line: each text in double quotes, separated by commas, CR LF.
 void put_record_line(std::u16string& out, std::initializer_list<std::u16string_view> texts);
 
+// Where the next CR or LF stands at or after pos; the text's size when none does.
+size_t find_line_end(std::u16string_view text, size_t pos);
+
 // Whole lines. CR LF, a lone CR and a lone LF each end a line; a line end at the very end of
 // the text gives no further empty line.
 class line_reader {

@@ -3,12 +3,13 @@
 #include "formats/file_statements.h"
 #include "formats/plain_text.h"
 #include "platform/cp932.h"
+#include "platform/large_buffers.h"
 
 namespace qv {
 
 std::u16string mail_text(const MailHeader& header, std::u16string_view body, std::u16string_view footer) {
     std::u16string out;
-    out.reserve(body.size() + 64);
+    reserve_large(out, body.size() + header.to.size() + header.sub.size() + header.from.size() + footer.size() + 20);
     put_text_line(out, u"TO:" + header.to);
     put_text_line(out, u"SUB:" + header.sub);
     put_text_line(out, u"FROM:" + header.from);
@@ -21,8 +22,41 @@ std::string mail_bytes(const MailHeader& header, std::u16string_view body, std::
     return encode_cp932(mail_text(header, body, footer));
 }
 
+namespace {
+
+// The body's lines, CR LF between them, from a file's text. A run of lines that stand so in
+// the file already (each ended by CR LF) is copied in one piece.
+class body_lines {
+public:
+    explicit body_lines(std::u16string& out) : out_(out) {}
+
+    // `line` is a view into the file's text.
+    void add(std::u16string_view line, bool after_line_break) {
+        if (after_line_break) {
+            const char16_t* run_end = run_.data() + run_.size();
+            if (line.data() == run_end + 2 && run_end[0] == u'\r' && run_end[1] == u'\n') {
+                run_ = std::u16string_view(run_.data(), static_cast<size_t>(line.data() + line.size() - run_.data()));
+                return;
+            }
+        }
+        out_ += run_;
+        if (after_line_break) out_ += crlf;
+        run_ = line;
+    }
+
+    void finish() { out_ += run_; }
+
+private:
+    std::u16string& out_;
+    std::u16string_view run_;
+};
+
+}  // namespace
+
 ParsedMail parse_mail(std::u16string_view file_text) {
     ParsedMail mail;
+    reserve_large(mail.body, file_text.size());
+    body_lines body(mail.body);
     line_reader reader(file_text);
     int line_number = 0;
     int headers = 0;
@@ -34,7 +68,6 @@ ParsedMail parse_mail(std::u16string_view file_text) {
             previous_was_body = false;
             continue;
         }
-        if (previous_was_body) mail.body += crlf;
         if (line_number == 1 && line.starts_with(u"TO:")) {
             mail.to = std::u16string(line.substr(3));
         } else if (line_number == 2 && line.starts_with(u"SUB:")) {
@@ -47,13 +80,14 @@ ParsedMail parse_mail(std::u16string_view file_text) {
                 mail.body = plain_text(file_text);
                 return mail;
             }
-            mail.body += line;
+            body.add(line, previous_was_body);
             previous_was_body = true;
             continue;
         }
         ++headers;
         previous_was_body = false;
     }
+    body.finish();
     return mail;
 }
 

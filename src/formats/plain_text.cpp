@@ -1,21 +1,25 @@
 #include "formats/plain_text.h"
 
+#include "formats/file_statements.h"
+#include "platform/large_buffers.h"
+
 namespace qv {
 
 std::u16string plain_text(std::u16string_view file_text) {
     std::u16string out;
-    out.reserve(file_text.size() + file_text.size() / 32);
-    for (size_t i = 0; i < file_text.size(); ++i) {
-        char16_t c = file_text[i];
-        if (c == u'\r') {
-            out += u"\r\n";
-            if (i + 1 < file_text.size() && file_text[i + 1] == u'\n') ++i;
-        } else if (c == u'\n') {
-            out += u"\r\n";
-        } else {
-            out += c;
+    reserve_large(out, file_text.size() + file_text.size() / 32);
+    // Lines ended by CR LF are copied with their line end, a run of them in one piece.
+    size_t run = 0;
+    for (size_t i = find_line_end(file_text, 0); i < file_text.size(); i = find_line_end(file_text, i)) {
+        if (file_text[i] == u'\r' && i + 1 < file_text.size() && file_text[i + 1] == u'\n') {
+            i += 2;
+            continue;
         }
+        out += file_text.substr(run, i - run);
+        out += crlf;
+        run = ++i;
     }
+    out += file_text.substr(run);
     return out;
 }
 

@@ -36,6 +36,19 @@ TEST(FileStatements, EveryKindOfLineEndEndsALine) {
     EXPECT_EQ(lines_of(u"a\rb\nc\r\nd"), (L{u"a", u"b", u"c", u"d"}));
     EXPECT_EQ(lines_of(u"\n\r"), (L{u"", u""}));
     EXPECT_EQ(lines_of(u"a\n\rb"), (L{u"a", u"", u"b"}));
+    // Lines are searched for four characters at a time: a line end at each place among them,
+    // next to control characters just below and above CR and LF and to characters whose low
+    // byte is CR or LF.
+    const std::u16string fillers[] = {u"x", u"\t", u"\x0B\x0C", u"\x0E", u"\u010D\u0D0A", u"\u3042"};
+    for (size_t before = 0; before < 9; ++before) {
+        for (const std::u16string& filler : fillers) {
+            std::u16string first;
+            while (first.size() < before) first += filler;
+            first.resize(before);
+            EXPECT_EQ(lines_of(first + u"\n" + filler + u"\r" + first + u"z"), (L{first, filler, first + u"z"}));
+            EXPECT_EQ(find_line_end(first, 0), first.size());
+        }
+    }
 }
 
 std::vector<std::u16string> fields_of(std::u16string_view text) {

@@ -68,6 +68,11 @@ TEST(MailFile, TellsMailsFromPlainText) {
         {u"/POST\r\n/EOF\r\n", false, {}, {}, {}, u""},
         {u"TO:a\nSUB:b\rFROM:c\nline1\rline2", false, u"a", u"b", u"c", u"line1\r\nline2"},
         {u"plain\nlf\rcr", true, {}, {}, {}, u"plain\r\nlf\r\ncr"},
+        // Runs of lines ended by CR LF next to other line ends and empty lines.
+        {u"TO:a\r\nSUB:b\r\nFROM:c\r\nx\r\n\r\ny\nz\r\nw\rv\r\n\r\n", false, u"a", u"b", u"c",
+         u"x\r\n\r\ny\r\nz\r\nw\r\nv\r\n"},
+        {u"TO:a\r\nSUB:b\r\nFROM:c\r\nx\r\ny\r\n/POST\r\nz\r\n\r\n/EOF", false, u"a", u"b", u"c", u"x\r\nyz\r\n"},
+        {u"a\r\n\r\nb\nc\r\n\rd\r", true, {}, {}, {}, u"a\r\n\r\nb\r\nc\r\n\r\nd\r\n"},
     };
     for (const Case& c : table) {
         ParsedMail mail = parse_mail(c.file);
