@@ -85,7 +85,11 @@ atomic_file::atomic_file(const std::filesystem::path& path) : target_(write_targ
         return;
     }
 
-    tmp_ = (folder_ / ("." + target_.filename().string() + ".XXXXXX")).string();
+    // Appended piece by piece: GCC 12 warns wrongly (-Wrestrict) on "." + name + "..." here.
+    std::string name = ".";
+    name += target_.filename().string();
+    name += ".XXXXXX";
+    tmp_ = (folder_ / name).string();
     fd_ = ::mkstemp(tmp_.data());
     if (fd_ < 0) {
         err_ = errno;
