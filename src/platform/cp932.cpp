@@ -189,9 +189,10 @@ constexpr size_t part_size = 8192;
 // Sixteen at a time may write up to sixteen units or bytes beyond a part's end.
 constexpr size_t part_slack = 16;
 
-// Decodes the characters that start before `stop` (the last may end after it, never after
-// `end`), appending them at dst, and gives where it stopped. A bad byte becomes U+FFFD and
-// counts in `bad`; when strict, the first one stops it (nullptr).
+// Decodes from p until it has passed `stop`, appending at dst, and gives where it stopped: a
+// run taken sixteen at a time may pass `stop` by fifteen bytes, a pair by one, none passes
+// `end`. A bad byte becomes U+FFFD and counts in `bad`; when strict, the first one stops it
+// (nullptr).
 // Text comes in runs: single bytes (ASCII, half-width katakana), then double-byte characters;
 // each kind has its own loop, so the processor can predict the loop's next step.
 const unsigned char* decode_part(const tables& t, const unsigned char* p, const unsigned char* stop,
@@ -239,8 +240,9 @@ bool decode_append(std::u16string& out, std::string_view bytes, bool strict, siz
     return true;
 }
 
-// Encodes the units before `stop` (a surrogate pair may end after it, never after `end`),
-// appending the bytes at dst, and gives where it stopped.
+// Encodes from p until it has passed `stop`, appending at dst, and gives where it stopped: a
+// run taken sixteen at a time may pass `stop` by fifteen units, a surrogate pair by one, none
+// passes `end`.
 const char16_t* encode_part(const tables& t, const char16_t* p, const char16_t* stop, const char16_t* end, char*& dst) {
     [[maybe_unused]] const bool sixteen_at_a_time = t.ascii_same && t.kana_in_order;
     while (p < stop) {
