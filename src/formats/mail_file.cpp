@@ -9,7 +9,10 @@ namespace qv {
 
 std::u16string mail_text(const MailHeader& header, std::u16string_view body, std::u16string_view footer) {
     std::u16string out;
-    reserve_large(out, body.size() + header.to.size() + header.sub.size() + header.from.size() + footer.size() + 20);
+    // Five lines, three of them with a header's name: room for all, so the body is never copied again.
+    const size_t names = std::u16string_view(u"TO:SUB:FROM:").size();
+    reserve_large(out, names + header.to.size() + header.sub.size() + header.from.size() + body.size() + footer.size() +
+                           5 * crlf.size());
     put_text_line(out, u"TO:" + header.to);
     put_text_line(out, u"SUB:" + header.sub);
     put_text_line(out, u"FROM:" + header.from);
