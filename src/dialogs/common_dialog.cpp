@@ -19,13 +19,6 @@ namespace {
 
 QPointer<HeaderDialog> header_dialog;
 
-QLabel* make_caption(QWidget* parent, const char* name, const QString& text, const QRect& place) {
-    QLabel* label = make_label(parent, name, place);
-    label->setText(text);
-    fit_text(label);
-    return label;
-}
-
 bool book_holds(const AddrBook& book, std::u16string_view id) {
     for (int k = 1; k <= book.addr_count; ++k)
         if (book.addr_id[k] == id) return true;

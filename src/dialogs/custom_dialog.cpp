@@ -71,15 +71,11 @@ CustomizeDialog::CustomizeDialog(MDImain& frame) : form_dialog(frame, "custom", 
     make_white_box(heading);
     fit_text(heading);
 
-    QLabel* width_caption = make_label(this, "Label1", twips_rect(120, 600, 1095, 255));
-    width_caption->setText(QStringLiteral("Line Width:"));
-    fit_text(width_caption);
+    QLabel* width_caption = make_caption(this, "Label1", QStringLiteral("Line Width:"), twips_rect(120, 600, 1095, 255));
     combo1_ = new list_combo(this, "Combo1", twips_rect(1320, 570, 1095, 300));
     keep_on_one_line(combo1_->lineEdit());
     caption_field(width_caption, combo1_);
-    QLabel* folder_caption = make_label(this, "Label3", twips_rect(120, 990, 1095, 255));
-    folder_caption->setText(QStringLiteral("Data Holder:"));
-    fit_text(folder_caption);
+    QLabel* folder_caption = make_caption(this, "Label3", QStringLiteral("Data Holder:"), twips_rect(120, 990, 1095, 255));
     text1_ = make_text_box(this, "Text1", twips_rect(1320, 960, 2385, 270));
     caption_field(folder_caption, text1_);
 

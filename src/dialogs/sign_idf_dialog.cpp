@@ -23,14 +23,10 @@ QPointer<SignIdDialog> sign_dialog;
 }  // namespace
 
 SignIdDialog::SignIdDialog(MDImain& frame) : form_dialog(frame, "Sign_idf", 3990, 1800) {
-    QLabel* caption = make_label(this, "Label2", twips_rect(120, 120, 1215, 255));
-    caption->setText(QStringLiteral("ID："));
-    fit_text(caption);
+    make_caption(this, "Label2", QStringLiteral("ID："), twips_rect(120, 120, 1215, 255));
     label1_ = make_label(this, "Label1", twips_rect(120, 360, 3735, 255));
     label1_->setFrameShape(QFrame::Box);
-    QLabel* input = make_label(this, "Label3", twips_rect(120, 720, 1695, 255));
-    input->setText(QStringLiteral("Input Relationship："));
-    fit_text(input);
+    QLabel* input = make_caption(this, "Label3", QStringLiteral("Input Relationship："), twips_rect(120, 720, 1695, 255));
     text1_ = make_text_box(this, "Text1", twips_rect(120, 960, 3735, 270));
     caption_field(input, text1_);
     QPushButton* ok_button = make_button(this, "Command1", QStringLiteral("OK!"), twips_rect(720, 1320, 735, 375));

@@ -28,6 +28,13 @@ QLabel* make_label(QWidget* parent, const char* name, const QRect& place) {
     return label;
 }
 
+QLabel* make_caption(QWidget* parent, const char* name, const QString& text, const QRect& place) {
+    QLabel* label = make_label(parent, name, place);
+    label->setText(text);
+    fit_text(label);
+    return label;
+}
+
 QString accessible_caption(const QString& caption) {
     QString name;
     name.reserve(caption.size());

@@ -17,6 +17,8 @@ namespace qv {
 QString label_text(std::u16string_view text);
 
 QLabel* make_label(QWidget* parent, const char* name, const QRect& place);
+// A label holding a fixed text, its font fitted to the place (see fit_text).
+QLabel* make_caption(QWidget* parent, const char* name, const QString& text, const QRect& place);
 // The name a screen reader announces for a caption: its text without the "&" that marks an
 // access key and without the colon that ends it ("Your Name：" gives "Your Name").
 QString accessible_caption(const QString& caption);
