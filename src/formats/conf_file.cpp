@@ -80,6 +80,7 @@ void load_conf(app_state& state) {
 }
 
 io_status save_width_guide(app_state& state, bool on) {
+    state.conf.width_guide = on;
     const std::filesystem::path path = conf_path();
     std::string bytes;
     if (io_status read = read_file(path, bytes); !read) {
@@ -87,9 +88,7 @@ io_status save_width_guide(app_state& state, bool on) {
         if (std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return read;
         bytes.clear();
     }
-    io_status written = write_file_atomic(path, with_conf_value(bytes, width_guide_key, on ? "1" : "0"));
-    if (written) state.conf.width_guide = on;
-    return written;
+    return write_file_atomic(path, with_conf_value(bytes, width_guide_key, on ? "1" : "0"));
 }
 
 }  // namespace qv

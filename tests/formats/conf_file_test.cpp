@@ -75,7 +75,7 @@ TEST_F(ConfFileOnDisk, TheSwitchIsKeptAcrossALoadWithTheLinesItDoesNotKnow) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(support_folder()), {}), 1);
 }
 
-TEST_F(ConfFileOnDisk, AFileThatCannotBeReadIsNotReplaced) {
+TEST_F(ConfFileOnDisk, AFileThatCannotBeReadIsNotReplacedAndTheSwitchHoldsForThisRun) {
     std::filesystem::create_directories(conf());  // stands there, and no read gets its bytes
     app_state state;
     load_conf(state);
@@ -83,7 +83,7 @@ TEST_F(ConfFileOnDisk, AFileThatCannotBeReadIsNotReplaced) {
     io_status saved = save_width_guide(state, false);
     EXPECT_FALSE(saved);
     EXPECT_FALSE(saved.error.empty());
-    EXPECT_TRUE(state.conf.width_guide);
+    EXPECT_FALSE(state.conf.width_guide);
     EXPECT_TRUE(std::filesystem::is_directory(conf()));
 }
 
