@@ -11,7 +11,8 @@ forbid() {  # forbid PATTERN FOLDER... : no file in the folders includes what PA
     shift
     local hits
     hits=$(grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*[\"<]($pattern)" "$@")
-    if [ -n "$hits" ]; then
+    # grep's 2 is a folder that is gone: the rule would hold for nothing.
+    if [ $? -eq 2 ] || [ -n "$hits" ]; then
         echo "$hits"
         status=1
     fi
