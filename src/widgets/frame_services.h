@@ -1,6 +1,6 @@
 #pragma once
-// What the commands and windows may ask of the frame. The frame implements it; a room below
-// the frame takes this and never the frame's own class, so nothing of it includes the frame.
+// What the commands and windows may ask of the frame. The frame implements it; the rooms below
+// it take this and never the frame's own class, so none of them includes the frame.
 #include <QList>
 
 #include "state/app_state.h"
@@ -32,7 +32,7 @@ public:
     virtual editor_window* current_editor() const = 0;
     // The slot of the current mail (active_doc against the current child's caption), or 0.
     virtual int current_doc() const = 0;
-    // Every open editor window, oldest first.
+    // The editor windows still shown, oldest first.
     virtual QList<editor_window*> editor_windows() const = 0;
 
     // The menu items that need an open mail.
