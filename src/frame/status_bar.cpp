@@ -34,20 +34,28 @@ status_bar::status_bar(QWidget* parent) : QStatusBar(parent) {
         {855, Qt::AlignCenter, "", "Date"},
         {500, Qt::AlignCenter, "", "Time"},
     }};
-    for (int i = 0; i < 6; ++i) {
-        auto* label = new QLabel(QString::fromLatin1(panels[i].text), this);
-        label->setObjectName(QStringLiteral("panel%1").arg(i + 1));
-        label->setAccessibleName(QString::fromLatin1(panels[i].name));
+    auto make_panel = [this](const layout& l, const QString& object_name) {
+        auto* label = new QLabel(QString::fromLatin1(l.text), this);
+        label->setObjectName(object_name);
+        label->setAccessibleName(QString::fromLatin1(l.name));
         label->setTextFormat(Qt::PlainText);
-        label->setAlignment(panels[i].align | Qt::AlignVCenter);
+        label->setAlignment(l.align | Qt::AlignVCenter);
         label->setFrameShape(QFrame::Panel);
         label->setFrameShadow(QFrame::Sunken);
-        label->setMinimumWidth(twips(panels[i].width));
+        label->setMinimumWidth(twips(l.width));
+        return label;
+    };
+    for (int i = 0; i < 6; ++i) {
+        QLabel* label = make_panel(panels[i], QStringLiteral("panel%1").arg(i + 1));
         panels_[i] = label;
         if (i == 0)
             addWidget(label, 1);  // the first panel takes what the others leave
         else
             addPermanentWidget(label);
+        if (i == 1) {
+            caret_ = make_panel({900, Qt::AlignCenter, "", "Caret line and column"}, QStringLiteral("panel_caret"));
+            addPermanentWidget(caret_);
+        }
     }
     clock_ = new QTimer(this);
     clock_->setInterval(1000);
