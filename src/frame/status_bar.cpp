@@ -53,7 +53,7 @@ status_bar::status_bar(QWidget* parent) : QStatusBar(parent) {
         else
             addPermanentWidget(label);
         if (i == 1) {
-            caret_ = make_panel({600, Qt::AlignCenter, "", "Caret line and column"}, QStringLiteral("panel_caret"));
+            caret_ = make_panel({375, Qt::AlignCenter, "", "Caret line and column"}, QStringLiteral("panel_caret"));
             addPermanentWidget(caret_);
         }
     }

@@ -153,6 +153,9 @@ void width_guide_test::CaretPanelCountsColumnsAsWidthDoes() {
     QCOMPARE(caret_panel(f), after_left);
     QTest::keyClick(text1(f), Qt::Key_Home);
     QCOMPARE(caret_panel(f).section(u':', 1), QStringLiteral("1"));
+    // At the frame's opening size the caret's panel leaves the date its room.
+    const QLabel* date = f.frame->status()->panel(5);
+    QVERIFY(date->width() >= date->sizeHint().width());
 }
 
 void width_guide_test::CaretPanelFollowsMailSwitchWidthCenteringAndPaste() {

@@ -77,6 +77,8 @@ void mdi_main_test::FirstStartCreatesSupportFilesAndShowsAnEmptyFrame() {
     QVERIFY(bar->panel(3)->x() < bar->panel(4)->x());
     QVERIFY(bar->panel(4)->x() < bar->panel(5)->x());
     QVERIFY(bar->panel(5)->x() < bar->panel(6)->x());
+    // At the frame's opening size the date, the longest text, is not cut.
+    QVERIFY(bar->panel(5)->width() >= bar->panel(5)->sizeHint().width());
     QCOMPARE(f.dialogs.messages.size(), 0);
 }
 
