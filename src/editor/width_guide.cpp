@@ -36,9 +36,9 @@ QString line_start(const QTextBlock& block, int W) {
 
 }  // namespace
 
-width_guide::width_guide(QPlainTextEdit* edit) : QObject(edit), edit_(edit) {
+width_guide::width_guide(QPlainTextEdit* edit) : QObject(edit), edit_(edit), viewport_(edit->viewport()) {
     setObjectName(QStringLiteral("width_guide"));
-    edit_->viewport()->installEventFilter(this);
+    viewport_->installEventFilter(this);
 }
 
 void width_guide::set_width(int columns) {
@@ -93,8 +93,9 @@ std::vector<width_guide::mark> width_guide::marks_in(const QRect& area) const {
 
 bool width_guide::eventFilter(QObject* watched, QEvent* event) {
     // NOTE: the viewport's background is filled before this event arrives and the text is
-    // drawn after it, so what is painted here lies between the two.
-    if (shown_ && watched == edit_->viewport() && event->type() == QEvent::Paint)
+    // drawn after it, so what is painted here lies between the two. Events reach this filter
+    // while the control is being destroyed, too: it must not be asked for anything then.
+    if (event->type() == QEvent::Paint && watched == viewport_ && shown_)
         paint(static_cast<QPaintEvent*>(event)->rect());
     return false;
 }

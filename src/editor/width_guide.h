@@ -53,6 +53,7 @@ private:
     void paint(const QRect& area) const;
 
     QPlainTextEdit* edit_;
+    QWidget* viewport_;
     int width_ = 60;
     bool shown_ = true;
 };
