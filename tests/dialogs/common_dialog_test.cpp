@@ -366,18 +366,30 @@ void common_dialog_test::HandlersTakeTheMailActiveWhenPressed() {
     QCOMPARE(f.state.doc_table.doc_to[b], u"AAA");
     QCOMPARE(f.state.doc_table.doc_sub[a], u"title A");
 
-    // The registration dialog registers the current mail's ID, and shows that one: here an ID
-    // the book already holds, which then stands in it twice.
-    f.state.doc_table.doc_to[b] = u"BBB";
+    // The registration dialog registers the ID it shows: the ID of the mail it was opened for,
+    // whichever mail is current at OK!.
+    f.state.doc_table.doc_to[b] = u"";
     activate(f, 0);
     SignIdDialog* sign = show_sign_idf(*f.frame);
     QCOMPARE(text(sign, "Label1"), QStringLiteral("AAA"));
     activate(f, 1);
-    QCOMPARE(text(sign, "Label1"), QStringLiteral("BBB"));
+    QCOMPARE(text(sign, "Label1"), QStringLiteral("AAA"));
     type_into(child<QLineEdit>(sign, "Text1"), QStringLiteral("later"));
     click(sign, "Command1");
-    QCOMPARE(book_file(), records({{u"BBB", u"earlier"}, {u"BBB", u"later"}}));
+    QCOMPARE(book_file(), records({{u"BBB", u"earlier"}, {u"AAA", u"later"}}));
+    QTRY_VERIFY(gone("Sign_idf"));
+
+    // Opened for a mail without an ID, it registers nothing.
+    f.dialogs.clear();
+    sign = show_sign_idf(*f.frame);
+    QCOMPARE(text(sign, "Label1"), QString());
+    click(sign, "Command1");
+    QCOMPARE(f.dialogs.message_texts(), QStringList{QStringLiteral("I cannot Sign Up This ID.\nThe ID is empty.")});
+    QCOMPARE(book_file(), records({{u"BBB", u"earlier"}, {u"AAA", u"later"}}));
+    QVERIFY(open_window("Sign_idf"));
+    click(sign, "Command2");
     QTRY_VERIFY(gone("common"));
+    activate(f, 0);
     QCOMPARE(text(open_header(f), "Label4"), QStringLiteral("later"));
 }
 
@@ -424,17 +436,13 @@ void common_dialog_test::WithNoMailOkStoresNothingAndKeepsTheDialog() {
     add_entries(f, {{u"KEPT", u"k"}, {u"GONE", u"g"}});
     new_mail(f, u"KEPT");
     QWidget* w = open_header(f);
-    SignIdDialog* sign = show_sign_idf(*f.frame);
     f.frame->commands().close();
     QCOMPARE(f.state.doc_table.doc_count, int16_t(0));
-    QCOMPARE(text(sign, "Label1"), QString());
 
     type_into(child<QComboBox>(w, "Combo1"), QStringLiteral("typed"));
     click(w, "Command1");
-    click(sign, "Command1");
     QCOMPARE(f.dialogs.messages.size(), 0);
     QVERIFY(open_window("common"));
-    QVERIFY(open_window("Sign_idf"));
     QCOMPARE(text(w, "Combo1"), QStringLiteral("typed"));
     QCOMPARE(f.state.addr_book.addr_count, int16_t(2));
 
