@@ -1,5 +1,6 @@
 // The header dialog and the registration of IDs, driven through the frame's menu and the
 // dialogs' buttons; the address book is checked in memory and byte for byte in its file.
+#include <QAbstractItemView>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -70,6 +71,9 @@ class common_dialog_test : public QObject {
 private slots:
     void OpensOnTheMailWithItsPlacesAndCaptions();
     void DeleteIdNeedsAPickedEntry();
+    void LeavingTheIdFieldPicksNothing_data();
+    void LeavingTheIdFieldPicksNothing();
+    void AMousePickFromTheListSelectsThatEntry();
     void DeletingTheOnlyEntryLeavesAnEmptyFile();
     void DeleteIdTheFileRefusesKeepsListAndBook();
     void OkStoresTheFieldsAndAsksForUnknownIds_data();
@@ -190,6 +194,62 @@ void common_dialog_test::DeleteIdNeedsAPickedEntry() {
     f.dialogs.answers = {message_answer::ok};
     click(w, "Command3");
     QCOMPARE(book_file(), records({{u"ABC", u"one"}}));
+}
+
+void common_dialog_test::LeavingTheIdFieldPicksNothing_data() {
+    QTest::addColumn<bool>("tab");
+    QTest::newRow("tab through the fields") << true;
+    QTest::newRow("click into the box, then Delete ID") << false;
+}
+
+void common_dialog_test::LeavingTheIdFieldPicksNothing() {
+    QFETCH(bool, tab);
+    frame_fixture f;
+    f.start();
+    add_entries(f, {{u"AAA", u"first"}, {u"AAA", u"second"}, {u"BBB", u"rel b"}});
+    new_mail(f, u"AAA");
+    QWidget* w = open_header(f);
+    // Focus moves only in the active window, as on a desktop.
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QCOMPARE(text(w, "Label4"), QStringLiteral("second"));
+    auto* combo = child<list_combo>(w, "Combo1");
+    if (tab) {
+        QTRY_VERIFY(child<QLineEdit>(w, "Text1")->hasFocus());
+        for (int i = 0; i < 8; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    } else {
+        QTest::mouseClick(combo->lineEdit(), Qt::LeftButton);
+        QTRY_VERIFY(combo->lineEdit()->hasFocus());
+    }
+    f.dialogs.answers = {message_answer::ok};
+    auto* delete_button = child<QPushButton>(w, "Command3");
+    delete_button->setFocus(Qt::MouseFocusReason);  // what the click does on a desktop
+    click(w, "Command3");
+    QCOMPARE(text(w, "Label4"), QStringLiteral("second"));
+    QCOMPARE(text(w, "Combo1"), QStringLiteral("AAA"));
+    QCOMPARE(f.dialogs.message_texts(), (QStringList{delete_question, cannot_delete}));
+    QCOMPARE(book_file(), records({{u"AAA", u"first"}, {u"AAA", u"second"}, {u"BBB", u"rel b"}}));
+}
+
+void common_dialog_test::AMousePickFromTheListSelectsThatEntry() {
+    frame_fixture f;
+    f.start();
+    add_entries(f, {{u"AAA", u"first"}, {u"AAA", u"second"}, {u"BBB", u"rel b"}});
+    new_mail(f, u"AAA");
+    QWidget* w = open_header(f);
+    auto* combo = child<list_combo>(w, "Combo1");
+    combo->showPopup();
+    QAbstractItemView* view = combo->view();
+    QTRY_VERIFY(view->isVisible());
+    const QPoint second = view->visualRect(view->model()->index(1, 0)).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, second);
+    QTRY_VERIFY(!view->isVisible());
+    QCOMPARE(combo->picked(), 1);
+    QCOMPARE(text(w, "Label4"), QStringLiteral("second"));
+    f.dialogs.answers = {message_answer::ok};
+    click(w, "Command3");
+    QCOMPARE(f.dialogs.message_texts(), QStringList{delete_question});
+    QCOMPARE(book_file(), records({{u"AAA", u"first"}, {u"BBB", u"rel b"}}));
 }
 
 void common_dialog_test::DeletingTheOnlyEntryLeavesAnEmptyFile() {
