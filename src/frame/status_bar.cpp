@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QEvent>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QLocale>
 #include <QTimer>
@@ -66,9 +65,10 @@ void status_bar::fit_line_count_panel() {
     // The line count grows as the user types; a panel that widened then would shift the others.
     // It is wide enough at once for the largest count a mail of the size we open can have.
     QLabel* lines = panel(2);
-    const QFontMetrics metrics(lines->font());
-    const int needed = metrics.horizontalAdvance(QStringLiteral(" 199999lines")) + metrics.horizontalAdvance(u'x') +
-                       2 * lines->frameWidth() + 2 * lines->margin();
+    const QString shown = lines->text();
+    lines->setText(QStringLiteral(" 199999lines"));
+    const int needed = lines->sizeHint().width();
+    lines->setText(shown);
     lines->setMinimumWidth(std::max(designed_widths_[1], needed));
 }
 

@@ -5,6 +5,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
+#include <QTextDocument>
 
 #include <filesystem>
 
@@ -87,6 +88,8 @@ private slots:
     void TheOpenListFollowsARegistration();
     void WithNoMailOkStoresNothingAndKeepsTheDialog();
     void CancelAndEscapeStoreNothing();
+    void EnterPressesOkAlsoAfterAnotherButtonWasClicked();
+    void ALongRelationshipShowsWholeOnHover();
 };
 
 void common_dialog_test::OpensOnTheMailWithItsPlacesAndCaptions() {
@@ -528,6 +531,47 @@ void common_dialog_test::CancelAndEscapeStoreNothing() {
     QCOMPARE(f.state.doc_table.doc_to[d], u"TO");
     QCOMPARE(f.state.doc_table.doc_from[d], u"FROM");
     QCOMPARE(f.dialogs.messages.size(), 0);
+}
+
+void common_dialog_test::EnterPressesOkAlsoAfterAnotherButtonWasClicked() {
+    frame_fixture f;
+    f.start();
+    add_entries(f, {{u"ID1", u"known"}});
+    const int d = new_mail(f, u"ID1", u"s", u"f");
+    QWidget* w = open_header(f);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    type_into(child<QLineEdit>(w, "Text1"), QStringLiteral("typed"));
+    f.dialogs.answers = {message_answer::cancel};
+    auto* delete_button = child<QPushButton>(w, "Command3");
+    delete_button->setFocus(Qt::MouseFocusReason);  // what the click does on a desktop
+    click(w, "Command3");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_VERIFY(gone("common"));
+    QCOMPARE(f.dialogs.message_texts(), QStringList{delete_question});
+    QCOMPARE(f.state.doc_table.doc_sub[d], u"typed");
+}
+
+void common_dialog_test::ALongRelationshipShowsWholeOnHover() {
+    frame_fixture f;
+    f.start();
+    const std::u16string rel = u"<b>大学のサークルの先輩</b>で、今は同じ会社の別の部署にいる人 & その奥さんの友人の山田さん";
+    add_entries(f, {{u"ID1", rel}, {u"ID2", u"短い"}});
+    new_mail(f, u"ID1");
+    QWidget* w = open_header(f);
+    auto* label = child<QLabel>(w, "Label4");
+    // Cut with an ellipsis at a size still readable, never shrunk to nothing.
+    QVERIFY(label->font().pointSizeF() >= w->font().pointSizeF() - 1.0);
+    QVERIFY(label->text().endsWith(u'…'));
+    QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width());
+    QTextDocument tip;
+    tip.setHtml(label->toolTip());
+    QCOMPARE(tip.toPlainText(), QString::fromStdU16String(rel));
+    QCOMPARE(label->accessibleDescription(), QString::fromStdU16String(rel));
+    // A short one shows as it is, with no tool tip.
+    pick(child<QComboBox>(w, "Combo1"), 1);
+    QCOMPARE(label->text(), QStringLiteral("短い"));
+    QVERIFY(label->toolTip().isEmpty());
 }
 
 QTEST_MAIN(common_dialog_test)
