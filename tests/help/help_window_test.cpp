@@ -6,14 +6,14 @@
 #include <QStackedWidget>
 #include <QTest>
 
-#include "frame/form_controls.h"
-#include "frame/geometry.h"
-#include "frame/gothic_font.h"
-#include "frame/qt_text.h"
 #include "help/help_text.h"
 #include "help/help_window.h"
 #include "state/app_state.h"
 #include "support/window_checks.h"
+#include "widgets/form_controls.h"
+#include "widgets/geometry.h"
+#include "widgets/gothic_font.h"
+#include "widgets/qt_text.h"
 
 using qv::HelpWindow;
 

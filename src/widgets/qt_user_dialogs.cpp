@@ -1,4 +1,4 @@
-#include "frame/qt_user_dialogs.h"
+#include "widgets/qt_user_dialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -11,7 +11,7 @@
 #include <QLocale>
 #include <QMessageBox>
 
-#include "frame/packed_colour.h"
+#include "widgets/packed_colour.h"
 
 namespace qv {
 

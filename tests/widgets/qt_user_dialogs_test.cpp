@@ -18,10 +18,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "support/when_modal.h"
 #include "editor/file_commands.h"
-#include "frame/qt_user_dialogs.h"
 #include "state/app_state.h"
+#include "support/when_modal.h"
+#include "widgets/qt_user_dialogs.h"
 
 using namespace qv;
 
