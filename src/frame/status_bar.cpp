@@ -1,6 +1,7 @@
 #include "frame/status_bar.h"
 
 #include <QDateTime>
+#include <QEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QTimer>
@@ -8,11 +9,22 @@
 #include "frame/keyboard_locks.h"
 #include "widgets/geometry.h"
 
+#include <algorithm>
+
 namespace qv {
 
 namespace {
 
 void show_lock(QLabel* panel, std::optional<bool> on) { panel->setEnabled(on.value_or(false)); }
+
+// At least `designed` wide, and wide enough for `widest` in the panel's own font.
+void fit_to_text(QLabel* panel, const QString& widest, int designed) {
+    const QString shown = panel->text();
+    panel->setText(widest);
+    const int needed = panel->sizeHint().width();
+    panel->setText(shown);
+    panel->setMinimumWidth(std::max(designed, needed));
+}
 
 }  // namespace
 
@@ -26,6 +38,9 @@ status_bar::status_bar(QWidget* parent) : QStatusBar(parent) {
         const char* text;
         const char* name;  // what a screen reader calls the panel, which may be empty
     };
+    // NOTE: at the frame's opening width the bar has little room left beside the six panels;
+    // the caret's panel takes no more than a short place needs.
+    constexpr int caret_width = 375;
     const std::array<layout, 6> panels{{
         {3000, Qt::AlignLeft, "", "Notice"},
         {1000, Qt::AlignLeft, "", "Lines"},
@@ -48,20 +63,37 @@ status_bar::status_bar(QWidget* parent) : QStatusBar(parent) {
     for (int i = 0; i < 6; ++i) {
         QLabel* label = make_panel(panels[i], QStringLiteral("panel%1").arg(i + 1));
         panels_[i] = label;
+        designed_widths_[i] = twips(panels[i].width);
         if (i == 0)
             addWidget(label, 1);  // the first panel takes what the others leave
         else
             addPermanentWidget(label);
         if (i == 1) {
-            caret_ = make_panel({375, Qt::AlignCenter, "", "Caret line and column"}, QStringLiteral("panel_caret"));
+            caret_ = make_panel({caret_width, Qt::AlignCenter, "", "Caret line and column"},
+                                QStringLiteral("panel_caret"));
+            caret_designed_width_ = twips(caret_width);
             addPermanentWidget(caret_);
         }
     }
+    fit_typing_panels();
     clock_ = new QTimer(this);
     clock_->setInterval(1000);
     connect(clock_, &QTimer::timeout, this, &status_bar::refresh);
     clock_->start();
     refresh();
+}
+
+void status_bar::fit_typing_panels() {
+    // The line count grows as the user types; a panel that widened then would shift the others.
+    // It is wide enough at once for the largest count a mail of the size we open can have.
+    fit_to_text(panel(2), QStringLiteral(" 199999lines"), designed_widths_[1]);
+    // The caret's place changes with every key; a mail of ordinary size never widens its panel.
+    fit_to_text(caret_, QStringLiteral("99:99"), caret_designed_width_);
+}
+
+void status_bar::changeEvent(QEvent* event) {
+    QStatusBar::changeEvent(event);
+    if (event->type() == QEvent::FontChange) fit_typing_panels();
 }
 
 void status_bar::set_panel_text(int i, const QString& text) { panel(i)->setText(text); }

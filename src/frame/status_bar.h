@@ -24,9 +24,16 @@ public:
     // Brings the lock states, date and time up to date; the bar's own timer calls it.
     void refresh();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void fit_typing_panels();
+
     std::array<QLabel*, 6> panels_{};
+    std::array<int, 6> designed_widths_{};
     QLabel* caret_ = nullptr;
+    int caret_designed_width_ = 0;
     QTimer* clock_ = nullptr;
 };
 
