@@ -159,6 +159,28 @@ void BM_KeystrokePaintedInA5MBMail(benchmark::State& state) {
 }
 BENCHMARK(BM_KeystrokePaintedInA5MBMail)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
+// What the guide measures for one paint of the whole view: every line on screen, each up to its
+// first break.
+void BM_MarksOfAFullViewInA5MBMail(benchmark::State& state) {
+    qv::bench::bench_frame b;
+    qv::MDImain& frame = *b.frame;
+    frame.commands().new_mail();
+    qv::editor_window* editor = frame.current_editor();
+    editor->sub_window()->showMaximized();
+    frame.resize(frame.size() - editor->text1()->size() + painted_size);
+    qv::text_control* text1 = editor->text1();
+    text1->set_text(mail_body_of_size(five_mb));
+    text1->moveCursor(QTextCursor::End);
+    QApplication::processEvents();
+    size_t marked = 0;
+    for (auto _ : state) {
+        marked = editor->guide()->marks_in(text1->viewport()->rect()).size();
+        benchmark::DoNotOptimize(marked);
+    }
+    state.counters["marked_lines"] = static_cast<double>(marked);
+}
+BENCHMARK(BM_MarksOfAFullViewInA5MBMail)->Unit(benchmark::kMicrosecond);
+
 void BM_KeystrokePaintedInABareTextControl(benchmark::State& state) {
     QPlainTextEdit edit;
     edit.resize(painted_size);

@@ -1,5 +1,6 @@
 #include "editor/width_guide.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPaintEvent>
@@ -65,22 +66,32 @@ qreal width_guide::guide_x() const {
 std::vector<width_guide::placed_mark> width_guide::placed_marks(const QRect& area) const {
     std::vector<placed_mark> marks;
     if (!shown_) return marks;
+    QAbstractTextDocumentLayout* blocks = edit_->document()->documentLayout();
+    QPointF origin;
+    bool placed = false;
     for (QTextBlock block = edit_->cursorForPosition(QPoint(0, area.top())).block(); block.isValid();
          block = block.next()) {
-        // The caret's rectangle at the start of the block lays the block out and gives its top.
-        const QRect start = edit_->cursorRect(QTextCursor(block));
-        if (start.top() > area.bottom()) break;
-        if (!block.isVisible()) continue;
-        const QString text = line_start(block, width_);
-        const size_t at = width_break(
-            std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size())),
-            width_);
-        if (at == std::u16string_view::npos) continue;
+        const QRectF bounds = blocks->blockBoundingRect(block);  // lays the block out when it is not yet
         const QTextLayout* layout = block.layout();
-        if (!layout || layout->lineCount() == 0) continue;
-        const QTextLine first = layout->lineAt(0);
-        const QPointF origin(start.left() - first.cursorToX(0), start.top() - first.y());
-        marks.push_back({{block.blockNumber(), static_cast<int>(at)}, layout, origin});
+        if (!layout || layout->lineCount() == 0) break;
+        // The first block's place comes from the caret's rectangle at its start; every later one
+        // stands right below the one before, as the control paints them.
+        if (!placed) {
+            const QRect start = edit_->cursorRect(QTextCursor(block));
+            const QTextLine first = layout->lineAt(0);
+            origin = QPointF(start.left() - first.cursorToX(0), start.top() - first.y());
+            placed = true;
+        }
+        if (origin.y() > area.bottom()) break;
+        if (block.isVisible()) {
+            const QString text = line_start(block, width_);
+            const size_t at = width_break(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                                              static_cast<size_t>(text.size())),
+                                          width_);
+            if (at != std::u16string_view::npos)
+                marks.push_back({{block.blockNumber(), static_cast<int>(at)}, layout, origin});
+        }
+        origin.ry() += bounds.height();
     }
     return marks;
 }

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 
@@ -120,6 +121,7 @@ private slots:
     void MarkedLinesAreTheLinesWidthBreaks();
     void MarkedLinesAreTheLinesWidthBreaksOnRandomText();
     void MarksFollowTyping();
+    void MarksStayOnTheirLinesInAScrolledView();
     void GuideAndMarksArePaintedUnderTheText();
     void GuideMovesWhenCustomizeSetsAnotherWidth();
     void TheSwitchIsKeptAcrossARestart();
@@ -272,6 +274,36 @@ void width_guide_test::MarksFollowTyping() {
     QVERIFY(marks_on_screen(f).empty());
     type(f, QStringLiteral("\nあいうえおか"));
     QVERIFY((marks_on_screen(f) == std::vector<width_guide::mark>{{2, 5}}));
+}
+
+void width_guide_test::MarksStayOnTheirLinesInAScrolledView() {
+    frame_fixture f;
+    start_roomy(f);
+    f.state.settings.line_width = 10;
+    // Every third line is too long, with blanks where it breaks.
+    std::u16string text;
+    for (int i = 0; i < 300; ++i) text += i % 3 ? u"short\r\n" : u"0123456789      x\r\n";
+    new_mail_with(f, text);
+    text1(f)->verticalScrollBar()->setValue(151);
+    QCoreApplication::processEvents();
+
+    const QRect view = text1(f)->viewport()->rect();
+    const int first = text1(f)->cursorForPosition(view.topLeft()).blockNumber();
+    const int last = text1(f)->cursorForPosition(view.bottomLeft()).blockNumber();
+    QVERIFY(first > 100);
+    std::vector<width_guide::mark> expected;
+    for (const width_guide::mark& m : lines_width_breaks(f, 10))
+        if (m.block >= first && m.block <= last) expected.push_back(m);
+    QVERIFY(marks_on_screen(f) == expected);
+
+    // Painted on their own rows: column 13 is shaded on the long lines only.
+    const QImage image = text1(f)->viewport()->grab().toImage();
+    const int long_block = first + (3 - first % 3) % 3;
+    const qreal column_13 = x_of(f, text1(f)->document()->findBlockByNumber(long_block).position() + 13);
+    for (int block = first; block < first + 6; ++block) {
+        const int start = text1(f)->document()->findBlockByNumber(block).position();
+        QCOMPARE(pixel(image, column_13, line_middle(f, start)) != white, block % 3 == 0);
+    }
 }
 
 void width_guide_test::GuideAndMarksArePaintedUnderTheText() {
