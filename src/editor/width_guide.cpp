@@ -45,13 +45,13 @@ width_guide::width_guide(QPlainTextEdit* edit) : QObject(edit), edit_(edit), vie
 void width_guide::set_width(int columns) {
     if (columns == width_) return;
     width_ = columns;
-    edit_->viewport()->update();
+    viewport_->update();
 }
 
 void width_guide::set_shown(bool on) {
     if (on == shown_) return;
     shown_ = on;
-    edit_->viewport()->update();
+    viewport_->update();
 }
 
 qreal width_guide::guide_x() const {
