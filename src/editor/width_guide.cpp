@@ -112,7 +112,7 @@ bool width_guide::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void width_guide::paint(const QRect& area) const {
-    QPainter painter(edit_->viewport());
+    QPainter painter(viewport_);
     painter.setClipRect(area);
     const QPalette& palette = edit_->palette();
     const QColor base = palette.color(QPalette::Base);

@@ -218,12 +218,12 @@ void MDImain::fill_windows_menu() {
 }
 
 void MDImain::child_activated(QMdiSubWindow* window) {
-    // Nothing active: the last mail may have closed, and its caret with it.
-    if (!window) {
-        update_caret_column(*this);
+    if (auto* editor = window ? qobject_cast<editor_window*>(window->widget()) : nullptr) {
+        editor->activated();
         return;
     }
-    if (auto* editor = qobject_cast<editor_window*>(window->widget())) editor->activated();
+    // The CD player, or nothing: the last mail may have closed, and its caret with it.
+    update_caret_column(*this);
 }
 
 bool MDImain::refuse_close() {

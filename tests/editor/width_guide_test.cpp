@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <random>
 
+#include "cdplayer/audio_window.h"
 #include "dialogs/dialog_driving.h"
 #include "editor/editor_window.h"
 #include "editor/file_commands.h"
@@ -22,6 +23,7 @@
 #include "editor/width_guide.h"
 #include "formats/conf_file.h"
 #include "frame/status_bar.h"
+#include "platform/cd_device.h"
 #include "text/reformat_width.h"
 #include "widgets/qt_text.h"
 
@@ -193,6 +195,16 @@ void width_guide_test::CaretPanelFollowsMailSwitchWidthCenteringAndPaste() {
     QGuiApplication::clipboard()->setText(QStringLiteral("あい"));
     choose(f, "menu_paste");
     QCOMPARE(caret_panel(f), QStringLiteral("1:6"));
+
+    // The CD player has no caret; the mail's comes back with the mail.
+    set_cd_device_factory([](std::shared_ptr<pcm_sink>) { return make_null_cd_device(); });
+    Audio& player = show_audio(*f.frame);
+    f.frame->workspace()->setActiveSubWindow(player.sub_window());
+    QCOMPARE(caret_panel(f), QString());
+    f.frame->workspace()->setActiveSubWindow(first->sub_window());
+    QCOMPARE(caret_panel(f), QStringLiteral("1:6"));
+    unload_audio(*f.frame);
+    set_cd_device_factory({});
 
     // With the last mail gone there is no caret to show.
     choose(f, "menu_close");
