@@ -124,6 +124,7 @@ private slots:
     void MarkedLinesAreTheLinesWidthBreaksOnRandomText();
     void MarksFollowTyping();
     void MarksStayOnTheirLinesInAScrolledView();
+    void AWrappedLineHalfOutOfViewIsShadedWhereItShows();
     void GuideAndMarksArePaintedUnderTheText();
     void GuideMovesWhenCustomizeSetsAnotherWidth();
     void TheSwitchIsKeptAcrossARestart();
@@ -316,6 +317,36 @@ void width_guide_test::MarksStayOnTheirLinesInAScrolledView() {
         const int start = text1(f)->document()->findBlockByNumber(block).position();
         QCOMPARE(pixel(image, column_13, line_middle(f, start)) != white, block % 3 == 0);
     }
+}
+
+void width_guide_test::AWrappedLineHalfOutOfViewIsShadedWhereItShows() {
+    frame_fixture f;
+    f.start();
+    f.state.settings.line_width = 10;
+    f.frame->commands().new_mail();
+    // One line of many rows in the window's own narrow width, its first rows scrolled away.
+    std::u16string long_line = u"0123456789";
+    for (int i = 0; i < 60; ++i) long_line += u"yy      ";
+    text1(f)->set_text(u"short\r\n" + long_line + u"\r\nshort");
+    QCoreApplication::processEvents();
+    QVERIFY(text1(f)->document()->findBlockByNumber(1).layout()->lineCount() > 4);
+    text1(f)->verticalScrollBar()->setValue(3);
+    QCoreApplication::processEvents();
+    QCOMPARE(text1(f)->cursorForPosition(QPoint(0, 0)).blockNumber(), 1);
+    QVERIFY((marks_on_screen(f) == std::vector<width_guide::mark>{{1, 10}}));
+
+    const QImage image = text1(f)->viewport()->grab().toImage();
+    const int long_start = text1(f)->document()->findBlockByNumber(1).position();
+    // A blank on the top row, in the part that Width moves: the shade shows through it.
+    QTextCursor in_view = text1(f)->cursorForPosition(QPoint(text1(f)->viewport()->width() / 2, 2));
+    QCOMPARE(in_view.blockNumber(), 1);
+    QVERIFY(in_view.position() > long_start + 10);
+    while (text1(f)->document()->characterAt(in_view.position()) != u' ' ||
+           text1(f)->document()->characterAt(in_view.position() + 1) != u' ')
+        in_view.movePosition(QTextCursor::NextCharacter);
+    const QRect blank = text1(f)->cursorRect(in_view);
+    QVERIFY(blank.top() >= 0);
+    QVERIFY(pixel(image, blank.left() + 1, blank.center().y()) != white);
 }
 
 void width_guide_test::GuideAndMarksArePaintedUnderTheText() {
