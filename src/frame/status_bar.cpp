@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QTimer>
@@ -38,8 +39,6 @@ status_bar::status_bar(QWidget* parent) : QStatusBar(parent) {
         const char* text;
         const char* name;  // what a screen reader calls the panel, which may be empty
     };
-    // NOTE: at the frame's opening width the bar has little room left beside the six panels;
-    // the caret's panel takes no more than a short place needs.
     constexpr int caret_width = 375;
     const std::array<layout, 6> panels{{
         {3000, Qt::AlignLeft, "", "Notice"},
@@ -49,8 +48,17 @@ status_bar::status_bar(QWidget* parent) : QStatusBar(parent) {
         {855, Qt::AlignCenter, "", "Date"},
         {500, Qt::AlignCenter, "", "Time"},
     }};
-    auto make_panel = [this](const layout& l, const QString& object_name) {
-        auto* label = new QLabel(QString::fromLatin1(l.text), this);
+    // NOTE: the panels stand in a row of their own, two pixels apart, rather than straight in
+    // the bar, which puts six between its widgets: at the frame's opening width those gaps
+    // would take the room that the caret's panel needs, and the date would be cut.
+    auto* row = new QWidget(this);
+    row->setObjectName(QStringLiteral("panels"));
+    auto* row_layout = new QHBoxLayout(row);
+    row_layout->setContentsMargins(0, 0, 0, 0);
+    row_layout->setSpacing(2);
+    addPermanentWidget(row, 1);
+    auto make_panel = [row, row_layout](const layout& l, const QString& object_name, int stretch) {
+        auto* label = new QLabel(QString::fromLatin1(l.text), row);
         label->setObjectName(object_name);
         label->setAccessibleName(QString::fromLatin1(l.name));
         label->setTextFormat(Qt::PlainText);
@@ -58,21 +66,17 @@ status_bar::status_bar(QWidget* parent) : QStatusBar(parent) {
         label->setFrameShape(QFrame::Panel);
         label->setFrameShadow(QFrame::Sunken);
         label->setMinimumWidth(twips(l.width));
+        row_layout->addWidget(label, stretch);
         return label;
     };
     for (int i = 0; i < 6; ++i) {
-        QLabel* label = make_panel(panels[i], QStringLiteral("panel%1").arg(i + 1));
-        panels_[i] = label;
+        // The first panel takes what the others leave.
+        panels_[i] = make_panel(panels[i], QStringLiteral("panel%1").arg(i + 1), i == 0 ? 1 : 0);
         designed_widths_[i] = twips(panels[i].width);
-        if (i == 0)
-            addWidget(label, 1);  // the first panel takes what the others leave
-        else
-            addPermanentWidget(label);
         if (i == 1) {
             caret_ = make_panel({caret_width, Qt::AlignCenter, "", "Caret line and column"},
-                                QStringLiteral("panel_caret"));
+                                QStringLiteral("panel_caret"), 0);
             caret_designed_width_ = twips(caret_width);
-            addPermanentWidget(caret_);
         }
     }
     fit_typing_panels();

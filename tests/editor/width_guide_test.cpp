@@ -158,11 +158,12 @@ void width_guide_test::CaretPanelCountsColumnsAsWidthDoes() {
     QCOMPARE(caret_panel(f), after_left);
     QTest::keyClick(text1(f), Qt::Key_Home);
     QCOMPARE(caret_panel(f).section(u':', 1), QStringLiteral("1"));
-    // At the frame's opening size the caret's panel shows its text whole, and every numbered
-    // panel keeps at least the width it was designed with.
+    // At the frame's opening size the caret's panel shows its text whole, every numbered panel
+    // keeps at least the width it was designed with, and the date, the longest text, is whole.
     const status_bar* bar = f.frame->status();
     QVERIFY(bar->caret_panel()->width() >= bar->caret_panel()->sizeHint().width());
     for (int i = 1; i <= 6; ++i) QVERIFY(bar->panel(i)->width() >= bar->panel(i)->minimumWidth());
+    QVERIFY(bar->panel(5)->width() >= bar->panel(5)->sizeHint().width());
 }
 
 void width_guide_test::CaretPanelFollowsMailSwitchWidthCenteringAndPaste() {
