@@ -4,11 +4,11 @@
 // new line. It paints under the text, in the control's own paint event, and measures only the
 // lines being painted, each no further than Width's first break in it.
 #include <QObject>
+#include <QPointF>
 #include <QRect>
 #include <vector>
 
 class QPlainTextEdit;
-class QTextBlock;
 class QTextLayout;
 
 namespace qv {
