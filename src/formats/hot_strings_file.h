@@ -19,12 +19,17 @@ HotStrings read_hot_strings(std::string_view bytes);
 void load_hot_strings(HotStrings& store, const std::filesystem::path& path);
 void load_hot_strings(app_state& state);
 
+// Every change is made over the file as it is now, under the support folder's lock, and the
+// store then holds what the file reads as (also when the change is refused or fails). A file
+// that exists but cannot be read refuses every change and keeps its bytes.
+
 // Refused (nothing changed) when the store is full, or the text holds a line break or a
 // character that code page 932 lacks.
 io_status append_hot_string(HotStrings& store, const std::filesystem::path& path, std::u16string_view text);
 io_status append_hot_string(app_state& state, std::u16string_view text);
 
-// When the rewrite fails the store keeps the entry.
+// Removes the entry that stands at k in the store, found in the file by its text; refused when
+// the file no longer holds it.
 io_status remove_hot_string(HotStrings& store, const std::filesystem::path& path, int k);
 io_status remove_hot_string(app_state& state, int k);
 

@@ -54,15 +54,19 @@ TEST_F(HotStringsFile, LinesAreReadFieldByField) {
     for (const Case& c : table) EXPECT_EQ(load_bytes(c.bytes), c.entries) << c.bytes;
 }
 
-TEST_F(HotStringsFile, AnEntryWithACommaIsOneEntryUntilTheNextStart) {
+// The store holds what the file reads as, so an entry signed up with a comma is at once the
+// pieces that the next start (or another copy of the program) reads, each of them removable.
+TEST_F(HotStringsFile, AnEntryWithACommaComesBackInItsPieces) {
     app_state state;
     load_hot_strings(state);
     ASSERT_TRUE(append_hot_string(state, u"Dear sir, regards"));
-    EXPECT_EQ(state.hot_strings.hot_count, 1);
     EXPECT_EQ(read_bytes(hot()), "Dear sir, regards\r\n");
+    EXPECT_EQ(entries(state.hot_strings), (std::vector<std::u16string>{u"Dear sir", u"regards"}));
     app_state next;
     load_hot_strings(next);
-    EXPECT_EQ(entries(next.hot_strings), (std::vector<std::u16string>{u"Dear sir", u"regards"}));
+    EXPECT_EQ(entries(next.hot_strings), entries(state.hot_strings));
+    ASSERT_TRUE(remove_hot_string(state, 2));
+    EXPECT_EQ(read_bytes(hot()), "Dear sir\r\n");
 }
 
 TEST_F(HotStringsFile, AppendAndRemoveKeepTheFileInStep) {
@@ -100,9 +104,13 @@ TEST_F(HotStringsFile, FullStoreLineBreaksAndForeignCharactersAreRefused) {
     load_hot_strings(state);
     EXPECT_FALSE(append_hot_string(state, u"two\r\nlines"));
     EXPECT_FALSE(append_hot_string(state, u"smile \U0001F600"));
-    state.hot_strings.hot_count = 512;
-    EXPECT_FALSE(append_hot_string(state, u"more"));
     EXPECT_EQ(read_bytes(hot()), "");
+    std::string full;
+    for (int i = 0; i < 512; ++i) full += "e\r\n";
+    write_bytes(hot(), full);  // filled meanwhile by another writer
+    EXPECT_FALSE(append_hot_string(state, u"more"));
+    EXPECT_EQ(read_bytes(hot()), full);
+    EXPECT_EQ(state.hot_strings.hot_count, 512);
 }
 
 TEST_F(HotStringsFile, AFailedRewriteKeepsTheStore) {
