@@ -1,5 +1,6 @@
 #include "formats/hot_strings_file.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "formats/file_statements.h"
@@ -23,13 +24,18 @@ std::vector<std::u16string> fields_of_line(std::u16string_view line) {
 
 }  // namespace
 
-HotStrings read_hot_strings(std::string_view bytes) {
+HotStrings read_hot_strings(std::string_view bytes, const std::vector<std::u16string>& whole_this_run) {
     HotStrings store;
+    store.whole_this_run = whole_this_run;
     bool full = false;
     for (std::string_view raw : byte_lines(bytes)) {
         std::optional<std::u16string> line = full ? std::nullopt : decode_cp932_strict(raw);
         if (line) {
-            std::vector<std::u16string> fields = fields_of_line(*line);
+            std::vector<std::u16string> fields;
+            if (std::find(whole_this_run.begin(), whole_this_run.end(), *line) != whole_this_run.end())
+                fields.push_back(*line);
+            else
+                fields = fields_of_line(*line);
             if (store.hot_count + fields.size() <= max_hot_strings) {
                 for (std::u16string& f : fields) store.hot_text[++store.hot_count] = std::move(f);
                 continue;
@@ -65,7 +71,7 @@ io_status append_hot_string(HotStrings& store, const std::filesystem::path& path
     // The file is code page 932: a character it lacks would come back as "?" at the next start.
     if (!fits_cp932(text)) return io_status::failure("A fixed string cannot hold a character that code page 932 lacks.");
     return change_support_file(path, [&](std::string_view bytes) {
-        HotStrings now = read_hot_strings(bytes);
+        HotStrings now = read_hot_strings(bytes, store.whole_this_run);
         if (now.hot_count >= max_hot_strings) {
             store = std::move(now);
             return io_status::failure("The list of fixed strings is full (512).");
@@ -87,9 +93,15 @@ io_status append_hot_string(HotStrings& store, const std::filesystem::path& path
             after = hot_strings_bytes(grown);
             written = write_file_atomic(path, after);
         }
-        // The store holds what the file now reads as: an entry with a comma comes back in its
-        // pieces, as it would at the next start, so that each piece can be found and removed.
-        store = written ? read_hot_strings(after) : std::move(now);
+        if (!written) {
+            store = std::move(now);
+            return written;
+        }
+        // The store holds what the file now reads as, except that a text signed up in this run
+        // stays one entry until the program ends, even where its line reads as other fields.
+        std::vector<std::u16string> whole = store.whole_this_run;
+        if (fields_of_line(text) != std::vector<std::u16string>{std::u16string(text)}) whole.emplace_back(text);
+        store = read_hot_strings(after, whole);
         return written;
     });
 }
@@ -102,7 +114,7 @@ io_status remove_hot_string(HotStrings& store, const std::filesystem::path& path
     if (k < 1 || k > store.hot_count) return io_status::failure("No such fixed string.");
     const std::u16string text = store.hot_text[k];
     return change_support_file(path, [&](std::string_view bytes) {
-        HotStrings now = read_hot_strings(bytes);
+        HotStrings now = read_hot_strings(bytes, store.whole_this_run);
         const int j = picked_in_file(
             k, store.hot_count, [&](int i) { return store.hot_text[i] == text; }, now.hot_count,
             [&](int i) { return now.hot_text[i] == text; });
@@ -115,7 +127,7 @@ io_status remove_hot_string(HotStrings& store, const std::filesystem::path& path
         shrunk.hot_text[shrunk.hot_count--].clear();
         const std::string written_bytes = hot_strings_bytes(shrunk);
         io_status written = write_file_atomic(path, written_bytes);
-        store = written ? read_hot_strings(written_bytes) : std::move(now);
+        store = written ? read_hot_strings(written_bytes, store.whole_this_run) : std::move(now);
         return written;
     });
 }

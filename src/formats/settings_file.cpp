@@ -165,21 +165,25 @@ void load_settings(app_state& state) {
         return;
     }
     // A fresh file that cannot be written (a read-only folder) is no reason to stop: the
-    // defaults serve this run.
+    // defaults serve this run. A missing file is made only where still nothing stands, so a
+    // file another copy saved meanwhile is never replaced.
+    const std::string fresh = encode_cp932(fresh_settings_text(dir));
+    if (!something_at(path)) {
+        write_new_file(path, fresh);
+        return;
+    }
     file_lock lock(support_lock_for(path));
     if (!lock.status()) return;
     // Read again under the lock: another copy may have written a good file meanwhile.
     std::string now;
-    const bool readable = read_file(path, now).ok;
-    if (readable && parse_settings(decode_cp932(now))) return;
-    if (!readable && something_at(path)) return;
+    if (!read_file(path, now) || parse_settings(decode_cp932(now))) return;
     // The broken file's bytes are kept beside it first, so the user's settings can be recovered;
     // when even that copy cannot be written, the broken file stays as it is.
-    if (readable && !write_file_atomic(broken_copy_path(path), now)) return;
-    write_file_atomic(path, encode_cp932(fresh_settings_text(dir)));
+    if (!write_file_atomic(broken_copy_path(path), now)) return;
+    write_file_atomic(path, fresh);
 }
 
-io_status save_settings(const app_state& state, settings_lines lines) {
+io_status save_settings(const app_state& state, settings_line_set lines) {
     const std::filesystem::path path = settings_path(windows_dir());
     file_lock lock(support_lock_for(path));
     if (!lock.status()) return lock.status();

@@ -27,12 +27,12 @@ std::u16string settings_line(const Settings& s, int n);
 std::u16string settings_text(const Settings& s);
 
 // The lines of the file that one command sets, by their number (bit n for line n).
-using settings_lines = std::bitset<settings_line_count + 1>;
-inline constexpr settings_lines customize_lines{(1u << 1) | (1u << 2) | (1u << 3) | (1u << 12) | (1u << 14)};
-inline constexpr settings_lines font_lines{0x7F0u};  // lines 4 to 10: the font and the text colour
-inline constexpr settings_lines back_color_lines{1u << 11};
-inline constexpr settings_lines wall_color_lines{1u << 13};
-inline constexpr settings_lines all_settings_lines{0x7FFEu};
+using settings_line_set = std::bitset<settings_line_count + 1>;
+inline constexpr settings_line_set customize_lines{(1u << 1) | (1u << 2) | (1u << 3) | (1u << 12) | (1u << 14)};
+inline constexpr settings_line_set font_lines{0x7F0u};  // lines 4 to 10: the font and the text colour
+inline constexpr settings_line_set back_color_lines{1u << 11};
+inline constexpr settings_line_set wall_color_lines{1u << 13};
+inline constexpr settings_line_set all_settings_lines{0x7FFEu};
 
 // Nothing when the text ends before the fourteenth field or a number does not fit its field.
 std::optional<Settings> parse_settings(std::u16string_view text);
@@ -46,7 +46,7 @@ void load_settings(app_state& state);
 // lock: the other lines keep what the file holds, whoever wrote them. A file that is missing or
 // shorter than fourteen lines is written whole; one that is there but cannot be read is not
 // written at all. Memory is never changed here.
-io_status save_settings(const app_state& state, settings_lines lines);
+io_status save_settings(const app_state& state, settings_line_set lines);
 io_status save_settings(const app_state& state);  // every line
 
 }  // namespace qv

@@ -308,10 +308,20 @@ io_status atomic_file::replace_in_place() {
     return status_;
 }
 
-io_status atomic_file::commit() {
+io_status atomic_file::link_as_new() {
+    if (tmp_.empty()) {
+        const std::string proc = "/proc/self/fd/" + std::to_string(fd_);
+        if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) != 0) return fail(errno);
+        return status_;
+    }
+    if (::link(tmp_.c_str(), target_.c_str()) != 0) return fail(errno);  // the destructor removes tmp_
+    return status_;
+}
+
+io_status atomic_file::finish(io_status (atomic_file::*replace)()) {
     if (status_ && fd_ < 0) fail(EBADF);
     if (status_ && ::fsync(fd_) != 0) fail(errno);
-    if (status_) in_place_ ? replace_in_place() : replace_by_rename();
+    if (status_) (this->*replace)();
     if (fd_ >= 0 && ::close(fd_) != 0) fail(errno);
     fd_ = -1;
     if (!status_) return status_;
@@ -322,6 +332,16 @@ io_status atomic_file::commit() {
         ::close(dir);
     }
     return status_;
+}
+
+io_status atomic_file::commit() { return finish(in_place_ ? &atomic_file::replace_in_place : &atomic_file::replace_by_rename); }
+
+io_status atomic_file::commit_as_new() { return finish(&atomic_file::link_as_new); }
+
+io_status write_new_file(const std::filesystem::path& path, std::string_view bytes) {
+    atomic_file file(path);
+    file.write(bytes);
+    return file.commit_as_new();
 }
 
 io_status write_file_atomic(const std::filesystem::path& path, std::string_view bytes) {

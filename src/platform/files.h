@@ -48,12 +48,16 @@ public:
     io_status write(std::string_view bytes);
     // fsync, rename over the target, fsync of the folder.
     io_status commit();
+    // As commit(), but the file takes the target's name only while nothing stands there.
+    io_status commit_as_new();
 
 private:
     io_status fail(int err);
     io_status fail(std::string why);
     io_status replace_by_rename();
     io_status replace_in_place();
+    io_status link_as_new();
+    io_status finish(io_status (atomic_file::*replace)());
 
     std::filesystem::path target_, folder_;
     std::string tmp_;  // the temporary file's path while it has a name
@@ -61,6 +65,9 @@ private:
     bool in_place_ = false;
     io_status status_;
 };
+
+// Writes a new file whole, or nothing: refused when anything stands at path meanwhile.
+io_status write_new_file(const std::filesystem::path& path, std::string_view bytes);
 
 // Adds bytes at the end, creating the file when missing. When not all of them can be written
 // the file is cut back to its old length. Refused like a replacing write.

@@ -54,19 +54,23 @@ TEST_F(HotStringsFile, LinesAreReadFieldByField) {
     for (const Case& c : table) EXPECT_EQ(load_bytes(c.bytes), c.entries) << c.bytes;
 }
 
-// The store holds what the file reads as, so an entry signed up with a comma is at once the
-// pieces that the next start (or another copy of the program) reads, each of them removable.
-TEST_F(HotStringsFile, AnEntryWithACommaComesBackInItsPieces) {
+// A text signed up with a comma (or leading blanks) is one entry until the program ends, also
+// across later changes that read the file again; the next start reads its pieces.
+TEST_F(HotStringsFile, AnEntryWithACommaIsOneEntryUntilTheNextStart) {
     app_state state;
     load_hot_strings(state);
     ASSERT_TRUE(append_hot_string(state, u"Dear sir, regards"));
-    EXPECT_EQ(read_bytes(hot()), "Dear sir, regards\r\n");
-    EXPECT_EQ(entries(state.hot_strings), (std::vector<std::u16string>{u"Dear sir", u"regards"}));
+    ASSERT_TRUE(append_hot_string(state, u"  lead"));
+    ASSERT_TRUE(append_hot_string(state, u"x"));
+    EXPECT_EQ(entries(state.hot_strings), (std::vector<std::u16string>{u"Dear sir, regards", u"  lead", u"x"}));
+    EXPECT_EQ(read_bytes(hot()), "Dear sir, regards\r\n  lead\r\nx\r\n");
+    ASSERT_TRUE(remove_hot_string(state, 3));
+    EXPECT_EQ(entries(state.hot_strings), (std::vector<std::u16string>{u"Dear sir, regards", u"  lead"}));
     app_state next;
     load_hot_strings(next);
-    EXPECT_EQ(entries(next.hot_strings), entries(state.hot_strings));
-    ASSERT_TRUE(remove_hot_string(state, 2));
-    EXPECT_EQ(read_bytes(hot()), "Dear sir\r\n");
+    EXPECT_EQ(entries(next.hot_strings), (std::vector<std::u16string>{u"Dear sir", u"regards", u"lead"}));
+    ASSERT_TRUE(remove_hot_string(state, 1));
+    EXPECT_EQ(read_bytes(hot()), "  lead\r\n");
 }
 
 TEST_F(HotStringsFile, AppendAndRemoveKeepTheFileInStep) {

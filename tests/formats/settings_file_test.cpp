@@ -134,7 +134,7 @@ TEST_F(SettingsFile, ASaveWritesOnlyTheLinesOfItsCommand) {
 
     struct Case {
         const char* command;
-        settings_lines lines;
+        settings_line_set lines;
         std::string from, to;  // the one line that changes
     } table[] = {
         {"Customize", customize_lines, " 72\r\n/END\r\n", " 80\r\n/END\r\n"},

@@ -145,6 +145,12 @@ TEST_F(Files, CreateIfMissingLeavesAnExistingFileAlone) {
     write_bytes(path, "data");
     ASSERT_TRUE(create_file_if_missing(path));
     EXPECT_EQ(read_bytes(path), "data");
+
+    EXPECT_FALSE(write_new_file(path, "new"));
+    EXPECT_EQ(read_bytes(path), "data");
+    ASSERT_TRUE(write_new_file(root() / "g", "new"));
+    EXPECT_EQ(read_bytes(root() / "g"), "new");
+    EXPECT_EQ(names(), (std::set<std::string>{"f", "g"}));
 }
 
 TEST(Paths, NamesGoToTheSystemAsTheyCame) {
