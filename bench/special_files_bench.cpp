@@ -21,17 +21,23 @@ double peak_rss_mb() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-std::filesystem::path scratch() {
-    static std::filesystem::path dir = [] {
+// A temporary folder, removed again when the program ends.
+struct scratch_folder {
+    std::filesystem::path path;
+    scratch_folder() {
         std::string tmpl = (std::filesystem::temp_directory_path() / "qv-bench-XXXXXX").string();
         if (!mkdtemp(tmpl.data())) std::abort();
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(scratch(), ec);
-        });
-        return std::filesystem::path(tmpl);
-    }();
-    return dir;
+        path = tmpl;
+    }
+    ~scratch_folder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
+const std::filesystem::path& scratch() {
+    static scratch_folder folder;
+    return folder.path;
 }
 
 void refuse(benchmark::State& state, const std::filesystem::path& path) {
