@@ -4,11 +4,10 @@
 #include "editor/editor_window.h"
 #include "editor/text_control.h"
 #include "formats/file_statements.h"
-#include "frame/mdi_main.h"
-#include "frame/qt_text.h"
-#include "frame/user_dialogs.h"
+#include "widgets/frame_services.h"
+#include "widgets/qt_text.h"
+#include "widgets/user_dialogs.h"
 
-#include <cstdint>
 
 namespace qv {
 
@@ -18,7 +17,7 @@ std::u16string flag_text(bool on) { return on ? u"-1" : u"0"; }
 
 }  // namespace
 
-void font_command(MDImain& frame) {
+void font_command(frame_services& frame) {
     editor_window* editor = frame.current_editor();
     if (!editor) return;
     text_control* text1 = editor->text1();
@@ -28,7 +27,9 @@ void font_command(MDImain& frame) {
     const font_choice seed{*a.font_name, *a.font_size, *a.bold, *a.italic, *a.underline, *a.strikethru, *a.color};
     const std::optional<font_choice> chosen = frame.dialogs().choose_font(seed);
     if (!chosen) return;
-    const std::optional<long> size = round_half_even(chosen->size, 1, INT16_MAX);
+    // A size the text control cannot show (0, thousands of points) ends the command unchanged.
+    const std::optional<long> size = round_half_even(chosen->size, static_cast<long>(min_font_points),
+                                                     static_cast<long>(max_font_points));
     if (!size) return;
 
     Settings& s = frame.state().settings;
@@ -51,7 +52,7 @@ void font_command(MDImain& frame) {
     text1->refresh();
 }
 
-void back_color_command(MDImain& frame) {
+void back_color_command(frame_services& frame) {
     // Without a mail window there is nothing to colour; no dialog is shown only to be ignored.
     if (!frame.current_editor()) return;
     const std::optional<colour> chosen = frame.dialogs().choose_color(frame.state().settings.back_color);
@@ -64,7 +65,7 @@ void back_color_command(MDImain& frame) {
     save_settings_or_report(frame);
 }
 
-void wall_color_command(MDImain& frame) {
+void wall_color_command(frame_services& frame) {
     const std::optional<colour> chosen = frame.dialogs().choose_color(frame.state().settings.wall_color);
     if (!chosen) return;
     frame.state().settings.wall_color = *chosen;

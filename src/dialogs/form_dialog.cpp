@@ -1,19 +1,20 @@
 #include "dialogs/form_dialog.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
 
-#include "frame/form_controls.h"
-#include "frame/geometry.h"
-#include "frame/gothic_font.h"
-#include "frame/mdi_main.h"
-#include "frame/program_icon.h"
+#include "widgets/form_controls.h"
+#include "widgets/frame_services.h"
+#include "widgets/geometry.h"
+#include "widgets/gothic_font.h"
+#include "widgets/program_icon.h"
 
 namespace qv {
 
-form_dialog::form_dialog(MDImain& frame, const char* name, int width, int height)
+form_dialog::form_dialog(frame_services& frame, const char* name, int width, int height)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       frame_(frame) {
     setObjectName(QString::fromLatin1(name));
@@ -23,7 +24,7 @@ form_dialog::form_dialog(MDImain& frame, const char* name, int width, int height
     setFont(gothic_font(9));
     setFixedSize(twips(width, height));
     // The dialog stands outside the frame, but its buttons work on the frame's mails.
-    connect(&frame, &QObject::destroyed, this, [this] { delete this; });
+    connect(frame.frame_window(), &QObject::destroyed, this, [this] { delete this; });
     centre_on_screen(this);
 }
 
@@ -60,7 +61,17 @@ void make_white_box(QLabel* label) {
 void show_fitted(QLabel* label, const QString& text) {
     if (QWidget* parent = label->parentWidget()) label->setFont(parent->font());
     label->setText(text);
-    fit_text(label);
+    label->setToolTip(QString());
+    label->setAccessibleDescription(QString());
+    // A little smaller still reads well; beyond that the text is cut with an ellipsis and shown
+    // whole on hover, instead of shrinking to a size nobody can read.
+    const double readable = label->font().pointSizeF() - 1.0;
+    if (fit_text(label, readable)) return;
+    const QFontMetrics metrics(label->font());
+    label->setText(metrics.elidedText(text, Qt::ElideRight, label->contentsRect().width()));
+    // NOTE: a tool tip takes markup when its text looks like markup; escaped, it shows as typed.
+    label->setToolTip(QStringLiteral("<p style='white-space:pre'>%1</p>").arg(text.toHtmlEscaped()));
+    label->setAccessibleDescription(text);
 }
 
 void form_dialog::keyPressEvent(QKeyEvent* event) {

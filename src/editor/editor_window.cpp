@@ -9,14 +9,14 @@
 #include "editor/text_control.h"
 #include "editor/virtual_keys.h"
 #include "formats/file_statements.h"
-#include "frame/geometry.h"
-#include "frame/mdi_main.h"
-#include "frame/qt_text.h"
-#include "frame/user_dialogs.h"
+#include "widgets/frame_services.h"
+#include "widgets/geometry.h"
+#include "widgets/qt_text.h"
+#include "widgets/user_dialogs.h"
 
 namespace qv {
 
-editor_window::editor_window(MDImain& frame, QWidget* parent) : QWidget(parent), frame_(frame) {
+editor_window::editor_window(frame_services& frame, QWidget* parent) : QWidget(parent), frame_(frame) {
     setObjectName(QStringLiteral("main"));
     resize(twips(4440, 2385));
     auto* layout = new QVBoxLayout(this);
@@ -40,7 +40,8 @@ editor_window::editor_window(MDImain& frame, QWidget* parent) : QWidget(parent),
 
 QFont settings_font(const Settings& s, QFont font) {
     font.setFamily(to_qstring(s.font_name));
-    if (s.font_size > 0) font.setPointSize(s.font_size);
+    // A size beyond what the control can show (an edited settings file) keeps the font's own.
+    if (s.font_size >= min_font_points && s.font_size <= max_font_points) font.setPointSize(s.font_size);
     font.setBold(truth_value(s.font_bold));
     font.setItalic(truth_value(s.font_italic));
     font.setUnderline(truth_value(s.font_underline));

@@ -7,21 +7,21 @@
 #include "editor/line_count.h"
 #include "editor/mail_io.h"
 #include "editor/text_control.h"
-#include "frame/mdi_main.h"
-#include "frame/qt_text.h"
-#include "frame/user_dialogs.h"
 #include "state/doc_table.h"
+#include "widgets/frame_services.h"
+#include "widgets/qt_text.h"
+#include "widgets/user_dialogs.h"
 
 namespace qv {
 
 namespace {
 
-bool ask(MDImain& frame, const char* question, message_icon icon) {
+bool ask(frame_services& frame, const char* question, message_icon icon) {
     return frame.dialogs().message(QString::fromLatin1(question), message_buttons::yes_no, icon) ==
            message_answer::yes;
 }
 
-void report_write_failure(MDImain& frame, const QString& path, const io_status& status) {
+void report_write_failure(frame_services& frame, const QString& path, const io_status& status) {
     frame.dialogs().message(QStringLiteral("Cannot write this file!\n%1\n%2").arg(path, QString::fromStdString(status.error)),
                             message_buttons::ok, message_icon::exclamation);
 }
@@ -67,22 +67,34 @@ void file_commands::new_mail() {
     if (refuse_when_full()) return;
     editor_window* editor = frame_.create_editor();
     DocTable& docs = frame_.state().doc_table;
-    const int n = take_slot(docs, new_mail_name(docs.doc_count + 1));
+    const int n = take_slot(docs, next_new_mail_name(docs));
     editor->set_caption(to_qstring(doc_caption(docs.doc_name[n])));
     frame_.enable_doc_menus();
+}
+
+bool file_commands::show_if_open(const QString& path) {
+    // Two windows of one name would share one slot's header: the mail that is already open is
+    // brought to the front instead.
+    const int j = slot_named(frame_.state().doc_table, to_u16(path));
+    if (j == 0) return false;
+    const QString caption = to_qstring(doc_caption(frame_.state().doc_table.doc_name[j]));
+    for (editor_window* editor : frame_.editor_windows())
+        if (editor->caption() == caption && editor->sub_window())
+            frame_.workspace()->setActiveSubWindow(editor->sub_window());
+    return true;
 }
 
 void file_commands::open() {
     if (refuse_when_full()) return;
     const std::optional<QString> path = frame_.dialogs().open_file_name(mail_file_request(frame_.state().settings));
-    if (!path) return;
+    if (!path || show_if_open(*path)) return;
     if (editor_window* editor = read_mail(frame_, *path)) opened(editor, *path);
 }
 
 void file_commands::text_open() {
     if (refuse_when_full()) return;
     const std::optional<QString> path = frame_.dialogs().open_file_name(mail_file_request(frame_.state().settings));
-    if (!path) return;
+    if (!path || show_if_open(*path)) return;
     std::u16string text;
     if (!text_control::read_plain_file(to_u16(*path), text)) return;
     editor_window* editor = frame_.create_editor();
@@ -93,7 +105,7 @@ void file_commands::text_open() {
 }
 
 void file_commands::open_command_line(const QString& text) {
-    if (text.isEmpty() || refuse_when_full()) return;
+    if (text.isEmpty() || show_if_open(text) || refuse_when_full()) return;
     if (editor_window* editor = read_mail(frame_, text)) opened(editor, text);
 }
 
@@ -127,6 +139,12 @@ bool file_commands::save() {
     if (docs.doc_sub[k].empty() && !ask(frame_, "Mail-Title is not inputed.OK?", message_icon::question)) return false;
     const std::optional<QString> path = frame_.dialogs().save_file_name(mail_file_request(frame_.state().settings));
     if (!path) return false;
+    if (slot_named(docs, to_u16(*path), k) != 0) {
+        // Two windows of one name would share one slot's header.
+        frame_.dialogs().message(QStringLiteral("This file is open in another mail window. Close it first."),
+                                 message_buttons::ok, message_icon::exclamation);
+        return false;
+    }
     const write_result result = write_mail(frame_, *path);
     if (result.outcome == write_outcome::failed) report_write_failure(frame_, *path, result.status);
     if (result.outcome != write_outcome::written) return false;
@@ -188,7 +206,7 @@ void file_commands::quit() {
     }
     if (docs.doc_count != 0) return;
     frame_.state().quit_flag = 512;
-    frame_.close();
+    frame_.frame_window()->close();
 }
 
 }  // namespace qv
