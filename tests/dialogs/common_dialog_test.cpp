@@ -283,7 +283,12 @@ void common_dialog_test::DeleteIdTheFileRefusesKeepsListAndBook() {
     pick(child<QComboBox>(w, "Combo1"), 0);
     f.dialogs.answers = {message_answer::ok};
     click(w, "Command3");
-    QCOMPARE(f.dialogs.message_texts(), (QStringList{delete_question, cannot_delete}));
+    // The message names the file and the reason.
+    const QStringList texts = f.dialogs.message_texts();
+    QCOMPARE(texts.size(), 2);
+    QCOMPARE(texts[0], delete_question);
+    QVERIFY2(texts[1].startsWith(cannot_delete + u'\n') && texts[1].contains(QStringLiteral("quondelvane.add")),
+             qPrintable(texts[1]));
     QCOMPARE(items(child<QComboBox>(w, "Combo1")), QStringList{QStringLiteral("ABC")});
     QCOMPARE(f.state.addr_book.addr_count, int16_t(1));
 }
