@@ -1,9 +1,10 @@
 // Two copies of the program over one support folder, each a process with its own memory: every
 // change is made over the file as it is now, so neither loses what the other did.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "formats/addr_book_file.h"
@@ -109,28 +110,43 @@ TEST_F(SecondInstance, NeitherCopyLosesOrBringsBackTheOthersEntries) {
 // rewrite drops what the other appended between its reading and its writing.
 TEST_F(SecondInstance, ChangesAtTheSameMomentAreAllKept) {
     write_bytes(hot(), "");
-    auto churn = [&](char16_t who) {
-        return test::run_in_child([&, who] {
-            app_state state;
-            load_hot_strings(state);
-            for (int i = 0; i < 60; ++i) {
-                std::u16string mine = std::u16string(1, who) + ascii_text(std::to_string(i));
-                std::u16string doomed = mine + u"x";
-                if (!append_hot_string(state, mine) || !append_hot_string(state, doomed))
-                    return std::string("an append was refused");
-                const int k = hot_position(state.hot_strings, doomed);
-                if (k == 0 || !remove_hot_string(state, k)) return std::string("a removal was refused");
-            }
-            return std::string();
-        }, 60);
+    // Each copy signs up and deletes 60 times; it exits 0 when every change went through.
+    auto churn = [](char16_t who) {
+        app_state state;
+        load_hot_strings(state);
+        for (int i = 0; i < 60; ++i) {
+            const std::u16string mine = std::u16string(1, who) + ascii_text(std::to_string(i));
+            const std::u16string doomed = mine + u"x";
+            if (!append_hot_string(state, mine) || !append_hot_string(state, doomed)) return 1;
+            const int k = hot_position(state.hot_strings, doomed);
+            if (k == 0 || !remove_hot_string(state, k)) return 2;
+        }
+        return 0;
     };
-    // Both children at once: each run_in_child waits, so the second one runs in a thread.
-    test::child_report report_b;
-    std::thread other([&] { report_b = churn(u'B'); });
-    test::child_report report_a = churn(u'A');
-    other.join();
-    EXPECT_EQ(report_a.failure, "");
-    EXPECT_EQ(report_b.failure, "");
+    // Both forked from this thread, then let go at once through one pipe.
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    std::vector<pid_t> copies;
+    for (char16_t who : {u'A', u'B'}) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(go[1]);
+            char c;
+            ::alarm(60);
+            if (::read(go[0], &c, 1) != 1) ::_exit(3);
+            ::_exit(churn(who));
+        }
+        copies.push_back(pid);
+    }
+    ::close(go[0]);
+    EXPECT_EQ(::write(go[1], "gg", 2), 2);
+    ::close(go[1]);
+    for (pid_t pid : copies) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
     app_state after;
     load_hot_strings(after);
     EXPECT_EQ(after.hot_strings.hot_count, 120);
