@@ -1,7 +1,6 @@
 #include "formats/conf_file.h"
 
-#include <system_error>
-
+#include "formats/support_change.h"
 #include "platform/support_dir.h"
 
 namespace qv {
@@ -82,13 +81,9 @@ void load_conf(app_state& state) {
 io_status save_width_guide(app_state& state, bool on) {
     state.conf.width_guide = on;
     const std::filesystem::path path = conf_path();
-    std::string bytes;
-    if (io_status read = read_file(path, bytes); !read) {
-        std::error_code ec;
-        if (std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return read;
-        bytes.clear();
-    }
-    return write_file_atomic(path, with_conf_value(bytes, width_guide_key, on ? "1" : "0"));
+    return change_support_file(path, [&](const std::string& bytes) {
+        return write_file_atomic(path, with_conf_value(bytes, width_guide_key, on ? "1" : "0"));
+    });
 }
 
 }  // namespace qv

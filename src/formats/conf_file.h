@@ -28,9 +28,10 @@ ProgramConf read_conf(std::string_view bytes);
 // file is not created: it is first written when an option changes.
 void load_conf(app_state& state);
 
-// Switches the width guide for this run and in the file as it stands on disk now, so that
-// whatever else the file holds is kept. A file that exists but cannot be read is not replaced:
-// the switch then holds for this run only, and the failure says why.
+// Switches the width guide for this run and, under the support folder's lock, in the file as it
+// stands on disk now, so that whatever else the file holds is kept. A file that exists but
+// cannot be read is not replaced: the switch then holds for this run only, and the failure
+// says why.
 io_status save_width_guide(app_state& state, bool on);
 
 }  // namespace qv

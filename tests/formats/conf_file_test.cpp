@@ -71,8 +71,9 @@ TEST_F(ConfFileOnDisk, TheSwitchIsKeptAcrossALoadWithTheLinesItDoesNotKnow) {
     EXPECT_FALSE(next.conf.width_guide);
     ASSERT_TRUE(save_width_guide(next, true));
     EXPECT_EQ(read_bytes(conf()), "# written by hand\r\nzoom=2\r\nwidth_guide=1\n");
-    // Only its own file is written.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(support_folder()), {}), 1);
+    // None of the three files is written for it.
+    for (const char* other : {"quondelvane.ini", "quondelvane.add", "quondelvane.hot"})
+        EXPECT_FALSE(std::filesystem::exists(support_folder() / other)) << other;
 }
 
 TEST_F(ConfFileOnDisk, AFileThatCannotBeReadIsNotReplacedAndTheSwitchHoldsForThisRun) {
