@@ -13,4 +13,8 @@ std::u16string windows_dir();
 // The support file of that name inside windows_dir().
 std::filesystem::path support_file(std::u16string_view name);
 
+// $XDG_STATE_HOME/quondelvane, or ~/.local/state/quondelvane when it is unset: what the program
+// keeps of its own between runs that is no setting. Not created here.
+std::filesystem::path state_dir();
+
 }  // namespace qv
