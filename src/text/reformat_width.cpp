@@ -1,7 +1,7 @@
 #include "text/reformat_width.h"
 
-#include "formats/file_statements.h"
 #include "platform/cp932.h"
+#include "text/text_primitives.h"
 
 #include <algorithm>
 #include <array>
