@@ -16,6 +16,7 @@ namespace qv {
 
 class editor_window;
 class file_commands;
+class recovery_keeper;
 class status_bar;
 class user_dialogs;
 
@@ -34,6 +35,7 @@ public:
     void arrange(int code);
 
     file_commands& commands() const { return *commands_; }
+    recovery_keeper& recovery() const { return *recovery_; }
     status_bar* status() const { return status_; }
 
     app_state& state() const override { return state_; }
@@ -47,6 +49,7 @@ public:
     void enable_doc_menus() override;
     void disable_doc_menus() override;
     void set_menu_enabled(const char* name, bool on) override;
+    void header_changed() override;
     void apply_wall_color() override;
     void set_status_text(int panel, const QString& text) override;
     void repaint_status(int panel) override;
@@ -66,6 +69,7 @@ private:
     QMdiArea* workspace_ = nullptr;
     status_bar* status_ = nullptr;
     std::unique_ptr<file_commands> commands_;
+    std::unique_ptr<recovery_keeper> recovery_;
     QList<QAction*> window_entries_;
 };
 
