@@ -15,7 +15,23 @@
 
 namespace qv {
 
-recovery_keeper::recovery_keeper(frame_services& frame) : frame_(frame) {}
+recovery_keeper::recovery_keeper(frame_services& frame) : frame_(frame) {
+    // The lock is held from the first moment, so that the copies of the command-line mail are
+    // this instance's too.
+    io_status made = make_recovery_folder(folder_);
+    if (made) {
+        lock_ = std::make_unique<recovery_lock>(folder_);
+        made = lock_->status();
+    }
+    if (!made) {
+        lock_.reset();
+        unavailable_ = QString::fromStdString(made.error);
+        return;
+    }
+    writer_ = std::make_unique<recovery_writer>([this](const std::filesystem::path&, const io_status& result) {
+        QMetaObject::invokeMethod(this, [this, result] { written(result); }, Qt::QueuedConnection);
+    });
+}
 
 recovery_keeper::~recovery_keeper() {
     // The writer goes first, while this object can still take its last reports.
@@ -24,22 +40,10 @@ recovery_keeper::~recovery_keeper() {
 }
 
 void recovery_keeper::start(const std::function<editor_window*(const RecoveryCopy&)>& open) {
-    std::filesystem::path folder;
-    io_status made = make_recovery_folder(folder);
-    if (made) {
-        lock_ = std::make_unique<recovery_lock>(folder);
-        made = lock_->status();
-    }
-    if (!made) {
-        lock_.reset();
-        frame_.set_status_text(1, QStringLiteral("Mails are kept without recovery copies: ") +
-                                      QString::fromStdString(made.error));
+    if (!lock_) {
+        frame_.set_status_text(1, QStringLiteral("Mails are kept without recovery copies: ") + unavailable_);
         return;
     }
-    writer_ = std::make_unique<recovery_writer>([this](const std::filesystem::path&, const io_status& result) {
-        QMetaObject::invokeMethod(this, [this, result] { written(result); }, Qt::QueuedConnection);
-    });
-
     left_mails_hooks hooks;
     hooks.free_windows = max_docs - frame_.state().doc_table.doc_count;
     hooks.ask = [this](std::u16string_view question) {
@@ -52,17 +56,20 @@ void recovery_keeper::start(const std::function<editor_window*(const RecoveryCop
         if (it == mails_.end()) return;
         // The copy holds what the window shows already.
         it->second.copy = own_copy;
+        it->second.has_copy = true;
         it->second.schedule.taken();
         it->second.timer->stop();
     };
     const left_mails_outcome outcome = offer_left_mails(*lock_, hooks);
-    const std::u16string report = left_mails_report(outcome, folder);
+    const std::u16string report = left_mails_report(outcome, folder_);
     if (!report.empty()) frame_.set_status_text(1, to_qstring(report));
 }
 
 void recovery_keeper::watch(editor_window* editor) {
     mail& m = mails_[editor];
     m.editor = editor;
+    // Named now, so that copies are offered again in the order their mails were opened.
+    if (lock_) m.copy = lock_->next_copy_path();
     m.timer = new QTimer(this);
     m.timer->setSingleShot(true);
     connect(m.timer, &QTimer::timeout, this, [this, editor] { due(editor); });
@@ -126,7 +133,7 @@ void recovery_keeper::write(editor_window* editor, mail& m) {
     if (k == 0 || (docs.doc_dirty[k] == 0 && !editor->text_changed())) return;
     // The snapshot is taken here, on this thread; the conversion and the write are the writer's.
     RecoveryCopy copy{docs.doc_name[k], {docs.doc_to[k], docs.doc_sub[k], docs.doc_from[k]}, editor->text1()->text()};
-    if (m.copy.empty()) m.copy = lock_->next_copy_path();
+    m.has_copy = true;
     writer_->write(m.copy, [copy = std::move(copy)] { return recovery_bytes(copy); });
 }
 
@@ -136,9 +143,9 @@ void recovery_keeper::drop(const editor_window* editor) {
     mail& m = it->second;
     m.schedule.taken();
     if (m.timer) m.timer->stop();
-    if (m.copy.empty() || !writer_) return;
+    if (!m.has_copy || !writer_) return;
     writer_->remove(m.copy);
-    m.copy.clear();
+    m.has_copy = false;
 }
 
 void recovery_keeper::written(const io_status& result) {
@@ -154,7 +161,7 @@ void recovery_keeper::written(const io_status& result) {
 
 std::filesystem::path recovery_keeper::copy_of(const editor_window* editor) const {
     auto it = mails_.find(editor);
-    return it == mails_.end() ? std::filesystem::path() : it->second.copy;
+    return it == mails_.end() || !it->second.has_copy ? std::filesystem::path() : it->second.copy;
 }
 
 }  // namespace qv

@@ -3,6 +3,7 @@
 // own a short moment after typing pauses, the copy goes when the mail is saved or closed, and
 // the copies that an earlier run left are offered at the start.
 #include <QObject>
+#include <QString>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -24,12 +25,13 @@ class recovery_writer;
 class recovery_keeper : public QObject {
     Q_OBJECT
 public:
+    // Takes this instance's lock on its copies.
     explicit recovery_keeper(frame_services& frame);
     // Finishes the writes and removals under way; this instance's lock goes with it.
     ~recovery_keeper() override;
 
-    // Takes this instance's lock and offers the mails that programs which ended without saving
-    // left; open makes the window of one of them.
+    // Offers the mails that programs which ended without saving left; open makes the window of
+    // one of them.
     void start(const std::function<editor_window*(const RecoveryCopy&)>& open);
 
     // Follows a new mail window: its changes, its saves, its close.
@@ -51,6 +53,7 @@ private:
         QTimer* timer = nullptr;
         recovery_schedule schedule;
         std::filesystem::path copy;
+        bool has_copy = false;  // written, or asked to be, since the last save
     };
 
     void changed(editor_window* editor);
@@ -60,6 +63,8 @@ private:
     void written(const io_status& result);
 
     frame_services& frame_;
+    std::filesystem::path folder_;
+    QString unavailable_;  // why there are no copies, when there are none
     std::unique_ptr<recovery_lock> lock_;
     std::unique_ptr<recovery_writer> writer_;
     std::map<const editor_window*, mail> mails_;
