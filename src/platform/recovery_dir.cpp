@@ -196,6 +196,9 @@ orphaned_copies::orphaned_copies(const std::filesystem::path& folder, std::strin
 
 orphaned_copies::~orphaned_copies() {
     for (const held_lock& h : held_) {
+        // The temporary files of writes that the instance's end cut off.
+        for (const auto& file : regular_files(folder_))
+            if (file.filename().string().rfind("." + h.instance + ".", 0) == 0) ::unlink(file.c_str());
         if (!has_copies(folder_, h.instance)) ::unlink((folder_ / (h.instance + ".lock")).c_str());
         ::close(h.fd);
     }

@@ -152,6 +152,10 @@ TEST_F(RecoveryDir, TheCopiesOfAKilledInstanceAreOrphansInTheOrderTheyWereMade) 
 
 TEST_F(RecoveryDir, AdoptedAndSetAsideCopiesLeaveNoLockBehind) {
     const std::string dead = killed_instance(folder);
+    // A write the kill cut off, and one of a program that still runs.
+    recovery_lock running(folder);
+    test::write_bytes(folder / ("." + dead + ".3.qvr.Ab12Cd"), "part");
+    test::write_bytes(folder / ("." + running.instance() + ".1.qvr.Ab12Cd"), "part");
     recovery_lock mine(folder);
     fs::path own;
     {
@@ -165,6 +169,8 @@ TEST_F(RecoveryDir, AdoptedAndSetAsideCopiesLeaveNoLockBehind) {
     EXPECT_EQ(test::read_bytes(folder / "old" / (dead + ".2.qvr")), "second");
     EXPECT_EQ(mode_of(folder / "old"), 0700u);
     EXPECT_FALSE(fs::exists(folder / (dead + ".lock")));
+    EXPECT_FALSE(fs::exists(folder / ("." + dead + ".3.qvr.Ab12Cd")));
+    EXPECT_TRUE(fs::exists(folder / ("." + running.instance() + ".1.qvr.Ab12Cd")));
 }
 
 TEST_F(RecoveryDir, CopiesLeftForLaterKeepTheirLockFile) {
