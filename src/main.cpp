@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QStringList>
+#include <QTimer>
 
 #include "frame/mdi_main.h"
 #include "frame/splash_window.h"
@@ -20,6 +21,10 @@ int main(int argc, char* argv[]) {
     QStringList rest;
     for (int i = 1; i < argc; ++i) rest << QString::fromLocal8Bit(argv[i]);
     const QString command_line = rest.join(u' ');
-    qv::show_splash(state, [&frame, command_line] { frame.start_up(command_line); });
+    qv::show_splash(state, [&frame, command_line] {
+        frame.start_up(command_line);
+        // The splash closes itself as this returns; the question comes after that.
+        QTimer::singleShot(0, &frame, &qv::MDImain::offer_left_mails);
+    });
     return app.exec();
 }

@@ -39,7 +39,7 @@ recovery_keeper::~recovery_keeper() {
     lock_.reset();
 }
 
-void recovery_keeper::start(const std::function<editor_window*(const RecoveryCopy&)>& open) {
+void recovery_keeper::offer_left_mails(const std::function<editor_window*(const RecoveryCopy&)>& open) {
     if (!lock_) {
         frame_.set_status_text(1, QStringLiteral("Mails are kept without recovery copies: ") + unavailable_);
         return;
@@ -60,7 +60,7 @@ void recovery_keeper::start(const std::function<editor_window*(const RecoveryCop
         it->second.schedule.taken();
         it->second.timer->stop();
     };
-    const left_mails_outcome outcome = offer_left_mails(*lock_, hooks);
+    const left_mails_outcome outcome = qv::offer_left_mails(*lock_, hooks);
     const std::u16string report = left_mails_report(outcome, folder_);
     if (!report.empty()) frame_.set_status_text(1, to_qstring(report));
 }

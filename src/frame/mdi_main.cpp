@@ -85,8 +85,10 @@ void MDImain::start_up(const QString& command_line) {
     show();
     if (state_.settings.cd_on == 1) start_cd_player(*this);
     commands_->open_command_line(command_line);
-    // Beyond the start proper: mails that a run which ended without saving left behind.
-    recovery_->start([this](const RecoveryCopy& copy) { return commands_->open_recovered(copy); });
+}
+
+void MDImain::offer_left_mails() {
+    recovery_->offer_left_mails([this](const RecoveryCopy& copy) { return commands_->open_recovered(copy); });
 }
 
 void MDImain::header_changed() { recovery_->header_changed(); }

@@ -30,6 +30,9 @@ public:
     // book and the fixed strings, paint the workspace, show the frame, open the mail named on
     // the command line. A splash window calls it when its animation ends.
     void start_up(const QString& command_line);
+    // Beyond the start proper, once the splash has gone: offers the mails that a run which
+    // ended without saving left behind.
+    void offer_left_mails();
 
     // 0 cascade, 1 tile one above another, 2 tile side by side, 3 line up icons.
     void arrange(int code);

@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
     qv::scripted_dialogs dialogs;
     qv::MDImain frame(state, dialogs);
     frame.start_up(QString::fromLocal8Bit(argv[1]));
+    frame.offer_left_mails();
     if (!frame.current_editor()) return 3;
     qv::recovery_session::run(frame);
     std::printf("typed\n");

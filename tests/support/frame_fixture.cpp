@@ -37,6 +37,7 @@ frame_fixture::~frame_fixture() {
 void frame_fixture::start(const QString& command_line) {
     frame = std::make_unique<MDImain>(state, dialogs);
     frame->start_up(command_line);
+    frame->offer_left_mails();
     QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
     frame->activateWindow();
 }

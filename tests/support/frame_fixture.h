@@ -25,7 +25,8 @@ struct frame_fixture {
     frame_fixture();
     ~frame_fixture();
 
-    // Starts the frame as the program does, with the given command-line text.
+    // Starts the frame as the program does, with the given command-line text, and offers
+    // what an earlier run left.
     void start(const QString& command_line = {});
 
     QString path(const QString& name) const { return files.filePath(name); }
