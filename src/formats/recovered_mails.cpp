@@ -87,10 +87,16 @@ std::u16string left_mails_report(const left_mails_outcome& out, const std::files
         if (!report.empty()) report += u' ';
         report += part;
     };
+    auto copies = [](size_t n) { return count_text(n) + (n == 1 ? u" recovery copy" : u" recovery copies"); };
     const std::u16string old = to_text(folder / "old");
-    if (out.unreadable) add(count_text(out.unreadable) + u" recovery copies could not be read; they are kept in " + old + u".");
-    if (out.cut_short) add(count_text(out.cut_short) + u" recovery copies were cut short and are read as far as they go.");
-    if (out.opened && out.kept) add(count_text(out.kept) + u" more mails are kept for the next start.");
+    if (out.unreadable)
+        add(copies(out.unreadable) + u" could not be read; " + (out.unreadable == 1 ? u"it is" : u"they are") +
+            u" kept in " + old + u".");
+    if (out.cut_short)
+        add(copies(out.cut_short) + (out.cut_short == 1 ? u" was" : u" were") + u" cut short and read as far as " +
+            (out.cut_short == 1 ? u"it goes." : u"they go."));
+    if (out.opened && out.kept)
+        add(count_text(out.kept) + (out.kept == 1 ? u" more mail is" : u" more mails are") + u" kept for the next start.");
     if (!out.problems.empty()) add(utf8_text(out.problems.front()));
     return report;
 }

@@ -250,7 +250,7 @@ void recovery_keeper_test::LeftCopiesAreOfferedAfterTheCommandLineMail() {
     for (int k = 2; k <= 12; ++k) QCOMPARE(docs.doc_dirty[k], int16_t(1));
     QCOMPARE(f.captions().mid(0, 3), (QStringList{caption_of(f.path(QStringLiteral("m.txt"))),
                                                   caption_of(QStringLiteral("NewMail 2")), caption_of(other)}));
-    QCOMPARE(f.frame->status()->panel_text(1), QStringLiteral("1 more mails are kept for the next start."));
+    QCOMPARE(f.frame->status()->panel_text(1), QStringLiteral("1 more mail is kept for the next start."));
     QVERIFY(f.frame->findChild<QAction*>(QStringLiteral("menu_close"))->isEnabled());
 
     // The eleven copies are this program's now; the twelfth waits under the old name.

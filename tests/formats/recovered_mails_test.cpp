@@ -107,8 +107,8 @@ TEST_F(RecoveredMails, DamagedCopiesAreSetAsideOrOpenedAsFarAsTheyGo) {
     EXPECT_EQ(parse_recovery(test::read_bytes(own_copies[0])).state, recovery_state::whole);
     EXPECT_EQ(test::read_bytes(folder / "old" / "100-1.1.qvr"), "garbage");
     EXPECT_EQ(left_mails_report(out, folder),
-              u"1 recovery copies could not be read; they are kept in " + to_text(folder / "old") +
-                  u". 1 recovery copies were cut short and are read as far as they go.");
+              u"1 recovery copy could not be read; it is kept in " + to_text(folder / "old") +
+                  u". 1 recovery copy was cut short and read as far as it goes.");
 
     // Only unreadable copies: reported, never asked about.
     save_opened();
