@@ -16,8 +16,10 @@ std::u16string left_mails_question(size_t count) {
 }
 
 int restore_doc(DocTable& docs, const RecoveryCopy& copy) {
-    const bool new_mail = copy.name.empty() || is_new_mail_name(copy.name);
-    int k = take_slot(docs, new_mail ? new_mail_name(docs.doc_count + 1) : copy.name);
+    // No two open mails share a name: a file that is open already (the command-line mail, say)
+    // comes back as a new mail, which Over Write cannot put over that file.
+    const bool own_name = !copy.name.empty() && !is_new_mail_name(copy.name) && slot_named(docs, copy.name) == 0;
+    const int k = take_slot(docs, own_name ? copy.name : next_new_mail_name(docs));
     docs.doc_to[k] = copy.header.to;
     docs.doc_sub[k] = copy.header.sub;
     docs.doc_from[k] = copy.header.from;

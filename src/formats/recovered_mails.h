@@ -18,8 +18,9 @@ namespace qv {
 std::u16string left_mails_question(size_t count);
 
 // Takes the next slot for a mail read back from its copy, with its name and header values, and
-// marks it changed so that Close and Quit offer to save it. A new mail is named after the slot
-// it takes now, as New Mail names it. The caller has checked doc_table_full.
+// marks it changed so that Close and Quit offer to save it. A new mail is named as New Mail
+// names one now; so is a mail whose file is open already. The caller has checked
+// doc_table_full.
 int restore_doc(DocTable& docs, const RecoveryCopy& copy);
 
 struct left_mails_hooks {

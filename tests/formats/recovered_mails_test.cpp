@@ -137,7 +137,7 @@ TEST(RestoreDoc, TakesTheNextSlotMarkedChanged) {
     EXPECT_EQ(docs.doc_name[2], file_mail.name);
     EXPECT_EQ(docs.doc_to[2], u"ID0002");
     EXPECT_EQ(docs.doc_dirty[2], 1);
-    // A new mail is named after the slot it takes now.
+    // A new mail is named as New Mail names one now.
     EXPECT_EQ(restore_doc(docs, new_mail), 3);
     EXPECT_EQ(docs.doc_name[3], u"NewMail 3");
     EXPECT_EQ(docs.doc_sub[3], u"Hello");
@@ -145,6 +145,10 @@ TEST(RestoreDoc, TakesTheNextSlotMarkedChanged) {
     EXPECT_EQ(docs.doc_dirty[3], 1);
     EXPECT_EQ(restore_doc(docs, {u"", {}, u"x"}), 4);
     EXPECT_EQ(docs.doc_name[4], u"NewMail 4");
+    // No two open mails share a name: a file open already comes back as a new mail.
+    EXPECT_EQ(restore_doc(docs, {u"/cmdline.txt", {u"ID", u"", u""}, u"y"}), 5);
+    EXPECT_EQ(docs.doc_name[5], u"NewMail 5");
+    EXPECT_EQ(docs.doc_to[5], u"ID");
 }
 
 }  // namespace
