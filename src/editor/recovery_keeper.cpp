@@ -131,10 +131,13 @@ void recovery_keeper::write(editor_window* editor, mail& m) {
     const int k = active_doc(docs, to_u16(editor->caption()));
     // Only a mail that Close would offer to save has a copy.
     if (k == 0 || (docs.doc_dirty[k] == 0 && !editor->text_changed())) return;
-    // The snapshot is taken here, on this thread; the conversion and the write are the writer's.
-    RecoveryCopy copy{docs.doc_name[k], {docs.doc_to[k], docs.doc_sub[k], docs.doc_from[k]}, editor->text1()->text()};
+    // Only the snapshot is taken on this thread; the conversions and the write are the writer's.
+    RecoveryCopy copy{docs.doc_name[k], {docs.doc_to[k], docs.doc_sub[k], docs.doc_from[k]}, {}};
     m.has_copy = true;
-    writer_->write(m.copy, [copy = std::move(copy)] { return recovery_bytes(copy); });
+    writer_->write(m.copy, [copy = std::move(copy), raw = editor->text1()->raw_text()]() mutable {
+        copy.text = text_control::crlf_text(raw);
+        return recovery_bytes(copy);
+    });
 }
 
 void recovery_keeper::drop(const editor_window* editor) {
