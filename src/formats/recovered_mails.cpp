@@ -1,13 +1,15 @@
 #include "formats/recovered_mails.h"
 
 #include "platform/files.h"
-#include "platform/utf8.h"
 #include "state/doc_table.h"
 
 namespace qv {
 namespace {
 
-std::u16string count_text(size_t n) { return utf8_text(std::to_string(n)); }
+std::u16string count_text(size_t n) {
+    const std::string digits = std::to_string(n);
+    return std::u16string(digits.begin(), digits.end());
+}
 
 }  // namespace
 
@@ -99,7 +101,8 @@ std::u16string left_mails_report(const left_mails_outcome& out, const std::files
             (out.cut_short == 1 ? u"it goes." : u"they go."));
     if (out.opened && out.kept)
         add(count_text(out.kept) + (out.kept == 1 ? u" more mail is" : u" more mails are") + u" kept for the next start.");
-    if (!out.problems.empty()) add(utf8_text(out.problems.front()));
+    // The system's reasons name paths, in the bytes of file names.
+    if (!out.problems.empty()) add(to_text(std::filesystem::path(out.problems.front())));
     return report;
 }
 

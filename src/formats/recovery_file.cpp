@@ -2,20 +2,36 @@
 
 #include <charconv>
 
-#include "platform/utf8.h"
+#include "platform/files.h"
 
 namespace qv {
 namespace {
 
 constexpr std::string_view magic_line = "QVRECOVERY 1\n";
 
+// Every field takes the UTF-8 conversion of file names (to_path, to_text), so that a mail's name
+// comes back as the very same file whatever bytes it holds.
+std::u16string field_text(std::string_view bytes) { return to_text(std::filesystem::path(std::string(bytes))); }
+
+// The longest beginning of bytes that does not stop inside a UTF-8 sequence: how far a field
+// cut off by the end of the file can be read.
+size_t whole_prefix(std::string_view s) {
+    size_t n = s.size();
+    size_t back = 0;
+    while (back < 3 && back < n && (static_cast<unsigned char>(s[n - 1 - back]) & 0xC0) == 0x80) ++back;
+    if (back == n) return n;
+    const unsigned char lead = static_cast<unsigned char>(s[n - 1 - back]);
+    const size_t needs = (lead >> 5) == 6 ? 1 : (lead >> 4) == 14 ? 2 : (lead >> 3) == 30 ? 3 : 0;
+    return needs > back ? n - 1 - back : n;
+}
+
 void append_field(std::string& out, std::string_view key, std::u16string_view value) {
-    std::string bytes = utf8_bytes(value);
+    const std::filesystem::path bytes = to_path(value);
     out += key;
     out += ' ';
-    out += std::to_string(bytes.size());
+    out += std::to_string(bytes.native().size());
     out += '\n';
-    out += bytes;
+    out += bytes.native();
     out += '\n';
 }
 
@@ -33,13 +49,13 @@ bool take_field(std::string_view& rest, std::string_view key, std::u16string& va
     if (length >= rest.size()) {
         // Cut short inside the field: keep its whole characters.
         std::string_view part = rest.substr(0, std::min(length, rest.size()));
-        value = utf8_text(part.substr(0, utf8_whole_prefix(part)));
+        value = field_text(part.substr(0, whole_prefix(part)));
         cut = true;
         rest = {};
         return true;
     }
     if (rest[length] != '\n') return false;
-    value = utf8_text(rest.substr(0, length));
+    value = field_text(rest.substr(0, length));
     rest.remove_prefix(length + 1);
     return true;
 }
