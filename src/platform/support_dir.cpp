@@ -35,6 +35,10 @@ std::filesystem::path support_file(std::u16string_view name) {
     return to_path(windows_dir()) / to_path(name);
 }
 
+std::filesystem::path support_lock_for(const std::filesystem::path& support_file) {
+    return support_file.parent_path() / to_path(support_lock_name);
+}
+
 std::filesystem::path state_dir() { return xdg_base("XDG_STATE_HOME", ".local/state") / "quondelvane"; }
 
 }  // namespace qv

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/files.h"
+
 namespace qv {
 namespace {
 
@@ -33,6 +35,13 @@ TEST(RecoveryFile, ReadsBackWhatItWrote) {
         EXPECT_EQ(back.state, recovery_state::whole);
         EXPECT_EQ(back.copy, copy);
     }
+}
+
+TEST(RecoveryFile, ANameThatIsNoUtf8ComesBackAsTheSameFile) {
+    const std::filesystem::path file("/m/\xFF\x81.txt");
+    const std::string bytes = recovery_bytes({to_text(file), {}, u""});
+    EXPECT_NE(bytes.find("name 9\n/m/\xFF\x81.txt\n"), std::string::npos);
+    EXPECT_EQ(to_path(parse_recovery(bytes).copy.name), file);
 }
 
 TEST(RecoveryFile, ALoneSurrogateComesBackAsReplacementCharacter) {
@@ -87,8 +96,9 @@ TEST(RecoveryFile, MalformedCopiesAreReadAsFarAsTheyGo) {
         {"QVRECOVERY 1\nname 1\nx\nsub 0\n\n", recovery_state::cut_short, u"x", u""},
         {"QVRECOVERY 1\nname 1\nx\nto 1\nA\nsub 0\n\nfrom 0\n\ntext 0\n\nend\nmore", recovery_state::cut_short,
          u"x", u"A"},
+        // Bytes that are no UTF-8 are kept as file names keep them.
         {"QVRECOVERY 1\nname 2\n\xFF\xFE\nto 0\n\nsub 0\n\nfrom 0\n\ntext 0\n\nend\n", recovery_state::whole,
-         u"\uFFFD\uFFFD", u""},
+         u"\xDCFF\xDCFE", u""},
     };
     for (const Case& c : table) {
         SCOPED_TRACE(c.bytes);
