@@ -22,6 +22,7 @@ struct bench_frame {
 
     bench_frame() {
         qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+        qputenv("XDG_STATE_HOME", home.filePath(QStringLiteral("state")).toLocal8Bit());
         frame = std::make_unique<MDImain>(app, dialogs);
         frame->start_up(QString());
     }

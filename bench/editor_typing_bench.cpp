@@ -1,7 +1,7 @@
 // What one keystroke costs in a long mail: the key goes into the text control, and its release
 // marks the mail changed and refreshes the line count; with the window painted, what the width
-// guide and its marks add. Also what opening a long mail costs beside the text control's own
-// share of it.
+// guide and its marks add; what the mail's recovery copy costs. Also what opening a long mail
+// costs beside the text control's own share of it.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -11,11 +11,13 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <fstream>
 
 #include "editor/editor_window.h"
 #include "editor/file_commands.h"
+#include "editor/recovery_keeper.h"
 #include "editor/text_control.h"
 #include "editor/width_guide.h"
 #include "formats/mail_file.h"
@@ -194,6 +196,51 @@ void BM_KeystrokePaintedInABareTextControl(benchmark::State& state) {
     state.counters["height"] = edit.height();
 }
 BENCHMARK(BM_KeystrokePaintedInABareTextControl)->Unit(benchmark::kMicrosecond);
+
+// A keystroke in a 5 MB mail as the program runs it, its recovery copy kept: the key only
+// moves the copy's timer on.
+void BM_KeystrokeInA5MBMail(benchmark::State& state) {
+    qv::bench::bench_frame b;
+    qv::MDImain& frame = *b.frame;
+    frame.commands().new_mail();
+    qv::text_control* text1 = frame.current_editor()->text1();
+    text1->set_text(mail_body_of_size(five_mb));
+    text1->moveCursor(QTextCursor::End);
+    QApplication::processEvents();
+    for (auto _ : state) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QCoreApplication::sendEvent(text1, &press);
+        QCoreApplication::sendEvent(text1, &release);
+    }
+}
+BENCHMARK(BM_KeystrokeInA5MBMail)->Unit(benchmark::kMicrosecond);
+
+// When a 5 MB mail's copy falls due: the share of the user-interface thread (taking the text
+// and header), and the whole, until the writer's thread has the copy on disk.
+void recovery_copy_of_a_5mb_mail(benchmark::State& state, bool whole) {
+    qv::bench::bench_frame b;
+    qv::MDImain& frame = *b.frame;
+    frame.commands().new_mail();
+    qv::text_control* text1 = frame.current_editor()->text1();
+    text1->set_text(mail_body_of_size(five_mb));
+    text1->moveCursor(QTextCursor::End);
+    qv::recovery_keeper& keeper = frame.recovery();
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTest::keyClick(text1, Qt::Key_A);
+        state.ResumeTiming();
+        keeper.write_pending();
+        if (!whole) state.PauseTiming();
+        keeper.wait_for_writes();
+        if (!whole) state.ResumeTiming();
+    }
+    if (keeper.copy_of(frame.current_editor()).empty()) state.SkipWithError("no copy was written");
+}
+void BM_RecoverySnapshotOfA5MBMail(benchmark::State& state) { recovery_copy_of_a_5mb_mail(state, false); }
+void BM_RecoveryCopyOfA5MBMail(benchmark::State& state) { recovery_copy_of_a_5mb_mail(state, true); }
+BENCHMARK(BM_RecoverySnapshotOfA5MBMail)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecoveryCopyOfA5MBMail)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Open on a 5 MB mail file, up to the shown window, beside a bare text control taking the same
 // body with setPlainText: the gap is what reading, converting and parsing the file cost.

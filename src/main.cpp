@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QTimer>
 
 #include <algorithm>
 #include <string>
@@ -30,6 +31,10 @@ int main(int argc, char* argv[]) {
     std::vector<std::string> rest(argv + 1, argv + qt_argc);
     rest.insert(rest.end(), after_dash.begin(), after_dash.end());
     const QString command_line = qv::to_qstring(qv::command_line_text(rest));
-    qv::show_splash(state, [&frame, command_line] { frame.start_up(command_line); });
+    qv::show_splash(state, [&frame, command_line] {
+        frame.start_up(command_line);
+        // The splash closes itself as this returns; the question comes after that.
+        QTimer::singleShot(0, &frame, &qv::MDImain::offer_left_mails);
+    });
     return app.exec();
 }

@@ -98,6 +98,7 @@ void HeaderDialog::ok() {
     const AddrBook& book = state.addr_book;
     const bool whole = p >= 0 && p + 1 <= book.addr_count && combo1_->shows(p, book.addr_id[p + 1]);
     docs.doc_to[d] = upper_case_id(whole ? std::u16string_view(book.addr_id[p + 1]) : to_u16(combo1_->text()));
+    frame().header_changed();
     if (!combo1_->text().isEmpty() && !book_holds(state.addr_book, docs.doc_to[d])) ask_register_id(frame());
     close();
 }

@@ -93,7 +93,10 @@ QMdiSubWindow* editor_window::sub_window() const { return qobject_cast<QMdiSubWi
 
 bool editor_window::text_changed() const { return text1_->document()->isModified(); }
 
-void editor_window::mark_unchanged() { text1_->document()->setModified(false); }
+void editor_window::mark_unchanged() {
+    text1_->document()->setModified(false);
+    emit marked_unchanged();
+}
 
 void editor_window::close_by_program() {
     closing_by_program_ = true;
@@ -109,6 +112,7 @@ void editor_window::closeEvent(QCloseEvent* event) {
     // take its children along.
     if (closing_by_program_ || frame_.state().quit_flag != 0) {
         event->accept();
+        emit closing();
         return;
     }
     event->ignore();

@@ -49,6 +49,12 @@ public:
     // Closes the window for the program (Close, Quit); the window's own controls cannot.
     void close_by_program();
 
+signals:
+    // The text is in the mail's file now (or was just read from it).
+    void marked_unchanged();
+    // The window is going: the program closed it, or the frame took it along.
+    void closing();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 

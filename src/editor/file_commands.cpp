@@ -7,6 +7,7 @@
 #include "editor/line_count.h"
 #include "editor/mail_io.h"
 #include "editor/text_control.h"
+#include "formats/recovered_mails.h"
 #include "state/doc_table.h"
 #include "widgets/frame_services.h"
 #include "widgets/qt_text.h"
@@ -111,6 +112,16 @@ void file_commands::text_open() {
 void file_commands::open_command_line(const QString& text) {
     if (text.isEmpty() || show_if_open(text) || refuse_when_full()) return;
     if (editor_window* editor = read_mail(frame_, text)) opened(editor, text);
+}
+
+editor_window* file_commands::open_recovered(const RecoveryCopy& copy) {
+    if (doc_table_full(frame_.state().doc_table)) return nullptr;
+    editor_window* editor = frame_.create_editor();
+    const int n = restore_doc(frame_.state().doc_table, copy);
+    // Left marked changed, so that Close and Quit offer to save it.
+    editor->text1()->set_text(copy.text);
+    opened(editor, to_qstring(frame_.state().doc_table.doc_name[n]));
+    return editor;
 }
 
 bool file_commands::over_write() {

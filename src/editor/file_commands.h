@@ -8,6 +8,7 @@ namespace qv {
 class frame_services;
 class editor_window;
 struct file_request;
+struct RecoveryCopy;
 struct Settings;
 
 // The Open, Text Open and Save dialogs: the three filters, text files chosen, starting in the
@@ -27,6 +28,9 @@ public:
     bool save();
     void quit();
     void open_command_line(const QString& text);
+    // Opens a mail again from its recovery copy: its name, header values and text, still
+    // changed. Nothing when no slot is free.
+    editor_window* open_recovered(const RecoveryCopy& copy);
 
 private:
     bool refuse_when_full();

@@ -34,8 +34,10 @@ QString editor_lines(std::u16string_view text) {
     return out;
 }
 
+}  // namespace
+
 // NOTE: toPlainText() would turn a no-break space into a blank; the raw text keeps it.
-std::u16string crlf_text(const QString& raw) {
+std::u16string text_control::crlf_text(const QString& raw) {
     std::u16string out;
     out.reserve(static_cast<size_t>(raw.size()) + static_cast<size_t>(raw.size()) / 32);
     for (QChar c : raw) {
@@ -46,6 +48,8 @@ std::u16string crlf_text(const QString& raw) {
     }
     return out;
 }
+
+namespace {
 
 template <class T, class Get>
 std::optional<T> uniform(const QTextDocument* doc, const QTextCursor& cursor, Get get) {
@@ -81,6 +85,8 @@ text_control::text_control(QWidget* parent) : QPlainTextEdit(parent) {
 }
 
 std::u16string text_control::text() const { return crlf_text(document()->toRawText()); }
+
+QString text_control::raw_text() const { return document()->toRawText(); }
 
 void text_control::set_text(std::u16string_view text) { setPlainText(editor_lines(text)); }
 

@@ -28,6 +28,10 @@ public:
     // The whole text, lines joined by CR LF; writing replaces everything with a plain text.
     std::u16string text() const;
     void set_text(std::u16string_view text);
+    // text() in two steps, so that the second may run on another thread:
+    // text() == crlf_text(raw_text()).
+    QString raw_text() const;
+    static std::u16string crlf_text(const QString& raw);
 
     // The selected text; writing replaces the selection or inserts at the caret.
     std::u16string sel_text() const;

@@ -8,6 +8,8 @@ namespace qv {
 
 struct MailHeader {
     std::u16string to, sub, from;
+
+    bool operator==(const MailHeader&) const = default;
 };
 
 // The file's text before conversion to code page 932. The body is followed by one CR LF

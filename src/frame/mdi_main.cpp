@@ -22,6 +22,7 @@
 #include "editor/editor_window.h"
 #include "editor/file_commands.h"
 #include "editor/guide_switch.h"
+#include "editor/recovery_keeper.h"
 #include "editor/text_control.h"
 #include "formats/addr_book_file.h"
 #include "formats/conf_file.h"
@@ -59,6 +60,7 @@ MDImain::MDImain(app_state& state, user_dialogs& dialogs, QWidget* parent)
     setStatusBar(status_);
 
     commands_ = std::make_unique<file_commands>(*this);
+    recovery_ = std::make_unique<recovery_keeper>(*this);
     connect_menus();
 
     // The inner area, below the menu bar, holds the workspace and the status bar.
@@ -89,6 +91,12 @@ void MDImain::start_up(const QString& command_line) {
     if (state_.settings.cd_on == 1) start_cd_player(*this);
     commands_->open_command_line(command_line);
 }
+
+void MDImain::offer_left_mails() {
+    recovery_->offer_left_mails([this](const RecoveryCopy& copy) { return commands_->open_recovered(copy); });
+}
+
+void MDImain::header_changed() { recovery_->header_changed(); }
 
 void MDImain::apply_wall_color() { workspace_->setBackground(to_qcolor(state_.settings.wall_color)); }
 
@@ -122,6 +130,7 @@ editor_window* MDImain::create_editor() {
     // binds Ctrl+F4 itself.
     for (QAction* item : sub->systemMenu()->actions())
         if (!item->shortcuts().isEmpty()) item->setShortcuts({});
+    recovery_->watch(editor);
     sub->show();
     workspace_->setActiveSubWindow(sub);
     editor->text1()->setFocus();

@@ -16,6 +16,7 @@ namespace qv {
 
 class editor_window;
 class file_commands;
+class recovery_keeper;
 class status_bar;
 class user_dialogs;
 
@@ -29,11 +30,15 @@ public:
     // book and the fixed strings, paint the workspace, show the frame, open the mail named on
     // the command line. A splash window calls it when its animation ends.
     void start_up(const QString& command_line);
+    // Beyond the start proper, once the splash has gone: offers the mails that a run which
+    // ended without saving left behind.
+    void offer_left_mails();
 
     // 0 cascade, 1 tile one above another, 2 tile side by side, 3 line up icons.
     void arrange(int code);
 
     file_commands& commands() const { return *commands_; }
+    recovery_keeper& recovery() const { return *recovery_; }
     status_bar* status() const { return status_; }
 
     app_state& state() const override { return state_; }
@@ -47,6 +52,7 @@ public:
     void enable_doc_menus() override;
     void disable_doc_menus() override;
     void set_menu_enabled(const char* name, bool on) override;
+    void header_changed() override;
     void apply_wall_color() override;
     void set_status_text(int panel, const QString& text) override;
     void set_caret_text(const QString& text) override;
@@ -67,6 +73,7 @@ private:
     QMdiArea* workspace_ = nullptr;
     status_bar* status_ = nullptr;
     std::unique_ptr<file_commands> commands_;
+    std::unique_ptr<recovery_keeper> recovery_;
     QList<QAction*> window_entries_;
 };
 

@@ -18,4 +18,8 @@ std::filesystem::path support_file(std::u16string_view name);
 inline constexpr std::u16string_view support_lock_name = u"quondelvane.lock";
 std::filesystem::path support_lock_for(const std::filesystem::path& support_file);
 
+// $XDG_STATE_HOME/quondelvane, or ~/.local/state/quondelvane when it is unset: what the program
+// keeps of its own between runs that is no setting. Not created here.
+std::filesystem::path state_dir();
+
 }  // namespace qv

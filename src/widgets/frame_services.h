@@ -41,6 +41,9 @@ public:
     // One menu item by its object name; nothing when there is no such item.
     virtual void set_menu_enabled(const char* name, bool on) = 0;
 
+    // The current mail's header values were changed (the header dialog's OK).
+    virtual void header_changed() {}
+
     // Paints the workspace in the stored wall colour.
     virtual void apply_wall_color() = 0;
 

@@ -26,6 +26,7 @@ int main(int argc, char* argv[]) {
     app.setWindowIcon(qv::program_icon());
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+    qputenv("XDG_STATE_HOME", home.filePath(QStringLiteral("state")).toLocal8Bit());
     {
         qv::app_state s;
         qv::load_settings(s);

@@ -28,6 +28,7 @@ int main(int argc, char* argv[]) {
     // The support files of this run live and die with it.
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+    qputenv("XDG_STATE_HOME", home.filePath(QStringLiteral("state")).toLocal8Bit());
     qv::app_state state;
     qv::qt_user_dialogs dialogs;
     qv::MDImain frame(state, dialogs);

@@ -10,8 +10,14 @@
 
 namespace qv {
 
-frame_fixture::frame_fixture() : old_xdg(qgetenv("XDG_CONFIG_HOME")), had_xdg(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")) {
+frame_fixture::frame_fixture()
+    : old_xdg(qgetenv("XDG_CONFIG_HOME")),
+      old_state(qgetenv("XDG_STATE_HOME")),
+      had_xdg(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")),
+      had_state(qEnvironmentVariableIsSet("XDG_STATE_HOME")) {
     qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+    // Recovery copies too stay out of the real home.
+    qputenv("XDG_STATE_HOME", home.filePath(QStringLiteral("state")).toLocal8Bit());
 }
 
 frame_fixture::~frame_fixture() {
@@ -22,11 +28,16 @@ frame_fixture::~frame_fixture() {
         qputenv("XDG_CONFIG_HOME", old_xdg);
     else
         qunsetenv("XDG_CONFIG_HOME");
+    if (had_state)
+        qputenv("XDG_STATE_HOME", old_state);
+    else
+        qunsetenv("XDG_STATE_HOME");
 }
 
 void frame_fixture::start(const QString& command_line) {
     frame = std::make_unique<MDImain>(state, dialogs);
     frame->start_up(command_line);
+    frame->offer_left_mails();
     QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
     frame->activateWindow();
 }

@@ -14,18 +14,19 @@ namespace qv {
 class editor_window;
 
 struct frame_fixture {
-    QTemporaryDir home;  // XDG_CONFIG_HOME while the fixture lives
+    QTemporaryDir home;  // XDG_CONFIG_HOME, and XDG_STATE_HOME below it, while the fixture lives
     QTemporaryDir files;  // mails and text files of the test
     app_state state;
     scripted_dialogs dialogs;
     std::unique_ptr<MDImain> frame;
-    QByteArray old_xdg;
-    bool had_xdg = false;
+    QByteArray old_xdg, old_state;
+    bool had_xdg = false, had_state = false;
 
     frame_fixture();
     ~frame_fixture();
 
-    // Starts the frame as the program does, with the given command-line text.
+    // Starts the frame as the program does, with the given command-line text, and offers
+    // what an earlier run left.
     void start(const QString& command_line = {});
 
     QString path(const QString& name) const { return files.filePath(name); }

@@ -6,22 +6,31 @@
 
 namespace qv::test {
 
+namespace {
+
+std::optional<std::string> swap_env(const char* name, const std::optional<std::string>& value) {
+    std::optional<std::string> old;
+    if (const char* v = std::getenv(name)) old = v;
+    if (value)
+        ::setenv(name, value->c_str(), 1);
+    else
+        ::unsetenv(name);
+    return old;
+}
+
+}  // namespace
+
 void TempHome::SetUp() {
     std::string tmpl = (std::filesystem::temp_directory_path() / "qv-test-XXXXXX").string();
     ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
     root_ = tmpl;
-    if (const char* old = std::getenv("XDG_CONFIG_HOME")) {
-        had_xdg_ = true;
-        old_xdg_ = old;
-    }
-    ::setenv("XDG_CONFIG_HOME", root_.c_str(), 1);
+    old_config_ = swap_env("XDG_CONFIG_HOME", root_.string());
+    old_state_ = swap_env("XDG_STATE_HOME", (root_ / "state").string());
 }
 
 void TempHome::TearDown() {
-    if (had_xdg_)
-        ::setenv("XDG_CONFIG_HOME", old_xdg_.c_str(), 1);
-    else
-        ::unsetenv("XDG_CONFIG_HOME");
+    swap_env("XDG_CONFIG_HOME", old_config_);
+    swap_env("XDG_STATE_HOME", old_state_);
     std::error_code ec;
     std::filesystem::permissions(root_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
     std::filesystem::remove_all(root_, ec);

@@ -1,0 +1,63 @@
+// What a recovery copy of a 5 MB mail costs off the user-interface thread: building its bytes,
+// the whole atomic write (temporary file, fsync, rename), and reading it back at a start.
+// "5 MB" is the mail file's size in code page 932: Japanese and ASCII lines mixed.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "formats/recovery_file.h"
+#include "platform/cp932.h"
+#include "platform/recovery_dir.h"
+
+namespace {
+
+constexpr size_t mail_file_bytes = 5 * 1000 * 1000;
+
+qv::RecoveryCopy five_mb_copy() {
+    const std::u16string line = u"日本語のメールの本文です。This is a line of a long mail body.\r\n";
+    const size_t line_bytes = qv::encode_cp932(line).size();
+    qv::RecoveryCopy copy{u"/home/user/mail/long.txt", {u"ID0001", u"Long", u"Taro"}, {}};
+    for (size_t bytes = 0; bytes < mail_file_bytes; bytes += line_bytes) copy.text += line;
+    return copy;
+}
+
+struct temp_folder {
+    std::filesystem::path path;
+    temp_folder() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "qv-bench-XXXXXX").string();
+        path = ::mkdtemp(tmpl.data());
+    }
+    ~temp_folder() { std::filesystem::remove_all(path); }
+};
+
+void BM_RecoveryBytes(benchmark::State& state) {
+    const qv::RecoveryCopy copy = five_mb_copy();
+    for (auto _ : state) benchmark::DoNotOptimize(qv::recovery_bytes(copy));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * mail_file_bytes));
+}
+BENCHMARK(BM_RecoveryBytes)->Unit(benchmark::kMillisecond);
+
+// What the writer's thread does for one copy: the bytes, then the durable replacing write.
+void BM_RecoveryWrite(benchmark::State& state) {
+    const qv::RecoveryCopy copy = five_mb_copy();
+    temp_folder dir;
+    const std::filesystem::path file = dir.path / "1-1.1.qvr";
+    for (auto _ : state) {
+        if (!qv::write_private_file(file, qv::recovery_bytes(copy))) state.SkipWithError("write failed");
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * mail_file_bytes));
+}
+BENCHMARK(BM_RecoveryWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ParseRecovery(benchmark::State& state) {
+    const std::string bytes = qv::recovery_bytes(five_mb_copy());
+    for (auto _ : state) benchmark::DoNotOptimize(qv::parse_recovery(bytes));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * mail_file_bytes));
+}
+BENCHMARK(BM_ParseRecovery)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

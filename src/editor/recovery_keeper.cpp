@@ -1,0 +1,170 @@
+#include "editor/recovery_keeper.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include "editor/editor_window.h"
+#include "editor/text_control.h"
+#include "formats/recovered_mails.h"
+#include "platform/recovery_dir.h"
+#include "platform/recovery_writer.h"
+#include "state/doc_table.h"
+#include "widgets/frame_services.h"
+#include "widgets/qt_text.h"
+#include "widgets/user_dialogs.h"
+
+namespace qv {
+
+recovery_keeper::recovery_keeper(frame_services& frame) : frame_(frame) {
+    // The lock is held from the first moment, so that the copies of the command-line mail are
+    // this instance's too.
+    io_status made = make_recovery_folder(folder_);
+    if (made) {
+        lock_ = std::make_unique<recovery_lock>(folder_);
+        made = lock_->status();
+    }
+    if (!made) {
+        lock_.reset();
+        unavailable_ = QString::fromStdString(made.error);
+        return;
+    }
+    writer_ = std::make_unique<recovery_writer>([this](const std::filesystem::path&, const io_status& result) {
+        QMetaObject::invokeMethod(this, [this, result] { written(result); }, Qt::QueuedConnection);
+    });
+}
+
+recovery_keeper::~recovery_keeper() {
+    // The writer goes first, while this object can still take its last reports.
+    writer_.reset();
+    lock_.reset();
+}
+
+void recovery_keeper::offer_left_mails(const std::function<editor_window*(const RecoveryCopy&)>& open) {
+    if (!lock_) {
+        frame_.set_status_text(1, QStringLiteral("Mails are kept without recovery copies: ") + unavailable_);
+        return;
+    }
+    left_mails_hooks hooks;
+    hooks.free_windows = max_docs - frame_.state().doc_table.doc_count;
+    hooks.ask = [this](std::u16string_view question) {
+        return frame_.dialogs().message(to_qstring(question), message_buttons::yes_no, message_icon::question) ==
+               message_answer::yes;
+    };
+    hooks.open = [&](const RecoveryCopy& copy, const std::filesystem::path& own_copy) {
+        editor_window* editor = open(copy);
+        auto it = mails_.find(editor);
+        if (it == mails_.end()) return;
+        // The copy holds what the window shows already.
+        it->second.copy = own_copy;
+        it->second.has_copy = true;
+        it->second.schedule.taken();
+        it->second.timer->stop();
+    };
+    const left_mails_outcome outcome = qv::offer_left_mails(*lock_, hooks);
+    const std::u16string report = left_mails_report(outcome, folder_);
+    if (!report.empty()) frame_.set_status_text(1, to_qstring(report));
+}
+
+void recovery_keeper::watch(editor_window* editor) {
+    mail& m = mails_[editor];
+    m.editor = editor;
+    // Named now, so that copies are offered again in the order their mails were opened.
+    if (lock_) m.copy = lock_->next_copy_path();
+    m.timer = new QTimer(this);
+    m.timer->setSingleShot(true);
+    connect(m.timer, &QTimer::timeout, this, [this, editor] { due(editor); });
+    // Typing changes the document; a key that changes nothing (Shift) still marks the mail.
+    connect(editor->text1()->document(), &QTextDocument::contentsChanged, this, [this, editor] { changed(editor); });
+    connect(editor->text1(), &text_control::key_released, this, [this, editor] { changed(editor); });
+    connect(editor, &editor_window::marked_unchanged, this, [this, editor] { drop(editor); });
+    connect(editor, &editor_window::closing, this, [this, editor] { drop(editor); });
+    connect(editor, &QObject::destroyed, this, [this, editor] {
+        drop(editor);
+        auto it = mails_.find(editor);
+        if (it == mails_.end()) return;
+        delete it->second.timer;
+        mails_.erase(it);
+    });
+}
+
+void recovery_keeper::header_changed() {
+    if (editor_window* editor = frame_.current_editor()) changed(editor);
+}
+
+void recovery_keeper::changed(editor_window* editor) {
+    auto it = mails_.find(editor);
+    if (!writer_ || it == mails_.end()) return;
+    mail& m = it->second;
+    const auto now = recovery_schedule::clock::now();
+    m.schedule.changed(now);
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(m.schedule.due() - now);
+    m.timer->start(std::max<int>(0, static_cast<int>(wait.count())));
+}
+
+void recovery_keeper::due(editor_window* editor) {
+    auto it = mails_.find(editor);
+    if (it == mails_.end() || !it->second.schedule.pending()) return;
+    mail& m = it->second;
+    const auto now = recovery_schedule::clock::now();
+    if (!m.schedule.is_due(now)) {
+        m.timer->start(static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(m.schedule.due() - now).count()));
+        return;
+    }
+    write(editor, m);
+}
+
+void recovery_keeper::write_pending() {
+    for (auto& [editor, m] : mails_)
+        if (m.schedule.pending()) write(m.editor, m);
+}
+
+void recovery_keeper::wait_for_writes() {
+    if (writer_) writer_->flush();
+    // Their reports come through the event queue.
+    QCoreApplication::sendPostedEvents(this);
+}
+
+void recovery_keeper::write(editor_window* editor, mail& m) {
+    m.schedule.taken();
+    m.timer->stop();
+    const DocTable& docs = frame_.state().doc_table;
+    const int k = active_doc(docs, to_u16(editor->caption()));
+    // Only a mail that Close would offer to save has a copy.
+    if (k == 0 || (docs.doc_dirty[k] == 0 && !editor->text_changed())) return;
+    // Only the snapshot is taken on this thread; the conversions and the write are the writer's.
+    RecoveryCopy copy{docs.doc_name[k], {docs.doc_to[k], docs.doc_sub[k], docs.doc_from[k]}, {}};
+    m.has_copy = true;
+    writer_->write(m.copy, [copy = std::move(copy), raw = editor->text1()->raw_text()]() mutable {
+        copy.text = text_control::crlf_text(raw);
+        return recovery_bytes(copy);
+    });
+}
+
+void recovery_keeper::drop(const editor_window* editor) {
+    auto it = mails_.find(editor);
+    if (it == mails_.end()) return;
+    mail& m = it->second;
+    m.schedule.taken();
+    if (m.timer) m.timer->stop();
+    if (!m.has_copy || !writer_) return;
+    writer_->remove(m.copy);
+    m.has_copy = false;
+}
+
+void recovery_keeper::written(const io_status& result) {
+    if (result) {
+        failure_shown_ = false;
+        return;
+    }
+    // Once per run of failures: the user keeps typing, and the status bar says it once.
+    if (failure_shown_) return;
+    failure_shown_ = true;
+    frame_.set_status_text(1, QStringLiteral("Cannot keep a recovery copy: ") + QString::fromStdString(result.error));
+}
+
+std::filesystem::path recovery_keeper::copy_of(const editor_window* editor) const {
+    auto it = mails_.find(editor);
+    return it == mails_.end() || !it->second.has_copy ? std::filesystem::path() : it->second.copy;
+}
+
+}  // namespace qv

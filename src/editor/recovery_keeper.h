@@ -1,0 +1,74 @@
+#pragma once
+// The recovery copies of the open mails: each changed mail's state is written to a copy of its
+// own a short moment after typing pauses, the copy goes when the mail is saved or closed, and
+// the copies that an earlier run left are offered at the start.
+#include <QObject>
+#include <QString>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "formats/recovery_file.h"
+#include "platform/files.h"
+#include "state/recovery_schedule.h"
+
+class QTimer;
+
+namespace qv {
+
+class editor_window;
+class frame_services;
+class recovery_lock;
+class recovery_writer;
+
+class recovery_keeper : public QObject {
+    Q_OBJECT
+public:
+    // Takes this instance's lock on its copies.
+    explicit recovery_keeper(frame_services& frame);
+    // Finishes the writes and removals under way; this instance's lock goes with it.
+    ~recovery_keeper() override;
+
+    // Offers the mails that programs which ended without saving left; open makes the window of
+    // one of them.
+    void offer_left_mails(const std::function<editor_window*(const RecoveryCopy&)>& open);
+
+    // Follows a new mail window: its changes, its saves, its close.
+    void watch(editor_window* editor);
+    // The current mail's header values changed.
+    void header_changed();
+
+    // What the timers do when a copy is due, for every mail with changes not yet copied.
+    void write_pending();
+    // Waits until the writer has finished what it was given.
+    void wait_for_writes();
+
+    // The mail's copy, empty while it has none.
+    std::filesystem::path copy_of(const editor_window* editor) const;
+
+private:
+    struct mail {
+        editor_window* editor = nullptr;
+        QTimer* timer = nullptr;
+        recovery_schedule schedule;
+        std::filesystem::path copy;
+        bool has_copy = false;  // written, or asked to be, since the last save
+    };
+
+    void changed(editor_window* editor);
+    void due(editor_window* editor);
+    void write(editor_window* editor, mail& m);
+    void drop(const editor_window* editor);
+    void written(const io_status& result);
+
+    frame_services& frame_;
+    std::filesystem::path folder_;
+    QString unavailable_;  // why there are no copies, when there are none
+    std::unique_ptr<recovery_lock> lock_;
+    std::unique_ptr<recovery_writer> writer_;
+    std::map<const editor_window*, mail> mails_;
+    bool failure_shown_ = false;
+};
+
+}  // namespace qv

@@ -1,0 +1,46 @@
+#pragma once
+// The recovery copy of a mail that has unsaved changes: what the program needs to open the mail
+// again after it ended without saving. It is the program's own file, in UTF-8, never a mail:
+//
+//   QVRECOVERY 1\n
+//   name <n>\n<n bytes>\n
+//   to <n>\n<n bytes>\n
+//   sub <n>\n<n bytes>\n
+//   from <n>\n<n bytes>\n
+//   text <n>\n<n bytes>\n
+//   end\n
+//
+// <n> is the field's length in bytes, in decimal, so a field may hold any character, line
+// breaks included, and a file cut short shows where: whatever came before the cut can still be
+// read.
+#include <string>
+#include <string_view>
+
+#include "formats/mail_file.h"
+
+namespace qv {
+
+struct RecoveryCopy {
+    std::u16string name;  // doc_name: the file's path, or the new-mail name
+    MailHeader header;    // doc_to, doc_sub, doc_from
+    std::u16string text;  // the text as the editor holds it
+
+    bool operator==(const RecoveryCopy&) const = default;
+};
+
+std::string recovery_bytes(const RecoveryCopy& copy);
+
+enum class recovery_state {
+    whole,       // every field and the end mark
+    cut_short,   // the name and whatever followed until the file broke off or went wrong
+    unreadable,  // not even the name: nothing to offer
+};
+
+struct ParsedRecovery {
+    recovery_state state = recovery_state::unreadable;
+    RecoveryCopy copy;  // fields after the break are empty; a text cut short keeps its beginning
+};
+
+ParsedRecovery parse_recovery(std::string_view bytes);
+
+}  // namespace qv
