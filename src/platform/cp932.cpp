@@ -1,14 +1,12 @@
 #include "platform/cp932.h"
 
+#include "platform/iconv_converter.h"
 #include "platform/large_buffers.h"
 #include "platform/utf16.h"
-
-#include <iconv.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <stdexcept>
 #include <vector>
 
 #ifdef __SSE2__
@@ -18,36 +16,13 @@
 namespace qv {
 namespace {
 
-// One conversion descriptor per direction, opened once; iconv(3) is not reentrant on a
-// descriptor, and the program converts on one thread only.
-class converter {
-public:
-    converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
-        if (cd_ == reinterpret_cast<iconv_t>(-1))
-            throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
-    }
-    ~converter() { iconv_close(cd_); }
-    converter(const converter&) = delete;
-    converter& operator=(const converter&) = delete;
-
-    // Converts as much as it can; returns the errno that stopped it (0 when all was taken).
-    int run(const char*& in, size_t& in_left, char*& out, size_t& out_left) {
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-        size_t r = iconv(cd_, const_cast<char**>(&in), &in_left, &out, &out_left);
-        return r == static_cast<size_t>(-1) ? errno : 0;
-    }
-
-private:
-    iconv_t cd_;
-};
-
-converter& to_cp932() {
-    static converter c("CP932", "UTF-16LE");
+iconv_converter& to_cp932() {
+    static iconv_converter c("CP932", "UTF-16LE");
     return c;
 }
 
-converter& from_cp932() {
-    static converter c("UTF-16LE", "CP932");
+iconv_converter& from_cp932() {
+    static iconv_converter c("UTF-16LE", "CP932");
     return c;
 }
 
@@ -120,7 +95,7 @@ struct tables {
     }
 
     // Converts exactly `size` bytes to one character; 0 when taken whole, else iconv's errno.
-    static int convert(converter& c, const char* bytes, size_t size, char16_t* out) {
+    static int convert(iconv_converter& c, const char* bytes, size_t size, char16_t* out) {
         const char* in = bytes;
         size_t in_left = size;
         char* dst = reinterpret_cast<char*>(out);
