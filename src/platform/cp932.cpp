@@ -327,11 +327,13 @@ cp932_unwritable unwritable_in_cp932(std::u16string_view text, size_t most_liste
     cp932_unwritable u;
     find_misfits(text, [&](size_t pos, size_t units, bool kept) {
         if (kept) return;
-        const char32_t c = units == 2 ? 0x10000 + ((char32_t{text[pos]} - 0xD800) << 10) + (text[pos + 1] - 0xDC00)
-                                      : char32_t{text[pos]};
+        const char32_t c = units == 2 ? pair_code_point(text[pos], text[pos + 1]) : char32_t{text[pos]};
         if (u.count++ == 0) u.first = pos;
-        if (u.listed.size() < most_listed && std::find(u.listed.begin(), u.listed.end(), c) == u.listed.end())
+        if (std::find(u.listed.begin(), u.listed.end(), c) != u.listed.end()) return;
+        if (u.listed.size() < most_listed)
             u.listed.push_back(c);
+        else
+            u.others = true;
     });
     return u;
 }

@@ -47,10 +47,12 @@ struct cp932_misfit {
 std::vector<cp932_misfit> cp932_misfits(std::u16string_view text);
 
 // The characters that would be written as "?", for a question before writing: the first
-// `most_listed` different ones in order of appearance, how many there are in all, and where the
-// first one stands (npos when none). Kept bytes are no such characters.
+// `most_listed` different ones in order of appearance, whether there are other ones, how many
+// there are in all, and where the first one stands (npos when none). Kept bytes are no such
+// characters.
 struct cp932_unwritable {
     std::vector<char32_t> listed;
+    bool others = false;
     size_t count = 0;
     size_t first = std::u16string_view::npos;
 };

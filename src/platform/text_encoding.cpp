@@ -18,16 +18,6 @@
 namespace qv {
 namespace {
 
-void append_code_point(std::u16string& out, char32_t c) {
-    if (c < 0x10000) {
-        out += static_cast<char16_t>(c);
-    } else {
-        c -= 0x10000;
-        out += static_cast<char16_t>(0xD800 + (c >> 10));
-        out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-    }
-}
-
 // Gives the number of bytes kept; when `stop_at_bad`, stops at the first (giving 1).
 size_t decode_utf8(std::u16string& out, std::string_view bytes, bool stop_at_bad) {
     reserve_large(out, out.size() + bytes.size());  // one byte never gives more than one unit

@@ -103,6 +103,7 @@ TEST(Cp932, MisfitsAreTheUnwritableCharactersAndTheKeptBytes) {
     EXPECT_EQ(u.count, 4u);
     EXPECT_EQ(u.first, 1u);
     EXPECT_EQ(u.listed, (std::vector<char32_t>{U'\u00E9', U'\U0001F600', U'\u20AC'}));
+    EXPECT_FALSE(u.others);
     EXPECT_EQ(unwritable_in_cp932(u"\u3042\xDC81" u"abc").count, 0u);
     EXPECT_EQ(unwritable_in_cp932(u"\u3042\xDC81" u"abc").first, std::u16string_view::npos);
     // Only the first different ones are listed; all are counted.
@@ -112,6 +113,8 @@ TEST(Cp932, MisfitsAreTheUnwritableCharactersAndTheKeptBytes) {
     EXPECT_EQ(m.count, 24u);
     ASSERT_EQ(m.listed.size(), 8u);
     EXPECT_EQ(m.listed.back(), U'\u0107');
+    EXPECT_TRUE(m.others);
+    EXPECT_FALSE(unwritable_in_cp932(many.substr(0, 16), 8).others);
 }
 
 TEST(Cp932, EveryRepresentableCharacterSurvivesTheRoundTrip) {
