@@ -17,12 +17,12 @@
 #include "editor/file_commands.h"
 #include "editor/text_control.h"
 #include "formats/mail_file.h"
-#include "frame/geometry.h"
 #include "frame/mdi_main.h"
-#include "frame/qt_text.h"
 #include "frame/status_bar.h"
 #include "platform/cp932.h"
 #include "state/app_state.h"
+#include "widgets/geometry.h"
+#include "widgets/qt_text.h"
 #include "bench_frame.h"
 
 namespace {

@@ -1,12 +1,12 @@
 #include <QApplication>
 #include <QStringList>
 
-#include "frame/gothic_font.h"
 #include "frame/mdi_main.h"
-#include "frame/program_icon.h"
-#include "frame/qt_user_dialogs.h"
 #include "frame/splash_window.h"
 #include "state/app_state.h"
+#include "widgets/gothic_font.h"
+#include "widgets/program_icon.h"
+#include "widgets/qt_user_dialogs.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);

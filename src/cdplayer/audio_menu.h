@@ -2,12 +2,12 @@
 // The Audio menu: its items' enabling each time it opens, and Start, Stop, Eject and Volume.
 namespace qv {
 
-class MDImain;
+class frame_services;
 
-void set_audio_menu(MDImain& frame);
-void audio_start(MDImain& frame);
-void audio_stop(MDImain& frame);
-void audio_eject(MDImain& frame);
-void audio_volume(MDImain& frame);
+void set_audio_menu(frame_services& frame);
+void audio_start(frame_services& frame);
+void audio_stop(frame_services& frame);
+void audio_eject(frame_services& frame);
+void audio_volume(frame_services& frame);
 
 }  // namespace qv

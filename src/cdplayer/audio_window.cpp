@@ -12,9 +12,9 @@
 #include <QToolButton>
 
 #include "cdplayer/audio_output.h"
-#include "frame/geometry.h"
-#include "frame/mdi_main.h"
-#include "frame/twips_rect.h"
+#include "widgets/frame_services.h"
+#include "widgets/geometry.h"
+#include "widgets/twips_rect.h"
 
 namespace qv {
 
@@ -111,13 +111,13 @@ void Audio::status_update() {
     for (std::size_t i = 0; i < buttons_.size(); ++i) buttons_[i]->setEnabled(states[i]);
 }
 
-Audio* find_audio(const MDImain& frame) {
+Audio* find_audio(const frame_services& frame) {
     for (QMdiSubWindow* sub : frame.workspace()->subWindowList())
         if (auto* audio = qobject_cast<Audio*>(sub->widget())) return audio;
     return nullptr;
 }
 
-Audio& show_audio(MDImain& frame) {
+Audio& show_audio(frame_services& frame) {
     Audio* audio = find_audio(frame);
     if (!audio) {
         audio = new Audio;
@@ -135,7 +135,7 @@ Audio& show_audio(MDImain& frame) {
     return *audio;
 }
 
-void unload_audio(MDImain& frame) {
+void unload_audio(frame_services& frame) {
     if (Audio* audio = find_audio(frame)) delete audio->sub_window();
 }
 

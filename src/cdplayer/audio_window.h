@@ -15,7 +15,7 @@ class QToolButton;
 
 namespace qv {
 
-class MDImain;
+class frame_services;
 class audio_output;
 
 class Audio final : public QWidget {
@@ -45,10 +45,10 @@ using cd_device_factory = std::function<std::unique_ptr<cd_device>(std::shared_p
 void set_cd_device_factory(cd_device_factory factory);
 
 // The frame's player window, if it has one.
-Audio* find_audio(const MDImain& frame);
+Audio* find_audio(const frame_services& frame);
 // Shows the player window, making it first when there is none.
-Audio& show_audio(MDImain& frame);
+Audio& show_audio(frame_services& frame);
 // Closes the player window and with it the device; nothing when there is none.
-void unload_audio(MDImain& frame);
+void unload_audio(frame_services& frame);
 
 }  // namespace qv

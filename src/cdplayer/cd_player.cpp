@@ -1,11 +1,11 @@
 #include "cdplayer/cd_player.h"
 
 #include "cdplayer/audio_window.h"
-#include "frame/mdi_main.h"
+#include "widgets/frame_services.h"
 
 namespace qv {
 
-void start_cd_player(MDImain& frame) {
+void start_cd_player(frame_services& frame) {
     cd_device& device = show_audio(frame).device();
     // Our device finishes every command before it returns and sends no completion notice,
     // so there is no notification to switch off and no waiting to switch on.
@@ -13,12 +13,12 @@ void start_cd_player(MDImain& frame) {
     device.send("Open");
 }
 
-void switch_cd_on(MDImain& frame) {
+void switch_cd_on(frame_services& frame) {
     frame.state().settings.cd_on = 1;
     show_audio(frame).device().send("Open");
 }
 
-void switch_cd_off(MDImain& frame) {
+void switch_cd_off(frame_services& frame) {
     app_state& state = frame.state();
     if (state.settings.cd_on == 1) {
         // Without a window there is no device that was ever opened.
@@ -31,7 +31,7 @@ void switch_cd_off(MDImain& frame) {
     unload_audio(frame);
 }
 
-void shut_cd_player(MDImain& frame) {
+void shut_cd_player(frame_services& frame) {
     if (Audio* audio = find_audio(frame)) {
         audio->device().send("Stop");
         audio->device().send("Close");

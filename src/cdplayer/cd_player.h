@@ -3,11 +3,11 @@
 // Customize dialog's CD Player switch.
 namespace qv {
 
-class MDImain;
+class frame_services;
 
-void start_cd_player(MDImain& frame);
-void switch_cd_on(MDImain& frame);
-void switch_cd_off(MDImain& frame);
-void shut_cd_player(MDImain& frame);
+void start_cd_player(frame_services& frame);
+void switch_cd_on(frame_services& frame);
+void switch_cd_off(frame_services& frame);
+void shut_cd_player(frame_services& frame);
 
 }  // namespace qv

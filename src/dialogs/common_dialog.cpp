@@ -7,11 +7,11 @@
 #include "dialogs/list_combo.h"
 #include "dialogs/sign_idf_dialog.h"
 #include "formats/addr_book_file.h"
-#include "frame/form_controls.h"
-#include "frame/mdi_main.h"
-#include "frame/qt_text.h"
-#include "frame/twips_rect.h"
-#include "frame/user_dialogs.h"
+#include "widgets/form_controls.h"
+#include "widgets/frame_services.h"
+#include "widgets/qt_text.h"
+#include "widgets/twips_rect.h"
+#include "widgets/user_dialogs.h"
 
 namespace qv {
 
@@ -34,7 +34,7 @@ std::u16string upper_case_id(std::u16string_view id) {
     return out;
 }
 
-HeaderDialog::HeaderDialog(MDImain& frame) : form_dialog(frame, "common", 4665, 2070) {
+HeaderDialog::HeaderDialog(frame_services& frame) : form_dialog(frame, "common", 4665, 2070) {
     QLabel* title = make_caption(this, "Label2", QStringLiteral("Title："), twips_rect(240, 120, 495, 255));
     text1_ = make_text_box(this, "Text1", twips_rect(720, 120, 3735, 270));
     caption_field(title, text1_);
@@ -126,7 +126,7 @@ void HeaderDialog::book_appended() {
     for (int k = combo1_->count() + 1; k <= book.addr_count; ++k) combo1_->add_entry(to_qstring(book.addr_id[k]));
 }
 
-HeaderDialog* show_common(MDImain& frame) {
+HeaderDialog* show_common(frame_services& frame) {
     return show_once(header_dialog, [&frame] { return new HeaderDialog(frame); });
 }
 

@@ -18,7 +18,7 @@ class list_combo;
 class HeaderDialog : public form_dialog {
     Q_OBJECT
 public:
-    explicit HeaderDialog(MDImain& frame);
+    explicit HeaderDialog(frame_services& frame);
 
     // The buttons, as a click runs them.
     void ok();
@@ -40,7 +40,7 @@ private:
 
 // Menu Common: opens the dialog on the current mail, or brings an open one to the front with
 // its fields as they stand.
-HeaderDialog* show_common(MDImain& frame);
+HeaderDialog* show_common(frame_services& frame);
 // The header dialog while it is open, else nothing.
 HeaderDialog* open_common();
 

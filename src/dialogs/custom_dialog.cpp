@@ -15,14 +15,13 @@
 #include "dialogs/settings_saving.h"
 #include "editor/line_count.h"
 #include "formats/file_statements.h"
-#include "frame/form_controls.h"
-#include "frame/mdi_main.h"
-#include "frame/qt_text.h"
-#include "frame/status_bar.h"
-#include "frame/twips_rect.h"
-#include "frame/user_dialogs.h"
 #include "platform/cp932.h"
 #include "platform/support_dir.h"
+#include "widgets/form_controls.h"
+#include "widgets/frame_services.h"
+#include "widgets/qt_text.h"
+#include "widgets/twips_rect.h"
+#include "widgets/user_dialogs.h"
 
 namespace qv {
 
@@ -61,7 +60,7 @@ std::optional<int> line_width_of(const QString& text) {
 
 }  // namespace
 
-CustomizeDialog::CustomizeDialog(MDImain& frame) : form_dialog(frame, "custom", 3825, 2970) {
+CustomizeDialog::CustomizeDialog(frame_services& frame) : form_dialog(frame, "custom", 3825, 2970) {
     QLabel* heading = make_label(this, "Label2", twips_rect(120, 120, 3585, 300));
     QFont italic = font();
     italic.setItalic(true);
@@ -109,7 +108,7 @@ CustomizeDialog::CustomizeDialog(MDImain& frame) : form_dialog(frame, "custom", 
 }
 
 void CustomizeDialog::ok() {
-    MDImain& f = frame();
+    frame_services& f = frame();
     Settings& s = f.state().settings;
     const std::optional<int> width = line_width_of(combo1_->text());
     if (!width) {
@@ -133,7 +132,7 @@ void CustomizeDialog::ok() {
         if (f.state().doc_table.doc_count != 0) update_line_count(f);
     } else {
         s.line_count_on = 0;
-        f.status()->set_panel_text(2, QString());
+        f.set_status_text(2, QString());
     }
     if (option_[6]->isChecked())
         switch_cd_on(f);
@@ -145,7 +144,7 @@ void CustomizeDialog::ok() {
 
 void CustomizeDialog::cancel() { close(); }
 
-CustomizeDialog* show_custom(MDImain& frame) {
+CustomizeDialog* show_custom(frame_services& frame) {
     return show_once(custom_dialog, [&frame] { return new CustomizeDialog(frame); });
 }
 

@@ -13,7 +13,7 @@ class list_combo;
 class CustomizeDialog : public form_dialog {
     Q_OBJECT
 public:
-    explicit CustomizeDialog(MDImain& frame);
+    explicit CustomizeDialog(frame_services& frame);
 
     // The buttons, as a click runs them.
     void ok();
@@ -27,6 +27,6 @@ private:
 
 // Menu Customize: opens the dialog on the current settings, or brings an open one to the front
 // as it stands.
-CustomizeDialog* show_custom(MDImain& frame);
+CustomizeDialog* show_custom(frame_services& frame);
 
 }  // namespace qv

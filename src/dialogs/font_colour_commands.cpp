@@ -4,9 +4,9 @@
 #include "editor/editor_window.h"
 #include "editor/text_control.h"
 #include "formats/file_statements.h"
-#include "frame/mdi_main.h"
-#include "frame/qt_text.h"
-#include "frame/user_dialogs.h"
+#include "widgets/frame_services.h"
+#include "widgets/qt_text.h"
+#include "widgets/user_dialogs.h"
 
 #include <cstdint>
 
@@ -18,7 +18,7 @@ std::u16string flag_text(bool on) { return on ? u"-1" : u"0"; }
 
 }  // namespace
 
-void font_command(MDImain& frame) {
+void font_command(frame_services& frame) {
     editor_window* editor = frame.current_editor();
     if (!editor) return;
     text_control* text1 = editor->text1();
@@ -51,7 +51,7 @@ void font_command(MDImain& frame) {
     text1->refresh();
 }
 
-void back_color_command(MDImain& frame) {
+void back_color_command(frame_services& frame) {
     // Without a mail window there is nothing to colour; no dialog is shown only to be ignored.
     if (!frame.current_editor()) return;
     const std::optional<colour> chosen = frame.dialogs().choose_color(frame.state().settings.back_color);
@@ -64,7 +64,7 @@ void back_color_command(MDImain& frame) {
     save_settings_or_report(frame);
 }
 
-void wall_color_command(MDImain& frame) {
+void wall_color_command(frame_services& frame) {
     const std::optional<colour> chosen = frame.dialogs().choose_color(frame.state().settings.wall_color);
     if (!chosen) return;
     frame.state().settings.wall_color = *chosen;

@@ -4,10 +4,10 @@
 // workspace; the other mail windows take it when they are next activated.
 namespace qv {
 
-class MDImain;
+class frame_services;
 
-void font_command(MDImain& frame);
-void back_color_command(MDImain& frame);
-void wall_color_command(MDImain& frame);
+void font_command(frame_services& frame);
+void back_color_command(frame_services& frame);
+void wall_color_command(frame_services& frame);
 
 }  // namespace qv

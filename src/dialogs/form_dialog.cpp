@@ -5,15 +5,15 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 
-#include "frame/form_controls.h"
-#include "frame/geometry.h"
-#include "frame/gothic_font.h"
-#include "frame/mdi_main.h"
-#include "frame/program_icon.h"
+#include "widgets/form_controls.h"
+#include "widgets/frame_services.h"
+#include "widgets/geometry.h"
+#include "widgets/gothic_font.h"
+#include "widgets/program_icon.h"
 
 namespace qv {
 
-form_dialog::form_dialog(MDImain& frame, const char* name, int width, int height)
+form_dialog::form_dialog(frame_services& frame, const char* name, int width, int height)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       frame_(frame) {
     setObjectName(QString::fromLatin1(name));
@@ -23,7 +23,7 @@ form_dialog::form_dialog(MDImain& frame, const char* name, int width, int height
     setFont(gothic_font(9));
     setFixedSize(twips(width, height));
     // The dialog stands outside the frame, but its buttons work on the frame's mails.
-    connect(&frame, &QObject::destroyed, this, [this] { delete this; });
+    connect(frame.frame_window(), &QObject::destroyed, this, [this] { delete this; });
     centre_on_screen(this);
 }
 

@@ -12,20 +12,20 @@ class QRect;
 
 namespace qv {
 
-class MDImain;
+class frame_services;
 
 class form_dialog : public QDialog {
     Q_OBJECT
 public:
     // width and height in twips.
-    form_dialog(MDImain& frame, const char* name, int width, int height);
+    form_dialog(frame_services& frame, const char* name, int width, int height);
 
 protected:
-    MDImain& frame() const { return frame_; }
+    frame_services& frame() const { return frame_; }
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    MDImain& frame_;
+    frame_services& frame_;
 };
 
 // A single-line text box at its designed place. A line break pasted or dropped into it becomes

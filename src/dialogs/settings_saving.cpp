@@ -1,12 +1,12 @@
 #include "dialogs/settings_saving.h"
 
 #include "formats/settings_file.h"
-#include "frame/mdi_main.h"
-#include "frame/user_dialogs.h"
+#include "widgets/frame_services.h"
+#include "widgets/user_dialogs.h"
 
 namespace qv {
 
-bool save_settings_or_report(MDImain& frame) {
+bool save_settings_or_report(frame_services& frame) {
     const io_status status = save_settings(frame.state());
     if (status) return true;
     frame.dialogs().message(

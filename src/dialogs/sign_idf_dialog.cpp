@@ -8,11 +8,11 @@
 
 #include "dialogs/common_dialog.h"
 #include "formats/addr_book_file.h"
-#include "frame/form_controls.h"
-#include "frame/mdi_main.h"
-#include "frame/qt_text.h"
-#include "frame/twips_rect.h"
-#include "frame/user_dialogs.h"
+#include "widgets/form_controls.h"
+#include "widgets/frame_services.h"
+#include "widgets/qt_text.h"
+#include "widgets/twips_rect.h"
+#include "widgets/user_dialogs.h"
 
 namespace qv {
 
@@ -22,7 +22,7 @@ QPointer<SignIdDialog> sign_dialog;
 
 }  // namespace
 
-SignIdDialog::SignIdDialog(MDImain& frame) : form_dialog(frame, "Sign_idf", 3990, 1800) {
+SignIdDialog::SignIdDialog(frame_services& frame) : form_dialog(frame, "Sign_idf", 3990, 1800) {
     make_caption(this, "Label2", QStringLiteral("ID："), twips_rect(120, 120, 1215, 255));
     label1_ = make_label(this, "Label1", twips_rect(120, 360, 3735, 255));
     label1_->setFrameShape(QFrame::Box);
@@ -66,14 +66,14 @@ void SignIdDialog::ok() {
 
 void SignIdDialog::cancel() { close(); }
 
-void ask_register_id(MDImain& frame) {
+void ask_register_id(frame_services& frame) {
     if (frame.dialogs().message(QStringLiteral("Do You Want To Sing Up The ID?"), message_buttons::yes_no) !=
         message_answer::yes)
         return;
     show_sign_idf(frame);
 }
 
-SignIdDialog* show_sign_idf(MDImain& frame) {
+SignIdDialog* show_sign_idf(frame_services& frame) {
     SignIdDialog* dialog = show_once(sign_dialog, [&frame] { return new SignIdDialog(frame); });
     dialog->show_current_id();
     return dialog;

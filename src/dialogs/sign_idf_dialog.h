@@ -11,7 +11,7 @@ namespace qv {
 class SignIdDialog : public form_dialog {
     Q_OBJECT
 public:
-    explicit SignIdDialog(MDImain& frame);
+    explicit SignIdDialog(frame_services& frame);
 
     // The buttons, as a click runs them.
     void ok();
@@ -26,10 +26,10 @@ private:
 };
 
 // Asks "Do You Want To Sing Up The ID?" and opens the registration dialog on Yes.
-void ask_register_id(MDImain& frame);
+void ask_register_id(frame_services& frame);
 // Opens the registration dialog for the current mail's ID; an open one comes to the front with
 // what was typed into it.
-SignIdDialog* show_sign_idf(MDImain& frame);
+SignIdDialog* show_sign_idf(frame_services& frame);
 // Brings an open registration dialog's ID up to date; nothing when none is open.
 void refresh_sign_idf();
 

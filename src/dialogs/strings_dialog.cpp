@@ -8,12 +8,12 @@
 #include "editor/editor_window.h"
 #include "editor/text_control.h"
 #include "formats/hot_strings_file.h"
-#include "frame/form_controls.h"
-#include "frame/mdi_main.h"
-#include "frame/qt_text.h"
-#include "frame/twips_rect.h"
-#include "frame/user_dialogs.h"
 #include "text/hot_string_expansion.h"
+#include "widgets/form_controls.h"
+#include "widgets/frame_services.h"
+#include "widgets/qt_text.h"
+#include "widgets/twips_rect.h"
+#include "widgets/user_dialogs.h"
 
 namespace qv {
 
@@ -29,7 +29,7 @@ bool stored(const HotStrings& store, std::u16string_view text) {
 
 }  // namespace
 
-StringsDialog::StringsDialog(MDImain& frame) : form_dialog(frame, "option_", 4590, 1470) {
+StringsDialog::StringsDialog(frame_services& frame) : form_dialog(frame, "option_", 4590, 1470) {
     QLabel* heading = make_label(this, "Label1", twips_rect(120, 120, 1575, 255));
     heading->setText(QStringLiteral("☆ Strings ☆"));
     heading->setAlignment(Qt::AlignCenter);
@@ -105,7 +105,7 @@ void StringsDialog::paste() {
     close();
 }
 
-StringsDialog* show_option(MDImain& frame) {
+StringsDialog* show_option(frame_services& frame) {
     return show_once(strings_dialog, [&frame] { return new StringsDialog(frame); });
 }
 

@@ -13,7 +13,7 @@ class list_combo;
 class StringsDialog : public form_dialog {
     Q_OBJECT
 public:
-    explicit StringsDialog(MDImain& frame);
+    explicit StringsDialog(frame_services& frame);
 
     // The buttons, as a click runs them.
     void sign_up();
@@ -26,6 +26,6 @@ private:
 };
 
 // Menu String: opens the dialog, or brings an open one to the front as it stands.
-StringsDialog* show_option(MDImain& frame);
+StringsDialog* show_option(frame_services& frame);
 
 }  // namespace qv

@@ -8,10 +8,10 @@
 
 #include "editor/editor_window.h"
 #include "editor/text_control.h"
-#include "frame/mdi_main.h"
-#include "frame/qt_text.h"
 #include "text/centering.h"
 #include "text/reformat_width.h"
+#include "widgets/frame_services.h"
+#include "widgets/qt_text.h"
 
 namespace qv {
 

@@ -4,12 +4,12 @@
 // the clipboard included. None of them marks the mail changed: only typing does.
 namespace qv {
 
-class MDImain;
+class frame_services;
 class text_control;
 
 class edit_commands {
 public:
-    explicit edit_commands(MDImain& frame) : frame_(frame) {}
+    explicit edit_commands(frame_services& frame) : frame_(frame) {}
 
     void cut();
     void copy();
@@ -23,7 +23,7 @@ public:
 private:
     text_control* current_text() const;
 
-    MDImain& frame_;
+    frame_services& frame_;
 };
 
 }  // namespace qv

@@ -9,14 +9,14 @@
 #include "editor/text_control.h"
 #include "editor/virtual_keys.h"
 #include "formats/file_statements.h"
-#include "frame/geometry.h"
-#include "frame/mdi_main.h"
-#include "frame/qt_text.h"
-#include "frame/user_dialogs.h"
+#include "widgets/frame_services.h"
+#include "widgets/geometry.h"
+#include "widgets/qt_text.h"
+#include "widgets/user_dialogs.h"
 
 namespace qv {
 
-editor_window::editor_window(MDImain& frame, QWidget* parent) : QWidget(parent), frame_(frame) {
+editor_window::editor_window(frame_services& frame, QWidget* parent) : QWidget(parent), frame_(frame) {
     setObjectName(QStringLiteral("main"));
     resize(twips(4440, 2385));
     auto* layout = new QVBoxLayout(this);

@@ -10,7 +10,7 @@ class QMdiSubWindow;
 
 namespace qv {
 
-class MDImain;
+class frame_services;
 class text_control;
 
 // The stored font name, size, bold, italic and underline put on `font`; strikethrough is left as
@@ -20,7 +20,7 @@ QFont settings_font(const Settings& s, QFont font);
 class editor_window : public QWidget {
     Q_OBJECT
 public:
-    editor_window(MDImain& frame, QWidget* parent = nullptr);
+    editor_window(frame_services& frame, QWidget* parent = nullptr);
 
     text_control* text1() const { return text1_; }
 
@@ -49,7 +49,7 @@ protected:
 private:
     void key_released(int virtual_key);
 
-    MDImain& frame_;
+    frame_services& frame_;
     text_control* text1_ = nullptr;
     bool closing_by_program_ = false;
 };

@@ -7,21 +7,21 @@
 #include "editor/line_count.h"
 #include "editor/mail_io.h"
 #include "editor/text_control.h"
-#include "frame/mdi_main.h"
-#include "frame/qt_text.h"
-#include "frame/user_dialogs.h"
 #include "state/doc_table.h"
+#include "widgets/frame_services.h"
+#include "widgets/qt_text.h"
+#include "widgets/user_dialogs.h"
 
 namespace qv {
 
 namespace {
 
-bool ask(MDImain& frame, const char* question, message_icon icon) {
+bool ask(frame_services& frame, const char* question, message_icon icon) {
     return frame.dialogs().message(QString::fromLatin1(question), message_buttons::yes_no, icon) ==
            message_answer::yes;
 }
 
-void report_write_failure(MDImain& frame, const QString& path, const io_status& status) {
+void report_write_failure(frame_services& frame, const QString& path, const io_status& status) {
     frame.dialogs().message(QStringLiteral("Cannot write this file!\n%1\n%2").arg(path, QString::fromStdString(status.error)),
                             message_buttons::ok, message_icon::exclamation);
 }
@@ -188,7 +188,7 @@ void file_commands::quit() {
     }
     if (docs.doc_count != 0) return;
     frame_.state().quit_flag = 512;
-    frame_.close();
+    frame_.frame_window()->close();
 }
 
 }  // namespace qv

@@ -5,7 +5,7 @@
 
 namespace qv {
 
-class MDImain;
+class frame_services;
 class editor_window;
 struct file_request;
 struct Settings;
@@ -16,7 +16,7 @@ file_request mail_file_request(const Settings& settings);
 
 class file_commands {
 public:
-    explicit file_commands(MDImain& frame) : frame_(frame) {}
+    explicit file_commands(frame_services& frame) : frame_(frame) {}
 
     void new_mail();
     void open();
@@ -35,7 +35,7 @@ private:
     bool has_own_file(int k) const;
     void opened(editor_window* editor, const QString& name);
 
-    MDImain& frame_;
+    frame_services& frame_;
 };
 
 }  // namespace qv

@@ -3,17 +3,16 @@
 #include "editor/editor_window.h"
 #include "editor/text_control.h"
 #include "formats/file_statements.h"
-#include "frame/mdi_main.h"
-#include "frame/qt_text.h"
-#include "frame/status_bar.h"
+#include "widgets/frame_services.h"
+#include "widgets/qt_text.h"
 
 namespace qv {
 
-void update_line_count(MDImain& frame) {
+void update_line_count(frame_services& frame) {
     if (frame.state().settings.line_count_on != 1) return;
     editor_window* editor = frame.current_editor();
     if (!editor) return;
-    frame.status()->set_panel_text(2, to_qstring(number_text(editor->text1()->line_breaks()) + u"lines"));
+    frame.set_status_text(2, to_qstring(number_text(editor->text1()->line_breaks()) + u"lines"));
 }
 
 }  // namespace qv

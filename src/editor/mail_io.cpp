@@ -1,21 +1,19 @@
 #include "editor/mail_io.h"
 
-#include <QLabel>
 #include <filesystem>
 
 #include "editor/editor_window.h"
 #include "editor/text_control.h"
 #include "formats/mail_file.h"
-#include "frame/mdi_main.h"
-#include "frame/qt_text.h"
-#include "frame/status_bar.h"
-#include "frame/user_dialogs.h"
 #include "platform/cp932.h"
 #include "state/doc_table.h"
+#include "widgets/frame_services.h"
+#include "widgets/qt_text.h"
+#include "widgets/user_dialogs.h"
 
 namespace qv {
 
-io_status write_mail_file(MDImain& frame, const QString& path) {
+io_status write_mail_file(frame_services& frame, const QString& path) {
     const int k = frame.current_doc();
     editor_window* editor = frame.current_editor();
     if (k == 0 || !editor) return io_status::failure("no mail is active");
@@ -25,7 +23,7 @@ io_status write_mail_file(MDImain& frame, const QString& path) {
                              mail_bytes(header, editor->text1()->text(), frame.state().settings.footer));
 }
 
-write_result write_mail(MDImain& frame, const QString& path) {
+write_result write_mail(frame_services& frame, const QString& path) {
     // Asked whenever anything stands at path: a file we may not read is still somebody's file,
     // and the write would replace it.
     std::error_code ec;
@@ -41,16 +39,15 @@ write_result write_mail(MDImain& frame, const QString& path) {
     return {status ? write_outcome::written : write_outcome::failed, status};
 }
 
-editor_window* read_mail(MDImain& frame, const QString& path) {
-    status_bar* status = frame.status();
-    status->set_panel_text(1, QStringLiteral("I read data.Just a moment!"));
-    status->panel(1)->repaint();
+editor_window* read_mail(frame_services& frame, const QString& path) {
+    frame.set_status_text(1, QStringLiteral("I read data.Just a moment!"));
+    frame.repaint_status(1);
     volatile int pause = 0;
     for (int i = 1; i <= 20000; ++i) pause = i;
     (void)pause;
     std::string bytes;
     const bool read = read_file(to_path(to_u16(path)), bytes).ok;
-    status->set_panel_text(1, QString());
+    frame.set_status_text(1, QString());
     if (!read) return nullptr;
 
     const ParsedMail mail = parse_mail(decode_cp932(bytes));

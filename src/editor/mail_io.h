@@ -7,12 +7,12 @@
 
 namespace qv {
 
-class MDImain;
+class frame_services;
 class editor_window;
 
 // Writes the current mail to path without a question, replacing the whole file at once; a
 // failure leaves any old file whole.
-io_status write_mail_file(MDImain& frame, const QString& path);
+io_status write_mail_file(frame_services& frame, const QString& path);
 
 enum class write_outcome { written, declined, failed };
 struct write_result {
@@ -21,12 +21,12 @@ struct write_result {
 };
 
 // Save's writer: asks before it replaces a readable file.
-write_result write_mail(MDImain& frame, const QString& path);
+write_result write_mail(frame_services& frame, const QString& path);
 
 // Reads the file at path into a new editor window and a new slot named path, as a mail when it
 // is one and as plain text otherwise. Nothing is made, and nothing is left in the status bar,
 // when the file cannot be read. The caller has checked that a slot is free, and sets the
 // caption.
-editor_window* read_mail(MDImain& frame, const QString& path);
+editor_window* read_mail(frame_services& frame, const QString& path);
 
 }  // namespace qv

@@ -7,9 +7,9 @@
 
 #include "editor/virtual_keys.h"
 #include "formats/plain_text.h"
-#include "frame/packed_colour.h"
-#include "frame/qt_text.h"
 #include "platform/cp932.h"
+#include "widgets/packed_colour.h"
+#include "widgets/qt_text.h"
 
 namespace qv {
 

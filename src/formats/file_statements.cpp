@@ -9,11 +9,6 @@ namespace qv {
 
 std::u16string ascii_text(std::string_view s) { return std::u16string(s.begin(), s.end()); }
 
-std::u16string number_text(long n) {
-    std::u16string digits = ascii_text(std::to_string(n < 0 ? -static_cast<long long>(n) : n));
-    return (n < 0 ? u"-" : u" ") + digits;
-}
-
 void put_text_line(std::u16string& out, std::u16string_view text) {
     out += text;
     out += crlf;

@@ -8,12 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "text/text_primitives.h"
+
 namespace qv {
-
-inline constexpr std::u16string_view crlf = u"\r\n";
-
-// A number that is not negative gets a leading blank: 1 gives " 1", -1 gives "-1".
-std::u16string number_text(long n);
 
 // A text line: the text, CR LF.
 void put_text_line(std::u16string& out, std::u16string_view text);

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -24,16 +25,16 @@
 #include "formats/hot_strings_file.h"
 #include "formats/settings_file.h"
 #include "frame/frame_menus.h"
-#include "frame/geometry.h"
-#include "frame/packed_colour.h"
-#include "frame/qt_text.h"
 #include "frame/status_bar.h"
-#include "frame/user_dialogs.h"
 #include "frame/window_arrangement.h"
 #include "help/about_box.h"
 #include "help/credits_window.h"
 #include "help/help_window.h"
 #include "state/doc_table.h"
+#include "widgets/geometry.h"
+#include "widgets/packed_colour.h"
+#include "widgets/qt_text.h"
+#include "widgets/user_dialogs.h"
 
 namespace qv {
 
@@ -87,14 +88,20 @@ void MDImain::start_up(const QString& command_line) {
 void MDImain::apply_wall_color() { workspace_->setBackground(to_qcolor(state_.settings.wall_color)); }
 
 void MDImain::enable_doc_menus() {
-    for (const char* name : doc_menu_names)
-        if (auto* item = findChild<QAction*>(QLatin1String(name))) item->setEnabled(true);
+    for (const char* name : doc_menu_names) set_menu_enabled(name, true);
 }
 
 void MDImain::disable_doc_menus() {
-    for (const char* name : doc_menu_names)
-        if (auto* item = findChild<QAction*>(QLatin1String(name))) item->setEnabled(false);
+    for (const char* name : doc_menu_names) set_menu_enabled(name, false);
 }
+
+void MDImain::set_menu_enabled(const char* name, bool on) {
+    if (auto* item = findChild<QAction*>(QLatin1String(name))) item->setEnabled(on);
+}
+
+void MDImain::set_status_text(int panel, const QString& text) { status_->set_panel_text(panel, text); }
+
+void MDImain::repaint_status(int panel) { status_->panel(panel)->repaint(); }
 
 void MDImain::arrange(int code) { qv::arrange(workspace_, code); }
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "state/app_state.h"
+#include "widgets/frame_services.h"
 
 class QMdiArea;
 class QMdiSubWindow;
@@ -18,7 +19,7 @@ class file_commands;
 class status_bar;
 class user_dialogs;
 
-class MDImain : public QMainWindow {
+class MDImain : public QMainWindow, public frame_services {
     Q_OBJECT
 public:
     MDImain(app_state& state, user_dialogs& dialogs, QWidget* parent = nullptr);
@@ -29,25 +30,26 @@ public:
     // the command line. A splash window calls it when its animation ends.
     void start_up(const QString& command_line);
 
-    void enable_doc_menus();
-    void disable_doc_menus();
-    void apply_wall_color();
     // 0 cascade, 1 tile one above another, 2 tile side by side, 3 line up icons.
     void arrange(int code);
 
-    app_state& state() const { return state_; }
-    user_dialogs& dialogs() const { return dialogs_; }
     file_commands& commands() const { return *commands_; }
-    QMdiArea* workspace() const { return workspace_; }
     status_bar* status() const { return status_; }
 
-    // A new editor window, shown and made the active child.
-    editor_window* create_editor();
-    // The editor window of the current child window, if that is one.
-    editor_window* current_editor() const;
-    // The slot of the current mail (active_doc against the current child's caption), or 0.
-    int current_doc() const;
-    QList<editor_window*> editor_windows() const;
+    app_state& state() const override { return state_; }
+    user_dialogs& dialogs() const override { return dialogs_; }
+    QWidget* frame_window() override { return this; }
+    QMdiArea* workspace() const override { return workspace_; }
+    editor_window* create_editor() override;
+    editor_window* current_editor() const override;
+    int current_doc() const override;
+    QList<editor_window*> editor_windows() const override;
+    void enable_doc_menus() override;
+    void disable_doc_menus() override;
+    void set_menu_enabled(const char* name, bool on) override;
+    void apply_wall_color() override;
+    void set_status_text(int panel, const QString& text) override;
+    void repaint_status(int panel) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

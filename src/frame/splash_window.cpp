@@ -9,14 +9,14 @@
 
 #include <utility>
 
-#include "frame/form_controls.h"
-#include "frame/geometry.h"
-#include "frame/gothic_font.h"
-#include "frame/maker_line.h"
-#include "frame/program_icon.h"
-#include "frame/qt_text.h"
-#include "frame/twips_rect.h"
 #include "state/app_state.h"
+#include "widgets/form_controls.h"
+#include "widgets/geometry.h"
+#include "widgets/gothic_font.h"
+#include "widgets/maker_line.h"
+#include "widgets/program_icon.h"
+#include "widgets/qt_text.h"
+#include "widgets/twips_rect.h"
 
 namespace qv {
 namespace {

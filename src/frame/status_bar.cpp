@@ -5,8 +5,8 @@
 #include <QLocale>
 #include <QTimer>
 
-#include "frame/geometry.h"
 #include "frame/keyboard_locks.h"
+#include "widgets/geometry.h"
 
 namespace qv {
 

@@ -4,12 +4,12 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "frame/form_controls.h"
-#include "frame/geometry.h"
-#include "frame/gothic_font.h"
-#include "frame/maker_line.h"
-#include "frame/program_icon.h"
-#include "frame/twips_rect.h"
+#include "widgets/form_controls.h"
+#include "widgets/geometry.h"
+#include "widgets/gothic_font.h"
+#include "widgets/maker_line.h"
+#include "widgets/program_icon.h"
+#include "widgets/twips_rect.h"
 
 namespace qv {
 

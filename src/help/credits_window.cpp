@@ -6,13 +6,13 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "frame/form_controls.h"
-#include "frame/geometry.h"
-#include "frame/gothic_font.h"
-#include "frame/program_icon.h"
-#include "frame/twips_rect.h"
 #include "help/credits_text.h"
 #include "state/app_state.h"
+#include "widgets/form_controls.h"
+#include "widgets/geometry.h"
+#include "widgets/gothic_font.h"
+#include "widgets/program_icon.h"
+#include "widgets/twips_rect.h"
 
 namespace qv {
 namespace {

@@ -8,17 +8,17 @@
 #include <QPushButton>
 #include <QStackedWidget>
 
-#include "frame/form_controls.h"
-#include "frame/geometry.h"
-#include "frame/gothic_font.h"
-#include "frame/packed_colour.h"
-#include "frame/qt_text.h"
-#include "frame/program_icon.h"
-#include "frame/twips_rect.h"
 #include "help/about_box.h"
 #include "help/credits_window.h"
 #include "help/help_text.h"
 #include "state/app_state.h"
+#include "widgets/form_controls.h"
+#include "widgets/geometry.h"
+#include "widgets/gothic_font.h"
+#include "widgets/packed_colour.h"
+#include "widgets/program_icon.h"
+#include "widgets/qt_text.h"
+#include "widgets/twips_rect.h"
 
 namespace qv {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cassert>
 
-#include "formats/file_statements.h"
+#include "text/text_primitives.h"
 
 namespace qv {
 

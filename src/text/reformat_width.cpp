@@ -1,8 +1,8 @@
 #include "text/reformat_width.h"
 
-#include "formats/file_statements.h"
 #include "platform/cp932.h"
 #include "platform/utf16.h"
+#include "text/text_primitives.h"
 
 #include <algorithm>
 #include <array>

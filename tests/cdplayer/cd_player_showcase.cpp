@@ -13,12 +13,12 @@
 #include "cdplayer/audio_window.h"
 #include "editor/file_commands.h"
 #include "formats/settings_file.h"
-#include "frame/gothic_font.h"
 #include "frame/mdi_main.h"
-#include "frame/program_icon.h"
-#include "frame/qt_user_dialogs.h"
 #include "state/app_state.h"
 #include "support/cd_image.h"
+#include "widgets/gothic_font.h"
+#include "widgets/program_icon.h"
+#include "widgets/qt_user_dialogs.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);

@@ -18,11 +18,11 @@
 #include "cdplayer/cd_player.h"
 #include "editor/editor_window.h"
 #include "formats/settings_file.h"
-#include "frame/geometry.h"
 #include "platform/cd_device.h"
 #include "support/cd_image.h"
 #include "support/frame_fixture.h"
 #include "support/recording_sink.h"
+#include "widgets/geometry.h"
 
 using namespace qv;
 

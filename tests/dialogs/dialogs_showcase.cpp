@@ -15,11 +15,11 @@
 #include "editor/file_commands.h"
 #include "formats/addr_book_file.h"
 #include "formats/hot_strings_file.h"
-#include "frame/gothic_font.h"
 #include "frame/mdi_main.h"
-#include "frame/program_icon.h"
-#include "frame/qt_user_dialogs.h"
 #include "state/app_state.h"
+#include "widgets/gothic_font.h"
+#include "widgets/program_icon.h"
+#include "widgets/qt_user_dialogs.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);

@@ -11,16 +11,16 @@
 #include <filesystem>
 #include <functional>
 
-#include "support/when_modal.h"
 #include "dialogs/dialog_driving.h"
 #include "dialogs/font_colour_commands.h"
 #include "editor/editor_window.h"
 #include "editor/file_commands.h"
 #include "editor/text_control.h"
 #include "formats/settings_file.h"
-#include "frame/packed_colour.h"
-#include "frame/qt_user_dialogs.h"
 #include "platform/cp932.h"
+#include "support/when_modal.h"
+#include "widgets/packed_colour.h"
+#include "widgets/qt_user_dialogs.h"
 
 using namespace qv;
 using namespace qv_test;

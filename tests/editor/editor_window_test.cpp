@@ -10,10 +10,10 @@
 #include "editor/editor_window.h"
 #include "editor/file_commands.h"
 #include "editor/text_control.h"
-#include "frame/packed_colour.h"
 #include "frame/status_bar.h"
 #include "platform/cp932.h"
 #include "support/frame_fixture.h"
+#include "widgets/packed_colour.h"
 
 using namespace qv;
 

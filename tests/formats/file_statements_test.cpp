@@ -8,10 +8,6 @@ namespace qv {
 namespace {
 
 TEST(FileStatements, NumbersGetABlankOrASign) {
-    EXPECT_EQ(number_text(1), u" 1");
-    EXPECT_EQ(number_text(0), u" 0");
-    EXPECT_EQ(number_text(-1), u"-1");
-    EXPECT_EQ(number_text(16777215), u" 16777215");
     std::u16string out;
     put_number_line(out, 14);
     put_number_line(out, -3);

@@ -4,11 +4,11 @@
 #include <QTest>
 #include <QTimer>
 
-#include "frame/geometry.h"
-#include "frame/qt_text.h"
 #include "frame/splash_window.h"
 #include "state/app_state.h"
 #include "support/window_checks.h"
+#include "widgets/geometry.h"
+#include "widgets/qt_text.h"
 
 using qv::SplashWindow;
 

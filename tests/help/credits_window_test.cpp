@@ -5,13 +5,13 @@
 #include <QTest>
 #include <QTimer>
 
-#include "frame/geometry.h"
-#include "frame/qt_text.h"
 #include "help/about_box.h"
 #include "help/credits_text.h"
 #include "help/credits_window.h"
 #include "state/app_state.h"
 #include "support/window_checks.h"
+#include "widgets/geometry.h"
+#include "widgets/qt_text.h"
 
 using qv::CreditsWindow;
 

@@ -8,13 +8,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "frame/gothic_font.h"
-#include "frame/program_icon.h"
 #include "frame/splash_window.h"
 #include "help/about_box.h"
 #include "help/credits_window.h"
 #include "help/help_window.h"
 #include "state/app_state.h"
+#include "widgets/gothic_font.h"
+#include "widgets/program_icon.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);

@@ -5,13 +5,13 @@
 #include <QStackedWidget>
 #include <QTest>
 
-#include "frame/form_controls.h"
-#include "frame/geometry.h"
-#include "frame/qt_text.h"
 #include "help/help_text.h"
 #include "help/help_window.h"
 #include "state/app_state.h"
 #include "support/window_checks.h"
+#include "widgets/form_controls.h"
+#include "widgets/geometry.h"
+#include "widgets/qt_text.h"
 
 using qv::HelpWindow;
 

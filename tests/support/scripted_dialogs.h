@@ -5,7 +5,7 @@
 #include <deque>
 #include <optional>
 
-#include "frame/user_dialogs.h"
+#include "widgets/user_dialogs.h"
 
 namespace qv {
 

@@ -1,4 +1,4 @@
-#include "frame/qt_user_dialogs.h"
+#include "widgets/qt_user_dialogs.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -6,7 +6,7 @@
 #include <QFontDialog>
 #include <QMessageBox>
 
-#include "frame/packed_colour.h"
+#include "widgets/packed_colour.h"
 
 namespace qv {
 

@@ -11,10 +11,10 @@
 #include <QTimer>
 #include <functional>
 
-#include "support/when_modal.h"
 #include "editor/file_commands.h"
-#include "frame/qt_user_dialogs.h"
 #include "state/app_state.h"
+#include "support/when_modal.h"
+#include "widgets/qt_user_dialogs.h"
 
 using namespace qv;
 

@@ -2,7 +2,7 @@
 // A control's place and size, designed in twips, as the rectangle Qt lays it out in.
 #include <QRect>
 
-#include "frame/geometry.h"
+#include "widgets/geometry.h"
 
 namespace qv {
 

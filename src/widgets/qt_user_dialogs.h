@@ -1,6 +1,6 @@
 #pragma once
 // The program's answers to user_dialogs: Qt's own message boxes, file, font and colour dialogs.
-#include "frame/user_dialogs.h"
+#include "widgets/user_dialogs.h"
 
 namespace qv {
 

@@ -1,4 +1,4 @@
-#include "frame/gothic_font.h"
+#include "widgets/gothic_font.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "frame/form_controls.h"
+#include "widgets/form_controls.h"
 
 #include <QComboBox>
 #include <QFontMetrics>
@@ -9,8 +9,8 @@
 
 #include <algorithm>
 
-#include "frame/program_icon.h"
-#include "frame/qt_text.h"
+#include "widgets/program_icon.h"
+#include "widgets/qt_text.h"
 
 namespace qv {
 

@@ -1,4 +1,4 @@
-#include "frame/geometry.h"
+#include "widgets/geometry.h"
 
 #include <QGuiApplication>
 #include <QScreen>
