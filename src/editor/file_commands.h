@@ -8,6 +8,7 @@ namespace qv {
 class frame_services;
 class editor_window;
 struct file_request;
+enum class write_outcome;
 struct Settings;
 
 // The Open, Text Open and Save dialogs: the three filters, text files chosen, starting in the
@@ -29,6 +30,8 @@ public:
     void open_command_line(const QString& text);
 
 private:
+    // Over Write's steps; declined when the user said No to a question before the write.
+    write_outcome write_own_file();
     bool refuse_when_full();
     bool changed(int k, const editor_window* editor) const;
     // A mail whose name names a readable file of its own.
