@@ -1,5 +1,6 @@
 #include "editor/mail_io.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "editor/editor_window.h"
@@ -39,13 +40,14 @@ bool accept_unwritable(frame_services& frame) {
     if (frame.dialogs().message(to_qstring(unwritable_question(unwritable)), message_buttons::yes_no,
                                 message_icon::question) == message_answer::yes)
         return true;
-    // The document's own text has one unit per line end, as a caret position counts.
     text_control* text1 = editor->text1();
-    const QString raw = text1->document()->toRawText();
-    const size_t first = unwritable_in_cp932(u16_view(raw), 0).first;
+    const std::u16string body = text1->text();
+    const size_t first = unwritable_in_cp932(body, 0).first;
     if (first != std::u16string_view::npos) {
+        // A caret position counts one unit for a line end, where the text has CR LF.
+        const auto line_ends = std::count(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(first), u'\r');
         QTextCursor cursor = text1->textCursor();
-        cursor.setPosition(static_cast<int>(first));
+        cursor.setPosition(static_cast<int>(first - static_cast<size_t>(line_ends)));
         text1->setTextCursor(cursor);
         text1->ensureCursorVisible();
     }

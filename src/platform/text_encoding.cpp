@@ -176,7 +176,10 @@ decoded_file decode_text_file(std::string_view bytes) {
         if (decode_utf8(utf8_text, bytes, true) == 0) valid.push_back({text_encoding::utf8, std::move(utf8_text)});
     }
     if (cp932_valid) valid.push_back({text_encoding::cp932, {}});
-    if (auto euc = decode_whole(bytes, "EUC-JP-MS")) valid.push_back({text_encoding::euc_jp, std::move(*euc)});
+    // iconv passes bytes 0x80..0x9F through as the C1 controls, which no EUC-JP text holds.
+    if (auto euc = decode_whole(bytes, "EUC-JP-MS");
+        euc && std::none_of(euc->begin(), euc->end(), [](char16_t c) { return c >= 0x80 && c <= 0x9F; }))
+        valid.push_back({text_encoding::euc_jp, std::move(*euc)});
 
     auto take = [&](candidate& c) {
         if (c.encoding == text_encoding::cp932) return decoded_file{std::move(cp932_text), text_encoding::cp932};

@@ -18,7 +18,7 @@ struct decoded_file {
 // 2. Bytes below 0x80 only: ISO-2022-JP when they hold an escape sequence and read whole in it,
 //    else code page 932 (plain ASCII).
 // 3. Otherwise the candidates are UTF-8, code page 932 and EUC-JP, each only when the file reads
-//    whole in it. With none, code page 932, its bad bytes kept; with one, that one. With more,
+//    whole in it (for EUC-JP: without C1 controls, which iconv lets through). With none, code page 932, its bad bytes kept; with one, that one. With more,
 //    the one uchardet names; when it names none of them, UTF-8 (valid UTF-8 with multi-byte
 //    sequences is rarely anything else), then EUC-JP when code page 932 would read it as
 //    half-width katakana alone (which EUC-JP's two-byte characters always look like there),

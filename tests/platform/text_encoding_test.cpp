@@ -76,6 +76,7 @@ TEST(TextEncoding, ShortTextsFollowThePlainRules) {
         {"\xFE\xFF", text_encoding::utf16be},
         {"\x82\xA0", text_encoding::cp932},              // あ
         {"\xE9", text_encoding::cp932},                  // valid nowhere
+        {"x\x80y", text_encoding::cp932},               // no C1 control is EUC-JP
         {"\xC3\xA9\x82\xA0", text_encoding::cp932},      // é in UTF-8 and あ: no UTF-8 then
     };
     for (const Case& c : table) EXPECT_EQ(decode_text_file(c.bytes).encoding, c.encoding) << c.bytes;
