@@ -48,6 +48,9 @@ void type_key(qv::text_control* text1, Qt::Key key, const QString& text) {
     QCoreApplication::sendEvent(text1, &release);
 }
 
+// Each step types a key and takes it back with Backspace, so that the line stays as long as it
+// was: a line that grew with every step would measure its own length.
+
 // A plain letter at the end of the last line.
 void BM_KeystrokeInA5MBMail(benchmark::State& state) {
     qv::bench::bench_frame b;
@@ -55,7 +58,10 @@ void BM_KeystrokeInA5MBMail(benchmark::State& state) {
     text1->moveCursor(QTextCursor::End);
     text1->moveCursor(QTextCursor::Up);
     text1->moveCursor(QTextCursor::EndOfLine);
-    for (auto _ : state) type_key(text1, Qt::Key_A, QStringLiteral("a"));
+    for (auto _ : state) {
+        type_key(text1, Qt::Key_A, QStringLiteral("a"));
+        type_key(text1, Qt::Key_Backspace, QString(u'\b'));
+    }
 }
 BENCHMARK(BM_KeystrokeInA5MBMail)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
@@ -66,7 +72,10 @@ void BM_MarkedKeystrokeInA5MBMail(benchmark::State& state) {
     QTextCursor middle = text1->textCursor();
     middle.setPosition(text1->document()->characterCount() / 2);
     text1->setTextCursor(middle);
-    for (auto _ : state) type_key(text1, Qt::Key_Eacute, QStringLiteral("é"));
+    for (auto _ : state) {
+        type_key(text1, Qt::Key_Eacute, QStringLiteral("é"));
+        type_key(text1, Qt::Key_Backspace, QString(u'\b'));
+    }
 }
 BENCHMARK(BM_MarkedKeystrokeInA5MBMail)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
 

@@ -98,14 +98,25 @@ std::u16string decode_utf16(std::string_view bytes, bool big_endian) {
     return out;
 }
 
+// Each converter is opened once, at its first use.
+iconv_converter& from_euc_jp() {
+    static iconv_converter c("UTF-16LE", "EUC-JP-MS");  // EUC-JP with the NEC and IBM rows
+    return c;
+}
+
+iconv_converter& from_iso2022jp() {
+    static iconv_converter c("UTF-16LE", "ISO-2022-JP");
+    return c;
+}
+
+iconv_converter& from_iso2022jp3() {
+    static iconv_converter c("UTF-16LE", "ISO-2022-JP-3");
+    return c;
+}
+
 // The whole file through iconv, or nothing when any of it is no character there.
-std::optional<std::u16string> decode_whole(std::string_view bytes, const char* from) {
+std::optional<std::u16string> decode_whole(std::string_view bytes, iconv_converter& c) {
     // EUC-JP and ISO-2022-JP never give more than one UTF-16 unit a byte.
-    static iconv_converter euc_jp("UTF-16LE", "EUC-JP-MS"), iso2022jp("UTF-16LE", "ISO-2022-JP"),
-        iso2022jp3("UTF-16LE", "ISO-2022-JP-3");
-    iconv_converter& c = std::strcmp(from, "EUC-JP-MS") == 0    ? euc_jp
-                         : std::strcmp(from, "ISO-2022-JP") == 0 ? iso2022jp
-                                                                 : iso2022jp3;
     std::u16string out(bytes.size() + 1, u'\0');
     const char* in = bytes.data();
     size_t in_left = bytes.size();
@@ -121,8 +132,8 @@ std::optional<std::u16string> decode_whole(std::string_view bytes, const char* f
 std::optional<std::u16string> decode_iso2022jp(std::string_view bytes) {
     if (bytes.find("\x1B$") == std::string_view::npos && bytes.find("\x1B(") == std::string_view::npos)
         return std::nullopt;
-    if (auto text = decode_whole(bytes, "ISO-2022-JP")) return text;
-    return decode_whole(bytes, "ISO-2022-JP-3");
+    if (auto text = decode_whole(bytes, from_iso2022jp())) return text;
+    return decode_whole(bytes, from_iso2022jp3());
 }
 
 // The name uchardet gives the bytes, upper case; empty when it finds none.
@@ -177,7 +188,7 @@ decoded_file decode_text_file(std::string_view bytes) {
     }
     if (cp932_valid) valid.push_back({text_encoding::cp932, {}});
     // iconv passes bytes 0x80..0x9F through as the C1 controls, which no EUC-JP text holds.
-    if (auto euc = decode_whole(bytes, "EUC-JP-MS");
+    if (auto euc = decode_whole(bytes, from_euc_jp());
         euc && std::none_of(euc->begin(), euc->end(), [](char16_t c) { return c >= 0x80 && c <= 0x9F; }))
         valid.push_back({text_encoding::euc_jp, std::move(*euc)});
 
