@@ -68,6 +68,7 @@ private slots:
     void OverWriteCloseAndQuitAnsweredNoKeepTheMailOpen_data();
     void OverWriteCloseAndQuitAnsweredNoKeepTheMailOpen();
     void CloseAndQuitAnsweredYesWriteQuestionMarks();
+    void AKeptByteCutAndPastedInTheProgramStaysTheByte();
     void OpenThenOverWriteGivesEveryInvalidByteBack_data();
     void OpenThenOverWriteGivesEveryInvalidByteBack();
     void EncodedFilesOpenToTheirText_data();
@@ -211,6 +212,27 @@ void charset_commands_test::CloseAndQuitAnsweredYesWriteQuestionMarks() {
         QCOMPARE(f.state.doc_table.doc_count, int16_t(0));
         QCOMPARE(f.frame->isVisible(), std::string_view(command) == "menu_close");
     }
+}
+
+void charset_commands_test::AKeptByteCutAndPastedInTheProgramStaysTheByte() {
+    frame_fixture f;
+    f.start();
+    f.write_bytes(QStringLiteral("m.txt"), "TO:a\r\nSUB:b\r\nFROM:c\r\nx\xFDy\r\n/POST\r\n");
+    f.dialogs.files = {f.path(QStringLiteral("m.txt"))};
+    f.frame->commands().open();
+    f.dialogs.clear();
+    text_control* text1 = f.current()->text1();
+    QTextCursor cursor = text1->textCursor();
+    cursor.setPosition(1);
+    cursor.setPosition(2, QTextCursor::KeepAnchor);
+    text1->setTextCursor(cursor);
+    QTest::keyClick(text1, Qt::Key_X, Qt::ControlModifier);
+    QTest::keyClick(text1, Qt::Key_End);
+    QTest::keyClick(text1, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(marks_of(text1), QStringLiteral("--k"));
+    trigger(f, "menu_overwrite");
+    QCOMPARE(f.dialogs.messages.size(), 0);
+    QCOMPARE(f.read_bytes(QStringLiteral("m.txt")), std::string("TO:a\r\nSUB:b\r\nFROM:c\r\nxy\xFD\r\n/POST\r\n"));
 }
 
 void charset_commands_test::OpenThenOverWriteGivesEveryInvalidByteBack_data() {
