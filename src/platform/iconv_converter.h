@@ -24,6 +24,12 @@ public:
     // it (0 when all was taken).
     int run(const char*& in, size_t& in_left, char*& out, size_t& out_left) {
         iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        return resume(in, in_left, out, out_left);
+    }
+
+    // The same from the shift state the last call left, for input converted part by part
+    // (E2BIG: the output is full).
+    int resume(const char*& in, size_t& in_left, char*& out, size_t& out_left) {
         size_t r = iconv(cd_, const_cast<char**>(&in), &in_left, &out, &out_left);
         return r == static_cast<size_t>(-1) ? errno : 0;
     }

@@ -8,6 +8,7 @@
 #include <uchardet/uchardet.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -23,21 +24,31 @@ size_t decode_utf8(std::u16string& out, std::string_view bytes, bool stop_at_bad
     reserve_large(out, out.size() + bytes.size());  // one byte never gives more than one unit
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const size_t n = bytes.size();
+    // Through a small buffer, as the code page 932 decoder goes: a unit at a time into the
+    // result would cost more than the decoding.
+    constexpr size_t part_size = 8192;
+    char16_t part[part_size + 8];
+    char16_t* dst = part;
     size_t kept = 0;
     size_t i = 0;
     while (i < n) {
+        if (dst >= part + part_size) {
+            out.append(part, static_cast<size_t>(dst - part));
+            dst = part;
+        }
         // Eight ASCII bytes at a time.
-        while (n - i >= 8) {
+        if (n - i >= 8) {
             std::uint64_t w;
             std::memcpy(&w, p + i, 8);
-            if (w & 0x8080808080808080u) break;
-            for (int k = 0; k < 8; ++k) out += static_cast<char16_t>(p[i + k]);
-            i += 8;
+            if ((w & 0x8080808080808080u) == 0) {
+                for (int k = 0; k < 8; ++k) *dst++ = p[i + k];
+                i += 8;
+                continue;
+            }
         }
-        if (i >= n) break;
         const unsigned char b = p[i];
         if (b < 0x80) {
-            out += static_cast<char16_t>(b);
+            *dst++ = b;
             ++i;
             continue;
         }
@@ -55,16 +66,22 @@ size_t decode_utf8(std::u16string& out, std::string_view bytes, bool stop_at_bad
         for (size_t k = 2; ok && k < len; ++k) ok = (p[i + k] & 0xC0) == 0x80;
         if (!ok) {
             if (stop_at_bad) return 1;
-            out += kept_byte_unit(b);
+            *dst++ = kept_byte_unit(b);
             ++kept;
             ++i;
             continue;
         }
         char32_t c = b & (0xFF >> (len + 1));
         for (size_t k = 1; k < len; ++k) c = c << 6 | (p[i + k] & 0x3F);
-        append_code_point(out, c);
+        if (c < 0x10000) {
+            *dst++ = static_cast<char16_t>(c);
+        } else {
+            *dst++ = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            *dst++ = static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        }
         i += len;
     }
+    out.append(part, static_cast<size_t>(dst - part));
     return kept;
 }
 
@@ -114,16 +131,22 @@ iconv_converter& from_iso2022jp3() {
     return c;
 }
 
-// The whole file through iconv, or nothing when any of it is no character there.
+// The whole file through iconv, or nothing when any of it is no character there. Part by part
+// through a small buffer, so that a file that is no such text costs only as far as its first
+// wrong byte.
 std::optional<std::u16string> decode_whole(std::string_view bytes, iconv_converter& c) {
-    // EUC-JP and ISO-2022-JP never give more than one UTF-16 unit a byte.
-    std::u16string out(bytes.size() + 1, u'\0');
+    std::u16string out;
+    char16_t part[8192];
     const char* in = bytes.data();
     size_t in_left = bytes.size();
-    char* dst = reinterpret_cast<char*>(out.data());
-    size_t out_left = out.size() * 2;
-    if (c.run(in, in_left, dst, out_left) != 0 || in_left != 0) return std::nullopt;
-    out.resize(out.size() - out_left / 2);
+    int err = E2BIG;
+    for (bool first = true; err == E2BIG; first = false) {
+        char* dst = reinterpret_cast<char*>(part);
+        size_t out_left = sizeof part;
+        err = first ? c.run(in, in_left, dst, out_left) : c.resume(in, in_left, dst, out_left);
+        out.append(part, (sizeof part - out_left) / 2);
+    }
+    if (err != 0 || in_left != 0) return std::nullopt;
     return out;
 }
 
@@ -136,8 +159,10 @@ std::optional<std::u16string> decode_iso2022jp(std::string_view bytes) {
     return decode_whole(bytes, from_iso2022jp3());
 }
 
-// The name uchardet gives the bytes, upper case; empty when it finds none.
+// The name uchardet gives the bytes, upper case; empty when it finds none. It has made up its
+// mind long before the end of a long file, so it sees the first 64 KB.
 std::string detected_charset(std::string_view bytes) {
+    bytes = bytes.substr(0, 64 * 1024);
     std::unique_ptr<std::remove_pointer_t<uchardet_t>, void (*)(uchardet_t)> ud(uchardet_new(), uchardet_delete);
     if (!ud || uchardet_handle_data(ud.get(), bytes.data(), bytes.size()) != 0) return {};
     uchardet_data_end(ud.get());
@@ -179,24 +204,19 @@ decoded_file decode_text_file(std::string_view bytes) {
         return {decode_cp932(bytes), text_encoding::cp932};
     }
 
-    std::u16string cp932_text;
-    const bool cp932_valid = append_decoded_cp932(cp932_text, bytes) == 0;
     std::vector<candidate> valid;
     {
         std::u16string utf8_text;
         if (decode_utf8(utf8_text, bytes, true) == 0) valid.push_back({text_encoding::utf8, std::move(utf8_text)});
     }
-    if (cp932_valid) valid.push_back({text_encoding::cp932, {}});
+    if (auto cp932_text = decode_cp932_strict(bytes)) valid.push_back({text_encoding::cp932, std::move(*cp932_text)});
     // iconv passes bytes 0x80..0x9F through as the C1 controls, which no EUC-JP text holds.
     if (auto euc = decode_whole(bytes, from_euc_jp());
         euc && std::none_of(euc->begin(), euc->end(), [](char16_t c) { return c >= 0x80 && c <= 0x9F; }))
         valid.push_back({text_encoding::euc_jp, std::move(*euc)});
 
-    auto take = [&](candidate& c) {
-        if (c.encoding == text_encoding::cp932) return decoded_file{std::move(cp932_text), text_encoding::cp932};
-        return decoded_file{std::move(c.text), c.encoding};
-    };
-    if (valid.empty()) return {std::move(cp932_text), text_encoding::cp932};
+    auto take = [](candidate& c) { return decoded_file{std::move(c.text), c.encoding}; };
+    if (valid.empty()) return {decode_cp932(bytes), text_encoding::cp932};
     if (valid.size() == 1) return take(valid.front());
 
     const std::string charset = detected_charset(bytes);
@@ -204,8 +224,8 @@ decoded_file decode_text_file(std::string_view bytes) {
         if (names(charset, c.encoding)) return take(c);
     if (valid.front().encoding == text_encoding::utf8) return take(valid.front());
     // Code page 932 and EUC-JP both.
-    if (only_single_bytes(cp932_text)) return take(valid.back());
-    return {std::move(cp932_text), text_encoding::cp932};
+    candidate& cp932 = valid.front();  // and EUC-JP after it
+    return take(only_single_bytes(cp932.text) ? valid.back() : cp932);
 }
 
 size_t append_decoded_utf8(std::u16string& out, std::string_view bytes) { return decode_utf8(out, bytes, false); }
