@@ -94,7 +94,6 @@ void HeaderDialog::ok() {
     docs.doc_sub[d] = to_u16(text1_->text());
     docs.doc_from[d] = to_u16(text2_->text());
     docs.doc_to[d] = upper_case_id(to_u16(combo1_->text()));
-    refresh_sign_idf();
     if (!combo1_->text().isEmpty() && !book_holds(state.addr_book, docs.doc_to[d])) ask_register_id(frame());
     close();
 }

@@ -8,7 +8,6 @@
 #include "widgets/qt_text.h"
 #include "widgets/user_dialogs.h"
 
-#include <cstdint>
 
 namespace qv {
 
@@ -28,7 +27,9 @@ void font_command(frame_services& frame) {
     const font_choice seed{*a.font_name, *a.font_size, *a.bold, *a.italic, *a.underline, *a.strikethru, *a.color};
     const std::optional<font_choice> chosen = frame.dialogs().choose_font(seed);
     if (!chosen) return;
-    const std::optional<long> size = round_half_even(chosen->size, 1, INT16_MAX);
+    // A size the text control cannot show (0, thousands of points) ends the command unchanged.
+    const std::optional<long> size = round_half_even(chosen->size, static_cast<long>(min_font_points),
+                                                     static_cast<long>(max_font_points));
     if (!size) return;
 
     Settings& s = frame.state().settings;

@@ -1,5 +1,6 @@
 #include "dialogs/form_dialog.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -60,7 +61,17 @@ void make_white_box(QLabel* label) {
 void show_fitted(QLabel* label, const QString& text) {
     if (QWidget* parent = label->parentWidget()) label->setFont(parent->font());
     label->setText(text);
-    fit_text(label);
+    label->setToolTip(QString());
+    label->setAccessibleDescription(QString());
+    // A little smaller still reads well; beyond that the text is cut with an ellipsis and shown
+    // whole on hover, instead of shrinking to a size nobody can read.
+    const double readable = label->font().pointSizeF() - 1.0;
+    if (fit_text(label, readable)) return;
+    const QFontMetrics metrics(label->font());
+    label->setText(metrics.elidedText(text, Qt::ElideRight, label->contentsRect().width()));
+    // NOTE: a tool tip takes markup when its text looks like markup; escaped, it shows as typed.
+    label->setToolTip(QStringLiteral("<p style='white-space:pre'>%1</p>").arg(text.toHtmlEscaped()));
+    label->setAccessibleDescription(text);
 }
 
 void form_dialog::keyPressEvent(QKeyEvent* event) {

@@ -18,6 +18,11 @@ list_combo::list_combo(QWidget* parent, const char* name, const QRect& place) : 
         emit picked_entry(index);
     });
     connect(lineEdit(), &QLineEdit::textEdited, this, [this] { picked_ = -1; });
+    // WORKAROUND: when editing ends (Tab, Enter, a click elsewhere), QComboBox looks the text up
+    // in its list, ignoring case, makes the first match current and reports it as activated: a
+    // typed "aaa" would turn into a pick of the first "AAA", though the user picked nothing.
+    // Only a pick from the list selects an entry here, so the combo does not hear of it.
+    disconnect(lineEdit(), &QLineEdit::editingFinished, this, nullptr);
 }
 
 void list_combo::set_text(const QString& text) {

@@ -2,8 +2,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 
 #include "dialogs/common_dialog.h"
@@ -36,23 +34,26 @@ SignIdDialog::SignIdDialog(frame_services& frame) : form_dialog(frame, "Sign_idf
     connect(ok_button, &QPushButton::clicked, this, &SignIdDialog::ok);
     connect(cancel_button, &QPushButton::clicked, this, &SignIdDialog::cancel);
 
-    // OK! registers the ID of the mail that is current when it is pressed; the label follows
-    // the current mail, so the ID shown is the ID registered.
-    connect(frame.workspace(), &QMdiArea::subWindowActivated, this, &SignIdDialog::show_current_id);
-    show_current_id();
+    take_current_id();
     text1_->setFocus();
 }
 
-void SignIdDialog::show_current_id() {
+void SignIdDialog::take_current_id() {
     const int d = frame().current_doc();
-    show_fitted(label1_, d != 0 ? to_qstring(frame().state().doc_table.doc_to[d]) : QString());
+    id_ = d != 0 ? frame().state().doc_table.doc_to[d] : std::u16string();
+    show_fitted(label1_, to_qstring(id_));
 }
 
 void SignIdDialog::ok() {
+    // The ID registered is the one the label shows, the ID of the mail the dialog was opened
+    // for, whichever mail is current now.
+    if (id_.empty()) {
+        frame().dialogs().message(QStringLiteral("I cannot Sign Up This ID.\nThe ID is empty."), message_buttons::ok,
+                                  message_icon::exclamation);
+        return;
+    }
     app_state& state = frame().state();
-    const int d = frame().current_doc();
-    if (d == 0) return;
-    const io_status added = append_addr_entry(state, state.doc_table.doc_to[d], to_u16(text1_->text()));
+    const io_status added = append_addr_entry(state, id_, to_u16(text1_->text()));
     if (!added) {
         // The dialog stays open with what was typed, to be mended and tried again.
         frame().dialogs().message(
@@ -75,12 +76,8 @@ void ask_register_id(frame_services& frame) {
 
 SignIdDialog* show_sign_idf(frame_services& frame) {
     SignIdDialog* dialog = show_once(sign_dialog, [&frame] { return new SignIdDialog(frame); });
-    dialog->show_current_id();
+    dialog->take_current_id();
     return dialog;
-}
-
-void refresh_sign_idf() {
-    if (SignIdDialog* dialog = open_dialog(sign_dialog)) dialog->show_current_id();
 }
 
 }  // namespace qv

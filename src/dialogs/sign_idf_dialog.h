@@ -1,5 +1,7 @@
 #pragma once
 // The registration of a new ID in the address book, with the relationship the user types.
+#include <string>
+
 #include "dialogs/form_dialog.h"
 
 class QLabel;
@@ -17,10 +19,12 @@ public:
     void ok();
     void cancel();
 
-    // Shows the ID of the current mail, which is the one OK! registers.
-    void show_current_id();
+    // Takes and shows the ID of the current mail: the mail the dialog is opened for, whose ID
+    // OK! registers.
+    void take_current_id();
 
 private:
+    std::u16string id_;
     QLabel* label1_ = nullptr;
     QLineEdit* text1_ = nullptr;
 };
@@ -28,9 +32,7 @@ private:
 // Asks "Do You Want To Sing Up The ID?" and opens the registration dialog on Yes.
 void ask_register_id(frame_services& frame);
 // Opens the registration dialog for the current mail's ID; an open one comes to the front with
-// what was typed into it.
+// what was typed into it, and takes the current mail's ID.
 SignIdDialog* show_sign_idf(frame_services& frame);
-// Brings an open registration dialog's ID up to date; nothing when none is open.
-void refresh_sign_idf();
 
 }  // namespace qv

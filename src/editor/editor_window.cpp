@@ -40,7 +40,8 @@ editor_window::editor_window(frame_services& frame, QWidget* parent) : QWidget(p
 
 QFont settings_font(const Settings& s, QFont font) {
     font.setFamily(to_qstring(s.font_name));
-    if (s.font_size > 0) font.setPointSize(s.font_size);
+    // A size beyond what the control can show (an edited settings file) keeps the font's own.
+    if (s.font_size >= min_font_points && s.font_size <= max_font_points) font.setPointSize(s.font_size);
     font.setBold(truth_value(s.font_bold));
     font.setItalic(truth_value(s.font_italic));
     font.setUnderline(truth_value(s.font_underline));

@@ -68,22 +68,34 @@ void file_commands::new_mail() {
     if (refuse_when_full()) return;
     editor_window* editor = frame_.create_editor();
     DocTable& docs = frame_.state().doc_table;
-    const int n = take_slot(docs, new_mail_name(docs.doc_count + 1));
+    const int n = take_slot(docs, next_new_mail_name(docs));
     editor->set_caption(to_qstring(doc_caption(docs.doc_name[n])));
     frame_.enable_doc_menus();
+}
+
+bool file_commands::show_if_open(const QString& path) {
+    // Two windows of one name would share one slot's header: the mail that is already open is
+    // brought to the front instead.
+    const int j = slot_named(frame_.state().doc_table, to_u16(path));
+    if (j == 0) return false;
+    const QString caption = to_qstring(doc_caption(frame_.state().doc_table.doc_name[j]));
+    for (editor_window* editor : frame_.editor_windows())
+        if (editor->caption() == caption && editor->sub_window())
+            frame_.workspace()->setActiveSubWindow(editor->sub_window());
+    return true;
 }
 
 void file_commands::open() {
     if (refuse_when_full()) return;
     const std::optional<QString> path = frame_.dialogs().open_file_name(mail_file_request(frame_.state().settings));
-    if (!path) return;
+    if (!path || show_if_open(*path)) return;
     if (editor_window* editor = read_mail(frame_, *path)) opened(editor, *path);
 }
 
 void file_commands::text_open() {
     if (refuse_when_full()) return;
     const std::optional<QString> path = frame_.dialogs().open_file_name(mail_file_request(frame_.state().settings));
-    if (!path) return;
+    if (!path || show_if_open(*path)) return;
     decoded_file file;
     if (!text_control::read_plain_file(to_u16(*path), file)) return;
     editor_window* editor = frame_.create_editor();
@@ -96,7 +108,7 @@ void file_commands::text_open() {
 }
 
 void file_commands::open_command_line(const QString& text) {
-    if (text.isEmpty() || refuse_when_full()) return;
+    if (text.isEmpty() || show_if_open(text) || refuse_when_full()) return;
     if (editor_window* editor = read_mail(frame_, text)) opened(editor, text);
 }
 
@@ -140,6 +152,12 @@ bool file_commands::save() {
     if (!accept_unwritable(frame_)) return false;
     const std::optional<QString> path = frame_.dialogs().save_file_name(mail_file_request(frame_.state().settings));
     if (!path) return false;
+    if (slot_named(docs, to_u16(*path), k) != 0) {
+        // Two windows of one name would share one slot's header.
+        frame_.dialogs().message(QStringLiteral("This file is open in another mail window. Close it first."),
+                                 message_buttons::ok, message_icon::exclamation);
+        return false;
+    }
     const write_result result = write_mail(frame_, *path);
     if (result.outcome == write_outcome::failed) report_write_failure(frame_, *path, result.status);
     if (result.outcome != write_outcome::written) return false;

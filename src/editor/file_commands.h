@@ -37,6 +37,8 @@ private:
     // A mail whose name names a readable file of its own.
     bool has_own_file(int k) const;
     void opened(editor_window* editor, const QString& name);
+    // Brings the window of an open mail of this name to the front; false when none is open.
+    bool show_if_open(const QString& path);
 
     frame_services& frame_;
 };

@@ -1,12 +1,15 @@
 #include "frame/status_bar.h"
 
 #include <QDateTime>
+#include <QEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QTimer>
 
 #include "frame/keyboard_locks.h"
 #include "widgets/geometry.h"
+
+#include <algorithm>
 
 namespace qv {
 
@@ -44,16 +47,34 @@ status_bar::status_bar(QWidget* parent) : QStatusBar(parent) {
         label->setFrameShadow(QFrame::Sunken);
         label->setMinimumWidth(twips(panels[i].width));
         panels_[i] = label;
+        designed_widths_[i] = twips(panels[i].width);
         if (i == 0)
             addWidget(label, 1);  // the first panel takes what the others leave
         else
             addPermanentWidget(label);
     }
+    fit_line_count_panel();
     clock_ = new QTimer(this);
     clock_->setInterval(1000);
     connect(clock_, &QTimer::timeout, this, &status_bar::refresh);
     clock_->start();
     refresh();
+}
+
+void status_bar::fit_line_count_panel() {
+    // The line count grows as the user types; a panel that widened then would shift the others.
+    // It is wide enough at once for the largest count a mail of the size we open can have.
+    QLabel* lines = panel(2);
+    const QString shown = lines->text();
+    lines->setText(QStringLiteral(" 199999lines"));
+    const int needed = lines->sizeHint().width();
+    lines->setText(shown);
+    lines->setMinimumWidth(std::max(designed_widths_[1], needed));
+}
+
+void status_bar::changeEvent(QEvent* event) {
+    QStatusBar::changeEvent(event);
+    if (event->type() == QEvent::FontChange) fit_line_count_panel();
 }
 
 void status_bar::set_panel_text(int i, const QString& text) { panel(i)->setText(text); }

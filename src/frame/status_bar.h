@@ -22,8 +22,14 @@ public:
     // Brings the lock states, date and time up to date; the bar's own timer calls it.
     void refresh();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void fit_line_count_panel();
+
     std::array<QLabel*, 6> panels_{};
+    std::array<int, 6> designed_widths_{};
     QTimer* clock_ = nullptr;
 };
 

@@ -1,6 +1,7 @@
 #include "help/help_window.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
@@ -24,6 +25,49 @@ namespace qv {
 namespace {
 
 const char topic_property[] = "help_topic";
+
+int leading_blanks(const QString& line) {
+    int n = 0;
+    while (n < line.size() && (line[n] == u'\u3000' || line[n] == u' ')) ++n;
+    return n;
+}
+
+// A line may not begin with these; such a character stays at the end of the line before.
+bool closes_phrase(QChar c) { return QStringLiteral("、。，．）」』】…ー！？").contains(c); }
+
+}  // namespace
+
+QString wrap_help_text(const QString& text, const QFontMetrics& metrics, int width) {
+    QStringList out;
+    for (const QString& line : text.split(u'\n')) {
+        const QString indent = line.left(leading_blanks(line));
+        QString rest = line;
+        bool first = true;
+        while (true) {
+            const QString shown = first ? rest : indent + rest;
+            if (metrics.horizontalAdvance(shown) <= width) {
+                out << shown;
+                break;
+            }
+            // The longest head that fits, at least one character past the indent, never
+            // splitting a surrogate pair.
+            const int start = first ? static_cast<int>(indent.size()) : 0;
+            const QString lead = first ? QString() : indent;
+            int cut = start + 1;
+            while (cut < rest.size() && metrics.horizontalAdvance(lead + rest.left(cut + 1)) <= width) ++cut;
+            if (cut < rest.size() && rest[cut].isLowSurrogate()) --cut;
+            while (cut < rest.size() && closes_phrase(rest[cut]) && cut > start + 1) --cut;
+            if (cut < rest.size() && rest[cut].isLowSurrogate() && cut > start + 1) --cut;
+            if (cut <= start) cut = start + 1;
+            out << lead + rest.left(cut);
+            rest = rest.mid(cut);
+            first = false;
+        }
+    }
+    return out.join(u'\n');
+}
+
+namespace {
 
 QFrame* make_page(const char* name) {
     auto* page = new QFrame;
@@ -116,7 +160,6 @@ QWidget* HelpWindow::make_text_page() {
     QFrame* page = make_page("Frame2");
     text_ = make_label(page, "Label8", twips_rect(120, 240, 5655, 3255));
     text_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    text_->setWordWrap(true);
     make_icon_picture(page, "Image2", twips_rect(5280, 3000, 480, 480))->installEventFilter(this);
     return page;
 }
@@ -124,9 +167,20 @@ QWidget* HelpWindow::make_text_page() {
 void HelpWindow::choose_topic(int16_t help_topic) {
     pages_->setCurrentWidget(text_page_);
     state_.help_topic = help_topic;
-    text_->setFont(font());
-    text_->setText(label_text(build_help_text(state_.help_topic)));
-    fit_text(text_);
+    // The lines break where they are written; a line too long for the page goes on under its
+    // own indent, not at the margin, and the font steps down only when the page runs out.
+    const QString text = label_text(build_help_text(state_.help_topic));
+    QFont font = this->font();
+    while (true) {
+        text_->setFont(font);
+        const QFontMetrics metrics(font);
+        const QString shown = wrap_help_text(text, metrics, text_->contentsRect().width());
+        text_->setText(shown);
+        const auto lines = shown.count(u'\n') + 1;
+        if (metrics.height() * lines <= text_->contentsRect().height() + metrics.leading() || font.pointSizeF() <= 6.0)
+            break;
+        font.setPointSizeF(font.pointSizeF() - 0.25);
+    }
     return_->setEnabled(true);
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // The built-in manual: a page of ten links and a page with the chosen topic's text.
 #include <QDialog>
+#include <QString>
 
 #include <cstdint>
 
+class QFontMetrics;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -38,6 +40,10 @@ private:
     QLabel* text_ = nullptr;
     QPushButton* return_ = nullptr;
 };
+
+// The topic text as the page shows it: each line as written, a line wider than width going on in
+// further lines under its own leading blanks.
+QString wrap_help_text(const QString& text, const QFontMetrics& metrics, int width);
 
 // Opens the help window, or brings it to the front as it stands when it is open already.
 HelpWindow* show_help(app_state& state);

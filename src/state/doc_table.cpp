@@ -43,7 +43,23 @@ void compact_docs(DocTable& docs) {
     }
 }
 
-std::u16string new_mail_name(int slot) { return u"NewMail" + number_text(slot); }
+std::u16string new_mail_name(int n) { return u"NewMail" + number_text(n); }
+
+std::u16string next_new_mail_name(const DocTable& docs) {
+    // The slot's own number where no open mail carries it, as new mails have always been
+    // numbered; after a close it may be taken, and then the lowest free number serves.
+    if (std::u16string name = new_mail_name(docs.doc_count + 1); slot_named(docs, name) == 0) return name;
+    for (int n = 1;; ++n) {
+        std::u16string name = new_mail_name(n);
+        if (slot_named(docs, name) == 0) return name;
+    }
+}
+
+int slot_named(const DocTable& docs, std::u16string_view name, int except) {
+    for (int i = 1; i <= docs.doc_count; ++i)
+        if (i != except && docs.doc_name[i] == name) return i;
+    return 0;
+}
 
 bool is_new_mail_name(std::u16string_view name) { return name.substr(0, 7) == u"NewMail"; }
 
@@ -53,7 +69,10 @@ int take_slot(DocTable& docs, std::u16string_view name) {
     assert(!doc_table_full(docs));
     int n = ++docs.doc_count;
     docs.doc_name[n] = name;
-    // A slot keeps the copy of the mail that last left it; the file it came from is not ours.
+    docs.doc_to[n].clear();
+    docs.doc_sub[n].clear();
+    docs.doc_from[n].clear();
+    docs.doc_dirty[n] = 0;
     docs.doc_encoding[n] = text_encoding::cp932;
     return n;
 }

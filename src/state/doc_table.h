@@ -18,15 +18,25 @@ int active_doc(const DocTable& docs, std::u16string_view active_caption);
 // caller.
 void compact_docs(DocTable& docs);
 
-// "NewMail" and the slot number as the number-to-text conversion writes it: "NewMail 1".
-std::u16string new_mail_name(int slot);
+// "NewMail" and a number as the number-to-text conversion writes it: "NewMail 1".
+std::u16string new_mail_name(int n);
+
+// The new-mail name for the next slot, or when an open mail carries that one, the one with the
+// lowest number that no open mail carries: no two windows may share a caption (and with it the
+// header values that active_doc finds by caption).
+std::u16string next_new_mail_name(const DocTable& docs);
+
+// The open slot (1..doc_count) named exactly name, other than the slot except; 0 when none is.
+int slot_named(const DocTable& docs, std::u16string_view name, int except = 0);
 
 // A mail whose name begins with "NewMail" has no file of its own yet.
 bool is_new_mail_name(std::u16string_view name);
 
 bool doc_table_full(const DocTable& docs);
 
-// Takes the next slot and names it; returns its number. The caller has checked doc_table_full.
+// Takes the next slot and names it, with an empty header and the changed flag 0 (a freed slot
+// still holds what its last mail had); returns its number. The caller has checked
+// doc_table_full.
 int take_slot(DocTable& docs, std::u16string_view name);
 
 // Clears slot k's name, re-packs and lowers doc_count.

@@ -65,10 +65,11 @@ QPushButton* make_button(QWidget* parent, const char* name, const QString& capti
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(place);
+    button->setAutoDefault(false);
     return button;
 }
 
-void fit_text(QLabel* label) {
+bool fit_text(QLabel* label, double min_points) {
     // NOTE: the windows were laid out for a Windows font; a substitute that runs wider or taller
     // would cut the text off, so the size goes down a quarter point at a time instead.
     const QStringList lines = label->text().split(u'\n');
@@ -80,10 +81,11 @@ void fit_text(QLabel* label) {
         return true;
     };
     QFont font = label->font();
-    while (!fits() && font.pointSizeF() > 6.0) {
+    while (!fits() && font.pointSizeF() - 0.25 >= min_points) {
         font.setPointSizeF(font.pointSizeF() - 0.25);
         label->setFont(font);
     }
+    return fits();
 }
 
 QLabel* make_icon_picture(QWidget* parent, const char* name, const QRect& place) {

@@ -26,10 +26,13 @@ QString accessible_caption(const QString& caption);
 // a screen reader announces the field, and the edit line of an editable combo box, by the
 // label's text.
 void caption_field(QLabel* label, QWidget* field);
+// A button that Enter never presses only because it has the focus: Enter keeps pressing the
+// dialog's default button, also after another button was clicked.
 QPushButton* make_button(QWidget* parent, const char* name, const QString& caption, const QRect& place);
 // Steps the label's font down until its text fits: each line within the width or, for a label
-// that wraps its lines, the whole text within the height.
-void fit_text(QLabel* label);
+// that wraps its lines, the whole text within the height. Never below min_points; true when the
+// text fits.
+bool fit_text(QLabel* label, double min_points = 6.0);
 // A picture of the program's icon, centred in its place.
 QLabel* make_icon_picture(QWidget* parent, const char* name, const QRect& place);
 

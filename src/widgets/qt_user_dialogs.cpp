@@ -1,9 +1,14 @@
 #include "widgets/qt_user_dialogs.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QColorDialog>
+#include <QDoubleValidator>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFontDialog>
+#include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 
 #include "widgets/packed_colour.h"
@@ -12,19 +17,39 @@ namespace qv {
 
 namespace {
 
+// Icons and types by a file's kind alone. NOTE: Qt's own provider looks a file's type up in
+// the MIME database, which reads the start of a file whose name says nothing: in /proc such a
+// read (of /proc/kmsg) never returns, and the dialog hangs for good.
+class kind_icons : public QFileIconProvider {
+public:
+    using QFileIconProvider::icon;
+    QIcon icon(const QFileInfo& info) const override {
+        if (info.isRoot()) return icon(Drive);
+        return icon(info.isDir() ? Folder : File);
+    }
+    QString type(const QFileInfo& info) const override {
+        if (info.isDir()) return QStringLiteral("Folder");
+        if (info.isFile()) return QStringLiteral("File");
+        return QStringLiteral("Special file");
+    }
+};
+
 QString filter_entry(const file_filter& f) { return f.label + QStringLiteral(" (") + f.patterns + u')'; }
 
 std::optional<QString> run_file_dialog(const file_request& request, QFileDialog::AcceptMode mode) {
     QFileDialog dialog(QApplication::activeWindow(), QString(), request.folder);
+    kind_icons icons;
+    dialog.setIconProvider(&icons);
     dialog.setAcceptMode(mode);
+    // Special files (FIFOs, devices, sockets) are listed like others; the commands refuse them.
+    dialog.setFilter(dialog.filter() | QDir::System);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     // NOTE: Qt takes an entry's patterns from its last parenthesised group. Each label carries
     // its own "(*.*)"-style text, so the real patterns follow it in a group of their own, and
     // hiding the details shows the label exactly. That also lets "all files" list names without
-    // a dot, which "*.*" would hide here. We draw the dialog ourselves so this holds everywhere,
-    // and the program asks about replacing a file itself.
-    dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite |
-                      QFileDialog::HideNameFilterDetails);
+    // a dot, which "*.*" would hide here. The desktop's own dialog (a platform theme, the portal)
+    // is used where there is one; the program asks about replacing a file itself.
+    dialog.setOptions(QFileDialog::DontConfirmOverwrite | QFileDialog::HideNameFilterDetails);
     QStringList entries;
     for (const file_filter& f : request.filters) entries << filter_entry(f);
     dialog.setNameFilters(entries);
@@ -82,16 +107,30 @@ std::optional<font_choice> qt_user_dialogs::choose_font(const font_choice& seed)
     font.setStrikeOut(seed.strikethru);
     QFontDialog dialog(font, QApplication::activeWindow());
     dialog.setOptions(QFontDialog::DontUseNativeDialog);
+    // The dialog offers font, style and size: underline and strikethrough come back as they
+    // went in, so their boxes are not shown.
+    for (QCheckBox* effect : dialog.findChildren<QCheckBox*>())
+        if (QWidget* box = effect->parentWidget(); box && box != &dialog) box->hide();
+    // WORKAROUND: Qt's size box takes whole numbers only and drops a typed ".", so "10.5"
+    // became 105. It takes a fraction here, read back as typed; the command rounds it.
+    QLineEdit* size_box = nullptr;
+    for (QLineEdit* edit : dialog.findChildren<QLineEdit*>())
+        if (qobject_cast<const QIntValidator*>(edit->validator())) size_box = edit;
+    if (size_box) {
+        auto* sizes = new QDoubleValidator(1, max_font_points, 2, size_box);
+        sizes->setNotation(QDoubleValidator::StandardNotation);
+        sizes->setLocale(QLocale::c());
+        size_box->setValidator(sizes);
+    }
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     const QFont chosen = dialog.selectedFont();
     font_choice out = seed;
     out.name = chosen.family();
     out.size = chosen.pointSizeF();
+    bool typed = false;
+    if (const double size = size_box ? QLocale::c().toDouble(size_box->text(), &typed) : 0; typed) out.size = size;
     out.bold = chosen.bold();
     out.italic = chosen.italic();
-    // Qt's dialog offers underline and strikethrough too; what the user ticks there counts.
-    out.underline = chosen.underline();
-    out.strikethru = chosen.strikeOut();
     return out;
 }
 

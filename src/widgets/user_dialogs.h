@@ -25,6 +25,10 @@ struct file_request {
     QString folder;        // where the dialog starts
 };
 
+// The font sizes the font dialog offers and the text control is given, in points.
+inline constexpr double min_font_points = 1;
+inline constexpr double max_font_points = 512;
+
 // What the font dialog starts from and gives back.
 struct font_choice {
     QString name;

@@ -1,9 +1,11 @@
 // The header dialog and the registration of IDs, driven through the frame's menu and the
 // dialogs' buttons; the address book is checked in memory and byte for byte in its file.
+#include <QAbstractItemView>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
+#include <QTextDocument>
 
 #include <filesystem>
 
@@ -70,6 +72,9 @@ class common_dialog_test : public QObject {
 private slots:
     void OpensOnTheMailWithItsPlacesAndCaptions();
     void DeleteIdNeedsAPickedEntry();
+    void LeavingTheIdFieldPicksNothing_data();
+    void LeavingTheIdFieldPicksNothing();
+    void AMousePickFromTheListSelectsThatEntry();
     void DeletingTheOnlyEntryLeavesAnEmptyFile();
     void DeleteIdTheFileRefusesKeepsListAndBook();
     void OkStoresTheFieldsAndAsksForUnknownIds_data();
@@ -83,6 +88,8 @@ private slots:
     void TheOpenListFollowsARegistration();
     void WithNoMailOkStoresNothingAndKeepsTheDialog();
     void CancelAndEscapeStoreNothing();
+    void EnterPressesOkAlsoAfterAnotherButtonWasClicked();
+    void ALongRelationshipShowsWholeOnHover();
 };
 
 void common_dialog_test::OpensOnTheMailWithItsPlacesAndCaptions() {
@@ -190,6 +197,62 @@ void common_dialog_test::DeleteIdNeedsAPickedEntry() {
     f.dialogs.answers = {message_answer::ok};
     click(w, "Command3");
     QCOMPARE(book_file(), records({{u"ABC", u"one"}}));
+}
+
+void common_dialog_test::LeavingTheIdFieldPicksNothing_data() {
+    QTest::addColumn<bool>("tab");
+    QTest::newRow("tab through the fields") << true;
+    QTest::newRow("click into the box, then Delete ID") << false;
+}
+
+void common_dialog_test::LeavingTheIdFieldPicksNothing() {
+    QFETCH(bool, tab);
+    frame_fixture f;
+    f.start();
+    add_entries(f, {{u"AAA", u"first"}, {u"AAA", u"second"}, {u"BBB", u"rel b"}});
+    new_mail(f, u"AAA");
+    QWidget* w = open_header(f);
+    // Focus moves only in the active window, as on a desktop.
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QCOMPARE(text(w, "Label4"), QStringLiteral("second"));
+    auto* combo = child<list_combo>(w, "Combo1");
+    if (tab) {
+        QTRY_VERIFY(child<QLineEdit>(w, "Text1")->hasFocus());
+        for (int i = 0; i < 8; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    } else {
+        QTest::mouseClick(combo->lineEdit(), Qt::LeftButton);
+        QTRY_VERIFY(combo->lineEdit()->hasFocus());
+    }
+    f.dialogs.answers = {message_answer::ok};
+    auto* delete_button = child<QPushButton>(w, "Command3");
+    delete_button->setFocus(Qt::MouseFocusReason);  // what the click does on a desktop
+    click(w, "Command3");
+    QCOMPARE(text(w, "Label4"), QStringLiteral("second"));
+    QCOMPARE(text(w, "Combo1"), QStringLiteral("AAA"));
+    QCOMPARE(f.dialogs.message_texts(), (QStringList{delete_question, cannot_delete}));
+    QCOMPARE(book_file(), records({{u"AAA", u"first"}, {u"AAA", u"second"}, {u"BBB", u"rel b"}}));
+}
+
+void common_dialog_test::AMousePickFromTheListSelectsThatEntry() {
+    frame_fixture f;
+    f.start();
+    add_entries(f, {{u"AAA", u"first"}, {u"AAA", u"second"}, {u"BBB", u"rel b"}});
+    new_mail(f, u"AAA");
+    QWidget* w = open_header(f);
+    auto* combo = child<list_combo>(w, "Combo1");
+    combo->showPopup();
+    QAbstractItemView* view = combo->view();
+    QTRY_VERIFY(view->isVisible());
+    const QPoint second = view->visualRect(view->model()->index(1, 0)).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, second);
+    QTRY_VERIFY(!view->isVisible());
+    QCOMPARE(combo->picked(), 1);
+    QCOMPARE(text(w, "Label4"), QStringLiteral("second"));
+    f.dialogs.answers = {message_answer::ok};
+    click(w, "Command3");
+    QCOMPARE(f.dialogs.message_texts(), QStringList{delete_question});
+    QCOMPARE(book_file(), records({{u"AAA", u"first"}, {u"BBB", u"rel b"}}));
 }
 
 void common_dialog_test::DeletingTheOnlyEntryLeavesAnEmptyFile() {
@@ -366,18 +429,30 @@ void common_dialog_test::HandlersTakeTheMailActiveWhenPressed() {
     QCOMPARE(f.state.doc_table.doc_to[b], u"AAA");
     QCOMPARE(f.state.doc_table.doc_sub[a], u"title A");
 
-    // The registration dialog registers the current mail's ID, and shows that one: here an ID
-    // the book already holds, which then stands in it twice.
-    f.state.doc_table.doc_to[b] = u"BBB";
+    // The registration dialog registers the ID it shows: the ID of the mail it was opened for,
+    // whichever mail is current at OK!.
+    f.state.doc_table.doc_to[b] = u"";
     activate(f, 0);
     SignIdDialog* sign = show_sign_idf(*f.frame);
     QCOMPARE(text(sign, "Label1"), QStringLiteral("AAA"));
     activate(f, 1);
-    QCOMPARE(text(sign, "Label1"), QStringLiteral("BBB"));
+    QCOMPARE(text(sign, "Label1"), QStringLiteral("AAA"));
     type_into(child<QLineEdit>(sign, "Text1"), QStringLiteral("later"));
     click(sign, "Command1");
-    QCOMPARE(book_file(), records({{u"BBB", u"earlier"}, {u"BBB", u"later"}}));
+    QCOMPARE(book_file(), records({{u"BBB", u"earlier"}, {u"AAA", u"later"}}));
+    QTRY_VERIFY(gone("Sign_idf"));
+
+    // Opened for a mail without an ID, it registers nothing.
+    f.dialogs.clear();
+    sign = show_sign_idf(*f.frame);
+    QCOMPARE(text(sign, "Label1"), QString());
+    click(sign, "Command1");
+    QCOMPARE(f.dialogs.message_texts(), QStringList{QStringLiteral("I cannot Sign Up This ID.\nThe ID is empty.")});
+    QCOMPARE(book_file(), records({{u"BBB", u"earlier"}, {u"AAA", u"later"}}));
+    QVERIFY(open_window("Sign_idf"));
+    click(sign, "Command2");
     QTRY_VERIFY(gone("common"));
+    activate(f, 0);
     QCOMPARE(text(open_header(f), "Label4"), QStringLiteral("later"));
 }
 
@@ -424,17 +499,13 @@ void common_dialog_test::WithNoMailOkStoresNothingAndKeepsTheDialog() {
     add_entries(f, {{u"KEPT", u"k"}, {u"GONE", u"g"}});
     new_mail(f, u"KEPT");
     QWidget* w = open_header(f);
-    SignIdDialog* sign = show_sign_idf(*f.frame);
     f.frame->commands().close();
     QCOMPARE(f.state.doc_table.doc_count, int16_t(0));
-    QCOMPARE(text(sign, "Label1"), QString());
 
     type_into(child<QComboBox>(w, "Combo1"), QStringLiteral("typed"));
     click(w, "Command1");
-    click(sign, "Command1");
     QCOMPARE(f.dialogs.messages.size(), 0);
     QVERIFY(open_window("common"));
-    QVERIFY(open_window("Sign_idf"));
     QCOMPARE(text(w, "Combo1"), QStringLiteral("typed"));
     QCOMPARE(f.state.addr_book.addr_count, int16_t(2));
 
@@ -460,6 +531,47 @@ void common_dialog_test::CancelAndEscapeStoreNothing() {
     QCOMPARE(f.state.doc_table.doc_to[d], u"TO");
     QCOMPARE(f.state.doc_table.doc_from[d], u"FROM");
     QCOMPARE(f.dialogs.messages.size(), 0);
+}
+
+void common_dialog_test::EnterPressesOkAlsoAfterAnotherButtonWasClicked() {
+    frame_fixture f;
+    f.start();
+    add_entries(f, {{u"ID1", u"known"}});
+    const int d = new_mail(f, u"ID1", u"s", u"f");
+    QWidget* w = open_header(f);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    type_into(child<QLineEdit>(w, "Text1"), QStringLiteral("typed"));
+    f.dialogs.answers = {message_answer::cancel};
+    auto* delete_button = child<QPushButton>(w, "Command3");
+    delete_button->setFocus(Qt::MouseFocusReason);  // what the click does on a desktop
+    click(w, "Command3");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_VERIFY(gone("common"));
+    QCOMPARE(f.dialogs.message_texts(), QStringList{delete_question});
+    QCOMPARE(f.state.doc_table.doc_sub[d], u"typed");
+}
+
+void common_dialog_test::ALongRelationshipShowsWholeOnHover() {
+    frame_fixture f;
+    f.start();
+    const std::u16string rel = u"<b>大学のサークルの先輩</b>で、今は同じ会社の別の部署にいる人 & その奥さんの友人の山田さん";
+    add_entries(f, {{u"ID1", rel}, {u"ID2", u"短い"}});
+    new_mail(f, u"ID1");
+    QWidget* w = open_header(f);
+    auto* label = child<QLabel>(w, "Label4");
+    // Cut with an ellipsis at a size still readable, never shrunk to nothing.
+    QVERIFY(label->font().pointSizeF() >= w->font().pointSizeF() - 1.0);
+    QVERIFY(label->text().endsWith(u'…'));
+    QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width());
+    QTextDocument tip;
+    tip.setHtml(label->toolTip());
+    QCOMPARE(tip.toPlainText(), QString::fromStdU16String(rel));
+    QCOMPARE(label->accessibleDescription(), QString::fromStdU16String(rel));
+    // A short one shows as it is, with no tool tip.
+    pick(child<QComboBox>(w, "Combo1"), 1);
+    QCOMPARE(label->text(), QStringLiteral("短い"));
+    QVERIFY(label->toolTip().isEmpty());
 }
 
 QTEST_MAIN(common_dialog_test)

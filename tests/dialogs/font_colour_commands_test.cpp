@@ -49,6 +49,7 @@ private slots:
     void FontStoresWritesAndAppliesTheChoice_data();
     void FontStoresWritesAndAppliesTheChoice();
     void MixedSelectionShowsNoFontDialog();
+    void SizesTheControlCannotShowChangeNothing();
     void CancelledDialogsChangeNothing();
     void BackColorReachesTheOtherMailAtItsNextActivation();
     void WallColorWorksWithNoMailAndSurvivesARestart();
@@ -158,6 +159,23 @@ void font_colour_commands_test::MixedSelectionShowsNoFontDialog() {
     choose(f, "menu_font");
     QCOMPARE(f.dialogs.font_seeds.size(), 0);
     QVERIFY(f.state.settings == before);
+}
+
+void font_colour_commands_test::SizesTheControlCannotShowChangeNothing() {
+    for (double size : {0.0, 0.4, 513.0, 5000.0}) {
+        frame_fixture f;
+        f.start();
+        f.frame->commands().new_mail();
+        editor_window* e = f.current();
+        const Settings before = f.state.settings;
+        const std::string file_before = support_bytes(settings_file_name);
+        const QFont font_before = e->text1()->control_font();
+        f.dialogs.fonts = {font_choice{QStringLiteral("IPAGothic"), size, true, false, false, false, 0}};
+        choose(f, "menu_font");
+        QVERIFY2(f.state.settings == before, qPrintable(QString::number(size)));
+        QCOMPARE(support_bytes(settings_file_name), file_before);
+        QCOMPARE(e->text1()->control_font(), font_before);
+    }
 }
 
 void font_colour_commands_test::CancelledDialogsChangeNothing() {

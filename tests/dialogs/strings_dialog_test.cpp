@@ -57,6 +57,7 @@ private slots:
     void SignUpTheStoreCannotTakeIsRefused_data();
     void SignUpTheStoreCannotTakeIsRefused();
     void DeleteRemovesThePickedEntryOnly();
+    void LeavingTheFieldPicksNothing();
     void AnEmptyEntryCanBeDeletedOncePicked();
     void PasteExpandsIntoTheCurrentMail();
     void PasteWithNoMailLeftInsertsNothing();
@@ -194,6 +195,27 @@ void strings_dialog_test::DeleteRemovesThePickedEntryOnly() {
     click(w, "Command4");
     QCOMPARE(f.state.hot_strings.hot_count, int16_t(0));
     QCOMPARE(support_bytes(hot_strings_file_name), std::string());
+}
+
+void strings_dialog_test::LeavingTheFieldPicksNothing() {
+    frame_fixture f;
+    f.start();
+    store(f, {u"first", u"second"});
+    QWidget* w = open_strings(f);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    // A stored text typed again (in other case, too) and left with Tab or a click elsewhere
+    // stays what was typed, and names no entry.
+    for (const QString& typed : {QStringLiteral("first"), QStringLiteral("First")}) {
+        type_into(combo1(w), typed);
+        QTest::keyClick(combo1(w)->lineEdit(), Qt::Key_Tab);
+        QTRY_VERIFY(!combo1(w)->lineEdit()->hasFocus());
+        child<QPushButton>(w, "Command4")->setFocus(Qt::MouseFocusReason);
+        click(w, "Command4");
+        QCOMPARE(combo1(w)->currentText(), typed);
+        QCOMPARE(stored(f), (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
+    }
+    QCOMPARE(support_bytes(hot_strings_file_name), lines({u"first", u"second"}));
 }
 
 void strings_dialog_test::AnEmptyEntryCanBeDeletedOncePicked() {

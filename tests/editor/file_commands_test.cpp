@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSet>
 #include <QTest>
 #include <filesystem>
 
@@ -68,6 +69,11 @@ private slots:
     void QuitStopsAtAMailWhoseFileWasDeleted();
     void QuitAtAChangedNewMail_data();
     void QuitAtAChangedNewMail();
+    void EveryOpeningStartsWithAnEmptyHeader_data();
+    void EveryOpeningStartsWithAnEmptyHeader();
+    void NoTwoOpenMailsShareAName();
+    void OpeningAnOpenFileBringsItsWindowForward();
+    void SavingToThePathOfAnotherOpenMailIsRefused();
 };
 
 void file_commands_test::NewMailTwiceNamesSlotsAndCaptions() {
@@ -558,6 +564,105 @@ void file_commands_test::QuitAtAChangedNewMail() {
         QCOMPARE(f.state.quit_flag, int16_t(512));
         QVERIFY(!f.frame->isVisible());
     }
+}
+
+void file_commands_test::EveryOpeningStartsWithAnEmptyHeader_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("new mail") << QStringLiteral("new");
+    QTest::newRow("open of a plain text") << QStringLiteral("open");
+    QTest::newRow("text open") << QStringLiteral("text open");
+}
+
+void file_commands_test::EveryOpeningStartsWithAnEmptyHeader() {
+    QFETCH(QString, how);
+    frame_fixture f;
+    f.start();
+    // A closed mail leaves its header behind in the slot it freed.
+    f.frame->commands().new_mail();
+    set_header(f, 1, u"ID1", u"s", u"f");
+    f.frame->commands().close();
+    QCOMPARE(f.state.doc_table.doc_count, int16_t(0));
+
+    f.write_bytes(QStringLiteral("plain.txt"), "just text\r\n");
+    f.dialogs.files = {f.path(QStringLiteral("plain.txt"))};
+    if (how == QLatin1String("new")) f.frame->commands().new_mail();
+    if (how == QLatin1String("open")) f.frame->commands().open();
+    if (how == QLatin1String("text open")) f.frame->commands().text_open();
+    QCOMPARE(f.state.doc_table.doc_count, int16_t(1));
+    QCOMPARE(f.state.doc_table.doc_to[1], std::u16string());
+    QCOMPARE(f.state.doc_table.doc_sub[1], std::u16string());
+    QCOMPARE(f.state.doc_table.doc_from[1], std::u16string());
+    QCOMPARE(f.state.doc_table.doc_dirty[1], int16_t(0));
+
+    // So Save asks about every empty value again, and the file holds none of the old ones.
+    f.dialogs.clear();
+    f.dialogs.answers = {message_answer::yes, message_answer::yes, message_answer::yes};
+    f.dialogs.files = {f.path(QStringLiteral("out.txt"))};
+    QVERIFY(f.frame->commands().save());
+    QCOMPARE(f.dialogs.message_texts(),
+             (QStringList{QStringLiteral("ID is not inputed.OK?"), QStringLiteral("Your name is not inputed.OK?"),
+                          QStringLiteral("Mail-Title is not inputed.OK?")}));
+    QVERIFY(f.read_bytes(QStringLiteral("out.txt")).starts_with("TO:\r\nSUB:\r\nFROM:\r\n"));
+}
+
+void file_commands_test::NoTwoOpenMailsShareAName() {
+    frame_fixture f;
+    f.start();
+    f.frame->commands().new_mail();
+    f.frame->commands().new_mail();
+    f.frame->workspace()->setActiveSubWindow(f.frame->workspace()->subWindowList(QMdiArea::CreationOrder).at(0));
+    f.frame->commands().close();
+    f.frame->commands().new_mail();
+    QCOMPARE(f.captions(), (QStringList{caption_of(QStringLiteral("NewMail 2")), caption_of(QStringLiteral("NewMail 1"))}));
+    // Each window finds its own slot, so a title set in one never shows in the other.
+    const QList<QMdiSubWindow*> windows = f.frame->workspace()->subWindowList(QMdiArea::CreationOrder);
+    QSet<int> found;
+    for (QMdiSubWindow* w : windows) {
+        f.frame->workspace()->setActiveSubWindow(w);
+        found << f.frame->current_doc();
+    }
+    QCOMPARE(found, (QSet<int>{1, 2}));
+    f.state.doc_table.doc_sub[f.frame->current_doc()] = u"only here";
+    f.frame->workspace()->setActiveSubWindow(windows.at(0));
+    QCOMPARE(f.state.doc_table.doc_sub[f.frame->current_doc()], std::u16string());
+}
+
+void file_commands_test::OpeningAnOpenFileBringsItsWindowForward() {
+    frame_fixture f;
+    f.write_bytes(QStringLiteral("m.txt"), sample_mail);
+    const QString path = f.path(QStringLiteral("m.txt"));
+    f.start(path);
+    f.type(QStringLiteral("typed "));
+    f.frame->commands().new_mail();
+    for (int round = 0; round < 2; ++round) {
+        f.dialogs.files = {path};
+        if (round == 0) f.frame->commands().open();
+        else f.frame->commands().text_open();
+        QCOMPARE(f.state.doc_table.doc_count, int16_t(2));
+        QCOMPARE(f.frame->workspace()->subWindowList().size(), 2);
+        QCOMPARE(f.frame->current_doc(), 1);
+        QCOMPARE(f.current()->caption(), caption_of(path));
+        // What was typed there is still there.
+        QVERIFY(text_of(f).startsWith(QStringLiteral("typed First line")));
+        f.frame->workspace()->activatePreviousSubWindow();
+    }
+}
+
+void file_commands_test::SavingToThePathOfAnotherOpenMailIsRefused() {
+    frame_fixture f;
+    f.write_bytes(QStringLiteral("m.txt"), sample_mail);
+    const QString path = f.path(QStringLiteral("m.txt"));
+    f.start(path);
+    f.frame->commands().new_mail();
+    set_header(f, 2, u"TO", u"SUB", u"FROM");
+    f.type(QStringLiteral("other"));
+    f.dialogs.files = {path};
+    f.dialogs.answers = {message_answer::yes};
+    QVERIFY(!f.frame->commands().save());
+    QCOMPARE(f.dialogs.message_texts(), QStringList{QStringLiteral("This file is open in another mail window. Close it first.")});
+    QCOMPARE(f.read_bytes(QStringLiteral("m.txt")), sample_mail);
+    QCOMPARE(f.state.doc_table.doc_name[2], std::u16string(u"NewMail 2"));
+    QCOMPARE(f.state.doc_table.doc_dirty[2], int16_t(1));
 }
 
 QTEST_MAIN(file_commands_test)

@@ -42,6 +42,7 @@ private slots:
     void WindowsMenuListsChecksAndActivatesChildren();
     void TileSideBySideSharesTheWidth();
     void HelpMenuOpensEachWindowOnce();
+    void TheLineCountPanelHoldsALargeCountFromTheStart();
 };
 
 void mdi_main_test::FirstStartCreatesSupportFilesAndShowsAnEmptyFrame() {
@@ -211,6 +212,21 @@ void mdi_main_test::HelpMenuOpensEachWindowOnce() {
     }
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w != f.frame.get()) w->close();
+}
+
+void mdi_main_test::TheLineCountPanelHoldsALargeCountFromTheStart() {
+    frame_fixture f;
+    f.start();
+    QVERIFY(QTest::qWaitForWindowExposed(f.frame.get()));
+    QLabel* lines = f.frame->status()->panel(2);
+    QLabel* caps = f.frame->status()->panel(3);
+    const int width = lines->width();
+    const QPoint caps_at = caps->mapTo(f.frame.get(), QPoint());
+    f.frame->status()->set_panel_text(2, QStringLiteral(" 199999lines"));
+    QCoreApplication::processEvents();
+    QCOMPARE(lines->width(), width);
+    QCOMPARE(caps->mapTo(f.frame.get(), QPoint()), caps_at);
+    QVERIFY(lines->fontMetrics().horizontalAdvance(lines->text()) <= lines->contentsRect().width());
 }
 
 QTEST_MAIN(mdi_main_test)

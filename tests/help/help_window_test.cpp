@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -11,6 +12,7 @@
 #include "support/window_checks.h"
 #include "widgets/form_controls.h"
 #include "widgets/geometry.h"
+#include "widgets/gothic_font.h"
 #include "widgets/qt_text.h"
 
 using qv::HelpWindow;
@@ -33,6 +35,25 @@ class HelpWindowTest : public QObject {
     }
     static QPushButton* button(QWidget* window, const char* name) {
         return window->findChild<QPushButton*>(QLatin1String(name));
+    }
+    // The shown text holds the topic's lines as written; a line continued on further shown lines
+    // carries its own leading blanks there.
+    static void verify_wrapped_as_written(const QString& shown, const QString& text) {
+        const QStringList out = shown.split(u'\n');
+        qsizetype i = 0;
+        for (const QString& line : text.split(u'\n')) {
+            QVERIFY(i < out.size());
+            QString joined = out[i++];
+            qsizetype blanks = 0;
+            while (blanks < line.size() && line[blanks] == u'\u3000') ++blanks;
+            const QString indent = line.left(blanks);
+            while (joined != line && line.startsWith(joined) && i < out.size()) {
+                QVERIFY2(out[i].startsWith(indent) && out[i].size() > indent.size(), qPrintable(out[i]));
+                joined += out[i++].mid(indent.size());
+            }
+            QCOMPARE(joined, line);
+        }
+        QCOMPARE(i, out.size());
     }
     static void click_link(HelpWindow* help, const char* name) {
         QLabel* link = help->findChild<QLabel*>(QLatin1String(name));
@@ -133,6 +154,27 @@ private slots:
         QCOMPARE(split.last(), last);
     }
 
+    void aLongLineGoesOnUnderItsOwnIndent_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("fitting");  // as much as one line holds
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("indented") << QStringLiteral("　　ああああああ\nいい") << QStringLiteral("　　あああ")
+                                  << QStringLiteral("　　あああ\n　　あああ\nいい");
+        QTest::newRow("no indent") << QStringLiteral("あいうえお") << QStringLiteral("あい")
+                                   << QStringLiteral("あい\nうえ\nお");
+        QTest::newRow("no line starts with a full stop")
+            << QStringLiteral("　　ああ。あ") << QStringLiteral("　　ああ") << QStringLiteral("　　あ\n　　あ。\n　　あ");
+        QTest::newRow("a line that fits stays whole") << QStringLiteral("　　あああ") << QStringLiteral("　　あああ")
+                                                      << QStringLiteral("　　あああ");
+    }
+    void aLongLineGoesOnUnderItsOwnIndent() {
+        QFETCH(QString, text);
+        QFETCH(QString, fitting);
+        QFETCH(QString, shown);
+        const QFontMetrics metrics(qv::gothic_font(9));
+        QCOMPARE(qv::wrap_help_text(text, metrics, metrics.horizontalAdvance(fitting)), shown);
+    }
+
     void opensOnTheLinkPageWithReturnDisabled() {
         HelpWindow* help = qv::show_help(state);
         QCOMPARE(help->objectName(), QStringLiteral("help"));
@@ -188,7 +230,7 @@ private slots:
         click_link(help, link.toLatin1().constData());
         QCOMPARE(front_page(help)->objectName(), QStringLiteral("Frame2"));
         QCOMPARE(state.help_topic, topic);
-        QCOMPARE(shown_text(help), qv::label_text(qv::build_help_text(static_cast<int16_t>(topic))));
+        verify_wrapped_as_written(shown_text(help), qv::label_text(qv::build_help_text(static_cast<int16_t>(topic))));
         QVERIFY(button(help, "Command2")->isEnabled());
         qv_test::verify_labels_fit(help);  // the whole topic shows on the page
     }

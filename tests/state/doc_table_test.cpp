@@ -44,23 +44,54 @@ TEST(DocTable, ClosingTheMiddleSlotMovesTheLastOneDown) {
     EXPECT_EQ(docs.doc_encoding[2], text_encoding::utf8);
     EXPECT_EQ(docs.doc_name[1], u"one");
     EXPECT_EQ(active_doc(docs, doc_caption(u"three")), 2);
-    // The slot it left keeps its copy; only doc_count says it is free. The next mail there
-    // starts as code page 932 all the same.
+    // The slot it left keeps its copy; only doc_count says it is free.
     EXPECT_EQ(docs.doc_name[3], u"three");
-    EXPECT_EQ(take_slot(docs, u"four"), 3);
-    EXPECT_EQ(docs.doc_encoding[3], text_encoding::cp932);
 }
 
-TEST(DocTable, NewMailNamesRepeatAfterAClose) {
+TEST(DocTable, ANewMailNeverTakesANameAnOpenMailCarries) {
     DocTable docs;
-    take_slot(docs, new_mail_name(docs.doc_count + 1));
-    take_slot(docs, new_mail_name(docs.doc_count + 1));
+    take_slot(docs, next_new_mail_name(docs));
+    take_slot(docs, next_new_mail_name(docs));
     free_slot(docs, 1);
-    int n = take_slot(docs, new_mail_name(docs.doc_count + 1));
+    const int n = take_slot(docs, next_new_mail_name(docs));
     EXPECT_EQ(n, 2);
     EXPECT_EQ(docs.doc_name[1], u"NewMail 2");
-    EXPECT_EQ(docs.doc_name[2], u"NewMail 2");
-    EXPECT_EQ(active_doc(docs, doc_caption(u"NewMail 2")), 2);
+    EXPECT_EQ(docs.doc_name[2], u"NewMail 1");
+    EXPECT_EQ(active_doc(docs, doc_caption(u"NewMail 2")), 1);
+    EXPECT_EQ(active_doc(docs, doc_caption(u"NewMail 1")), 2);
+    // Where the slot's own number is free, it is the name, as before.
+    docs.doc_name[1] = u"/m/NewMail 2";
+    EXPECT_EQ(next_new_mail_name(docs), u"NewMail 3");
+    docs.doc_name[1] = u"NewMail 3";
+    EXPECT_EQ(next_new_mail_name(docs), u"NewMail 2");
+}
+
+TEST(DocTable, ATakenSlotStartsWithAnEmptyHeaderAndUnchanged) {
+    DocTable docs;
+    take_slot(docs, u"old");
+    docs.doc_to[1] = u"ID1";
+    docs.doc_sub[1] = u"s";
+    docs.doc_from[1] = u"f";
+    docs.doc_dirty[1] = 1;
+    docs.doc_encoding[1] = text_encoding::euc_jp;
+    free_slot(docs, 1);
+    ASSERT_EQ(take_slot(docs, u"NewMail 1"), 1);
+    EXPECT_EQ(docs.doc_to[1], u"");
+    EXPECT_EQ(docs.doc_sub[1], u"");
+    EXPECT_EQ(docs.doc_from[1], u"");
+    EXPECT_EQ(docs.doc_dirty[1], 0);
+    EXPECT_EQ(docs.doc_encoding[1], text_encoding::cp932);
+}
+
+TEST(DocTable, SlotNamedFindsAnotherOpenMailOfTheSameName) {
+    DocTable docs;
+    take_slot(docs, u"/m/a.txt");
+    take_slot(docs, u"/m/b.txt");
+    EXPECT_EQ(slot_named(docs, u"/m/b.txt"), 2);
+    EXPECT_EQ(slot_named(docs, u"/m/b.txt", 2), 0);
+    EXPECT_EQ(slot_named(docs, u"/m/A.txt"), 0);
+    free_slot(docs, 2);
+    EXPECT_EQ(slot_named(docs, u"/m/b.txt"), 0);  // beyond doc_count, though the name stays there
 }
 
 TEST(DocTable, HoldsTwelveMails) {

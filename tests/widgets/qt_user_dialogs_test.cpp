@@ -1,15 +1,22 @@
 // The program's real dialogs: message boxes in plain text with their buttons, and file dialogs
 // whose filter labels stay as given while "all files" lists every file.
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QFontDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
+
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "editor/file_commands.h"
 #include "state/app_state.h"
@@ -37,6 +44,8 @@ class qt_user_dialogs_test : public QObject {
 private slots:
     void MessageBoxShowsPlainTextWithItsButtons();
     void FileDialogShowsTheLabelsAndAllFilesListsEveryFile();
+    void FileDialogOpensNoFileToListIt();
+    void FontDialogTakesATypedFractionAndOffersNoEffects();
 };
 
 void qt_user_dialogs_test::MessageBoxShowsPlainTextWithItsButtons() {
@@ -100,6 +109,80 @@ void qt_user_dialogs_test::FileDialogShowsTheLabelsAndAllFilesListsEveryFile() {
     QVERIFY(txt_hides_nodot);
     QVERIFY(all_lists_nodot);
     QVERIFY(all_lists_txt);
+}
+
+void qt_user_dialogs_test::FileDialogOpensNoFileToListIt() {
+    QTemporaryDir folder;
+    // A file whose name says nothing of its type, a FIFO that no one writes to (a read would
+    // wait for good), and an ordinary text.
+    for (const char* name : {"data", "mail.txt"}) {
+        QFile f(folder.filePath(QLatin1String(name)));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4\n");
+    }
+    QVERIFY(mkfifo(QFile::encodeName(folder.filePath(QStringLiteral("pipe"))).constData(), 0600) == 0);
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(watch >= 0);
+    QVERIFY(inotify_add_watch(watch, QFile::encodeName(folder.path()).constData(), IN_OPEN) >= 0);
+    Settings settings;
+    settings.data_folder = folder.path().toStdU16String();
+    qt_user_dialogs dialogs;
+    bool listed = false;
+    QString data_type;
+    when_modal([&](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        QVERIFY(dialog);
+        dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))->setCurrentIndex(0);
+        emit dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))->activated(0);
+        auto* model = dialog->findChild<QFileSystemModel*>();
+        QVERIFY(model);
+        listed = QTest::qWaitFor([&] { return lists(dialog, QStringLiteral("pipe")) && lists(dialog, QStringLiteral("data")); }, 5000);
+        // The type column is filled in when the file's icon is; both come from the name alone.
+        const QModelIndex data = model->index(folder.filePath(QStringLiteral("data")));
+        QVERIFY(QTest::qWaitFor([&] { return !model->type(data).isEmpty(); }, 5000));
+        data_type = model->type(data);
+        dialog->reject();
+    });
+    QCOMPARE(dialogs.open_file_name(mail_file_request(settings)), std::optional<QString>());
+    QVERIFY(listed);
+    QCOMPARE(data_type, QStringLiteral("File"));
+    // Only the folder itself was opened, never a file in it.
+    char events[4096];
+    const ssize_t n = read(watch, events, sizeof events);
+    for (ssize_t at = 0; at < n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+        QVERIFY2(event->len == 0 || (event->mask & IN_ISDIR), event->name);
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+    close(watch);
+}
+
+void qt_user_dialogs_test::FontDialogTakesATypedFractionAndOffersNoEffects() {
+    qt_user_dialogs dialogs;
+    bool effects_shown = true;
+    when_modal([&](QWidget* w) {
+        auto* dialog = qobject_cast<QFontDialog*>(w);
+        QVERIFY(dialog);
+        effects_shown = false;
+        for (QCheckBox* box : dialog->findChildren<QCheckBox*>()) effects_shown |= box->isVisible();
+        QLineEdit* size_box = nullptr;
+        for (QLineEdit* edit : dialog->findChildren<QLineEdit*>())
+            if (!edit->isReadOnly() && edit->objectName().isEmpty()) size_box = edit;
+        QVERIFY(size_box);
+        size_box->selectAll();
+        QTest::keyClicks(size_box, QStringLiteral("10.5"));
+        QCOMPARE(size_box->text(), QStringLiteral("10.5"));
+        dialog->accept();
+    });
+    const font_choice seed{QStringLiteral("IPAGothic"), 9, false, false, true, true, 0x123456};
+    const std::optional<font_choice> chosen = dialogs.choose_font(seed);
+    QVERIFY(chosen);
+    QVERIFY(!effects_shown);
+    QCOMPARE(chosen->size, 10.5);
+    // Underline and strikethrough, not offered, come back as they went in.
+    QVERIFY(chosen->underline);
+    QVERIFY(chosen->strikethru);
+    QCOMPARE(chosen->color, colour(0x123456));
 }
 
 QTEST_MAIN(qt_user_dialogs_test)
