@@ -216,7 +216,14 @@ decoded_file decode_text_file(std::string_view bytes) {
         valid.push_back({text_encoding::euc_jp, std::move(*euc)});
 
     auto take = [](candidate& c) { return decoded_file{std::move(c.text), c.encoding}; };
-    if (valid.empty()) return {decode_cp932(bytes), text_encoding::cp932};
+    if (valid.empty()) {
+        // Valid in none: the reading that keeps the fewest bytes, as a UTF-8 text cut inside its
+        // last character wants; code page 932 on a tie.
+        std::u16string cp932_text, utf8_text;
+        const size_t cp932_kept = append_decoded_cp932(cp932_text, bytes);
+        if (decode_utf8(utf8_text, bytes, false) < cp932_kept) return {std::move(utf8_text), text_encoding::utf8};
+        return {std::move(cp932_text), text_encoding::cp932};
+    }
     if (valid.size() == 1) return take(valid.front());
 
     const std::string charset = detected_charset(bytes);

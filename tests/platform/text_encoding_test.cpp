@@ -31,7 +31,8 @@ TEST(TextEncoding, FilesReadInTheEncodingTheyAreIn) {
         {"sjis_short.txt", text_encoding::cp932, u"あい"},
         {"sjis_long.txt", text_encoding::cp932, long_text},
         {"sjis_bad_byte.txt", text_encoding::cp932, u"あ\xDC80い"},  // valid nowhere: its byte kept
-        {"latin1.txt", text_encoding::cp932, u"caf\xDCE9"},
+        {"latin1.txt", text_encoding::cp932, u"caf\xDCE9"},     // one byte kept either way
+        {"utf8_cut.txt", text_encoding::utf8, long_text + u"\xDCE3\xDC81"},  // cut inside "あ"
         {"utf8_short.txt", text_encoding::utf8, u"é"},
         {"utf8_long.txt", text_encoding::utf8, long_text},
         {"utf8_bom.txt", text_encoding::utf8, u"あい"},
