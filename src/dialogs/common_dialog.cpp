@@ -72,7 +72,7 @@ HeaderDialog::HeaderDialog(frame_services& frame) : form_dialog(frame, "common",
     const std::u16string shown = to_u16(combo1_->text());
     for (int k = 1; k <= book.addr_count; ++k)
         if (book.addr_id[k] == shown) show_fitted(label4_, to_qstring(book.addr_rel[k]));
-    for (int k = 1; k <= book.addr_count; ++k) combo1_->add_entry(to_qstring(book.addr_id[k]));
+    refill_list();
     text1_->setFocus();
 }
 
@@ -93,7 +93,11 @@ void HeaderDialog::ok() {
     DocTable& docs = state.doc_table;
     docs.doc_sub[d] = to_u16(text1_->text());
     docs.doc_from[d] = to_u16(text2_->text());
-    docs.doc_to[d] = upper_case_id(to_u16(combo1_->text()));
+    // A picked entry is the book's whole ID, also where the list shows only its start.
+    const int p = combo1_->picked();
+    const AddrBook& book = state.addr_book;
+    const bool whole = p >= 0 && p + 1 <= book.addr_count && combo1_->shows(p, book.addr_id[p + 1]);
+    docs.doc_to[d] = upper_case_id(whole ? std::u16string_view(book.addr_id[p + 1]) : to_u16(combo1_->text()));
     if (!combo1_->text().isEmpty() && !book_holds(state.addr_book, docs.doc_to[d])) ask_register_id(frame());
     close();
 }
@@ -111,18 +115,28 @@ void HeaderDialog::delete_id() {
     const AddrBook& book = frame().state().addr_book;
     // The list mirrors the book position by position; an entry that does not stand where the
     // book has it is never removed.
-    if (p < 0 || p >= combo1_->count() || p + 1 > book.addr_count ||
-        to_u16(combo1_->itemText(p)) != book.addr_id[p + 1] || !remove_addr_entry(frame().state(), p + 1)) {
+    if (p < 0 || p + 1 > book.addr_count || !combo1_->shows(p, book.addr_id[p + 1])) {
         dialogs.message(QStringLiteral("I cannot Delete This ID."), message_buttons::ok);
         return;
     }
-    combo1_->remove_entry(p);
+    // The book then holds what the file holds, whether or not the entry could go: the list
+    // follows it, with what another copy of the program changed meanwhile.
+    const io_status removed = remove_addr_entry(frame().state(), p + 1);
+    if (removed) combo1_->set_text(QString());
+    refill_list();
     label4_->clear();
+    if (!removed)
+        dialogs.message(QStringLiteral("I cannot Delete This ID.\n%1").arg(QString::fromStdString(removed.error)),
+                        message_buttons::ok);
 }
 
-void HeaderDialog::book_appended() {
+void HeaderDialog::book_appended() { refill_list(); }
+
+void HeaderDialog::refill_list() {
     const AddrBook& book = frame().state().addr_book;
-    for (int k = combo1_->count() + 1; k <= book.addr_count; ++k) combo1_->add_entry(to_qstring(book.addr_id[k]));
+    std::vector<std::u16string_view> ids;
+    for (int k = 1; k <= book.addr_count; ++k) ids.push_back(book.addr_id[k]);
+    combo1_->set_entries(ids);
 }
 
 HeaderDialog* show_common(frame_services& frame) {

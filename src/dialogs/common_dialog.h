@@ -31,6 +31,8 @@ public:
 
 private:
     void show_relationship(int picked);
+    // The list anew from the book.
+    void refill_list();
 
     QLineEdit* text1_ = nullptr;
     QLineEdit* text2_ = nullptr;

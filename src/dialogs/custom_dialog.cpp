@@ -138,7 +138,7 @@ void CustomizeDialog::ok() {
         switch_cd_on(f);
     else
         switch_cd_off(f);
-    save_settings_or_report(f);
+    save_settings_or_report(f, customize_lines);
     close();
 }
 

@@ -40,7 +40,7 @@ void font_command(frame_services& frame) {
     s.font_underline = flag_text(chosen->underline);
     s.font_strike = flag_text(chosen->strikethru);
     s.fore_color = chosen->color;
-    if (!save_settings_or_report(frame)) return;
+    if (!save_settings_or_report(frame, font_lines)) return;
 
     QFont font = settings_font(s, text1->control_font());
     font.setStrikeOut(truth_value(s.font_strike));
@@ -62,7 +62,7 @@ void back_color_command(frame_services& frame) {
     if (!editor) return;
     editor->text1()->set_back_color(*chosen);
     frame.state().settings.back_color = *chosen;
-    save_settings_or_report(frame);
+    save_settings_or_report(frame, back_color_lines);
 }
 
 void wall_color_command(frame_services& frame) {
@@ -70,7 +70,7 @@ void wall_color_command(frame_services& frame) {
     if (!chosen) return;
     frame.state().settings.wall_color = *chosen;
     frame.apply_wall_color();
-    save_settings_or_report(frame);
+    save_settings_or_report(frame, wall_color_lines);
 }
 
 }  // namespace qv

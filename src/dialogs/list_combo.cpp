@@ -2,6 +2,9 @@
 
 #include <QLineEdit>
 
+#include "text/list_entry.h"
+#include "widgets/qt_text.h"
+
 namespace qv {
 
 list_combo::list_combo(QWidget* parent, const char* name, const QRect& place) : QComboBox(parent) {
@@ -41,6 +44,22 @@ void list_combo::add_entry(const QString& text) {
         setCurrentIndex(-1);
         setEditText(shown);
     }
+}
+
+void list_combo::add_entry(std::u16string_view text) { add_entry(to_qstring(list_entry_text(text))); }
+
+bool list_combo::shows(int i, std::u16string_view text) const {
+    return i >= 0 && i < count() && to_u16(itemText(i)) == list_entry_text(text);
+}
+
+void list_combo::set_entries(const std::vector<std::u16string_view>& texts) {
+    const QString shown = currentText();
+    // NOTE: clear() empties the edit field of an editable combo too.
+    clear();
+    for (std::u16string_view t : texts) add_entry(t);
+    setCurrentIndex(-1);
+    setEditText(shown);
+    picked_ = -1;
 }
 
 void list_combo::remove_entry(int index) {

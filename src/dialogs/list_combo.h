@@ -4,6 +4,8 @@
 // completes what is typed nor adds it to the list, and shows every text as plain text.
 #include <QComboBox>
 #include <QRect>
+#include <string_view>
+#include <vector>
 
 namespace qv {
 
@@ -21,6 +23,12 @@ public:
 
     // Adds an item at the end; the edit field and the selected item stay as they are.
     void add_entry(const QString& text);
+    // As above, for a stored text: a long one shows only its start (list_entry_text).
+    void add_entry(std::u16string_view text);
+    // Whether item i shows the stored text (as add_entry showed it).
+    bool shows(int i, std::u16string_view text) const;
+    // Puts the list anew: the edit field stays, no item is selected afterwards.
+    void set_entries(const std::vector<std::u16string_view>& texts);
     // Removes the item; no item is selected afterwards and the edit field is emptied.
     void remove_entry(int index);
 

@@ -6,8 +6,8 @@
 
 namespace qv {
 
-bool save_settings_or_report(frame_services& frame) {
-    const io_status status = save_settings(frame.state());
+bool save_settings_or_report(frame_services& frame, settings_line_set lines) {
+    const io_status status = save_settings(frame.state(), lines);
     if (status) return true;
     frame.dialogs().message(
         QStringLiteral("Cannot write the settings file! The new settings hold until the program ends.\n%1")

@@ -55,10 +55,16 @@ StringsDialog::StringsDialog(frame_services& frame) : form_dialog(frame, "option
 
     // Load: the list mirrors the store; Paste is decided now, by whether any mail is open.
     const app_state& state = frame.state();
-    for (int k = 1; k <= state.hot_strings.hot_count; ++k)
-        combo1_->add_entry(to_qstring(state.hot_strings.hot_text[k]));
+    refill_list();
     paste_->setEnabled(state.doc_table.doc_count != 0);
     combo1_->setFocus();
+}
+
+void StringsDialog::refill_list() {
+    const HotStrings& store = frame().state().hot_strings;
+    std::vector<std::u16string_view> texts;
+    for (int k = 1; k <= store.hot_count; ++k) texts.push_back(store.hot_text[k]);
+    combo1_->set_entries(texts);
 }
 
 void StringsDialog::sign_up() {
@@ -68,14 +74,13 @@ void StringsDialog::sign_up() {
         frame().dialogs().message(QStringLiteral("Already Sign Uped!"), message_buttons::ok, message_icon::exclamation);
         return;
     }
+    // The store then holds what the file holds, signed up or not: the list follows it.
     const io_status added = append_hot_string(state, text);
-    if (!added) {
+    refill_list();
+    if (!added)
         frame().dialogs().message(
             QStringLiteral("I cannot Sign Up This String.\n%1").arg(QString::fromStdString(added.error)),
             message_buttons::ok, message_icon::exclamation);
-        return;
-    }
-    combo1_->add_entry(to_qstring(text));
 }
 
 void StringsDialog::delete_entry() {
@@ -83,17 +88,14 @@ void StringsDialog::delete_entry() {
     // just signed up names none. An empty entry, once picked, goes like any other.
     const int i = combo1_->picked();
     const HotStrings& store = frame().state().hot_strings;
-    if (i < 0 || i >= combo1_->count() || i + 1 > store.hot_count ||
-        to_u16(combo1_->itemText(i)) != store.hot_text[i + 1])
-        return;
+    if (i < 0 || i + 1 > store.hot_count || !combo1_->shows(i, store.hot_text[i + 1])) return;
     const io_status removed = remove_hot_string(frame().state(), i + 1);
-    if (!removed) {
+    if (removed) combo1_->set_text(QString());
+    refill_list();
+    if (!removed)
         frame().dialogs().message(
             QStringLiteral("I cannot Delete This String.\n%1").arg(QString::fromStdString(removed.error)),
             message_buttons::ok, message_icon::exclamation);
-        return;
-    }
-    combo1_->remove_entry(i);
 }
 
 void StringsDialog::paste() {
@@ -101,7 +103,12 @@ void StringsDialog::paste() {
     // is active, or every mail was closed) there is nowhere to paste, and the dialog stays.
     editor_window* editor = frame().current_editor();
     if (!editor) return;
-    editor->text1()->set_sel_text(expand_hot_string(to_u16(combo1_->text())));
+    // A picked entry is the store's whole text, also where the list shows only its start.
+    const int i = combo1_->picked();
+    const HotStrings& store = frame().state().hot_strings;
+    const bool whole = i >= 0 && i + 1 <= store.hot_count && combo1_->shows(i, store.hot_text[i + 1]);
+    editor->text1()->set_sel_text(expand_hot_string(whole ? std::u16string_view(store.hot_text[i + 1])
+                                                          : std::u16string_view(to_u16(combo1_->text()))));
     close();
 }
 

@@ -21,6 +21,8 @@ public:
     void paste();
 
 private:
+    // The list anew from the store.
+    void refill_list();
     list_combo* combo1_ = nullptr;
     QPushButton* paste_ = nullptr;
 };

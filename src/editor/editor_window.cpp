@@ -9,6 +9,7 @@
 #include "editor/text_control.h"
 #include "editor/virtual_keys.h"
 #include "formats/file_statements.h"
+#include "platform/files.h"
 #include "widgets/frame_services.h"
 #include "widgets/geometry.h"
 #include "widgets/qt_text.h"
@@ -64,14 +65,11 @@ void editor_window::activated() {
 }
 
 void editor_window::set_caption(const QString& caption) {
-    setWindowTitle(caption);
-    text1_->setAccessibleName(caption.isEmpty() ? QStringLiteral("Mail text") : caption);
-    if (QMdiSubWindow* sub = sub_window()) sub->setWindowTitle(caption);
-}
-
-QString editor_window::caption() const {
-    if (QMdiSubWindow* sub = sub_window()) return sub->windowTitle();
-    return windowTitle();
+    caption_ = caption;
+    const QString shown = to_qstring(shown_path_text(to_u16(caption)));
+    setWindowTitle(shown);
+    text1_->setAccessibleName(shown.isEmpty() ? QStringLiteral("Mail text") : shown);
+    if (QMdiSubWindow* sub = sub_window()) sub->setWindowTitle(shown);
 }
 
 QMdiSubWindow* editor_window::sub_window() const { return qobject_cast<QMdiSubWindow*>(parentWidget()); }

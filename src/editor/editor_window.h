@@ -30,8 +30,10 @@ public:
     void activated();
 
     // The caption is the window's only tie to its slot; the opening commands and Save set it.
+    // A path's bytes that are no UTF-8 show as U+FFFD in the title, while the caption keeps
+    // them, so that two such mails never share a caption.
     void set_caption(const QString& caption);
-    QString caption() const;
+    QString caption() const { return caption_; }
 
     QMdiSubWindow* sub_window() const;
 
@@ -51,6 +53,7 @@ private:
 
     frame_services& frame_;
     text_control* text1_ = nullptr;
+    QString caption_;
     bool closing_by_program_ = false;
 };
 

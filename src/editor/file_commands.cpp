@@ -23,7 +23,8 @@ bool ask(frame_services& frame, const char* question, message_icon icon) {
 }
 
 void report_write_failure(frame_services& frame, const QString& path, const io_status& status) {
-    frame.dialogs().message(QStringLiteral("Cannot write this file!\n%1\n%2").arg(path, QString::fromStdString(status.error)),
+    frame.dialogs().message(QStringLiteral("Cannot write this file!\n%1\n%2")
+                                .arg(to_qstring(shown_path_text(to_u16(path))), QString::fromStdString(status.error)),
                             message_buttons::ok, message_icon::exclamation);
 }
 
@@ -97,7 +98,10 @@ void file_commands::text_open() {
     const std::optional<QString> path = frame_.dialogs().open_file_name(mail_file_request(frame_.state().settings));
     if (!path || show_if_open(*path)) return;
     decoded_file file;
-    if (!text_control::read_plain_file(to_u16(*path), file)) return;
+    if (const io_status read = text_control::read_plain_file(to_u16(*path), file); !read) {
+        report_read_failure(frame_, *path, read);
+        return;
+    }
     editor_window* editor = frame_.create_editor();
     DocTable& docs = frame_.state().doc_table;
     docs.doc_encoding[take_slot(docs, to_u16(*path))] = file.encoding;

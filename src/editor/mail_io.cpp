@@ -82,9 +82,12 @@ editor_window* read_mail(frame_services& frame, const QString& path) {
     for (int i = 1; i <= 20000; ++i) pause = i;
     (void)pause;
     std::string bytes;
-    const bool read = read_file(to_path(to_u16(path)), bytes).ok;
+    const io_status read = read_file(to_path(to_u16(path)), bytes);
     frame.set_status_text(1, QString());
-    if (!read) return nullptr;
+    if (!read) {
+        report_read_failure(frame, path, read);
+        return nullptr;
+    }
 
     const decoded_file file = decode_text_file(bytes);
     const ParsedMail mail = parse_mail(file.text);
@@ -99,6 +102,13 @@ editor_window* read_mail(frame_services& frame, const QString& path) {
     editor->mark_unchanged();
     show_read_as(frame, file.encoding);
     return editor;
+}
+
+void report_read_failure(frame_services& frame, const QString& path, const io_status& status) {
+    if (!something_at(to_path(to_u16(path)))) return;
+    frame.dialogs().message(QStringLiteral("Cannot read this file!\n%1\n%2")
+                                .arg(to_qstring(shown_path_text(to_u16(path))), QString::fromStdString(status.error)),
+                            message_buttons::ok, message_icon::exclamation);
 }
 
 }  // namespace qv

@@ -32,9 +32,14 @@ bool accept_unwritable(frame_services& frame);
 void show_read_as(frame_services& frame, text_encoding encoding);
 
 // Reads the file at path, in the encoding it is in, into a new editor window and a new slot
-// named path, as a mail when it is one and as plain text otherwise. Nothing is made, and nothing is left in the status bar,
-// when the file cannot be read. The caller has checked that a slot is free, and sets the
-// caption.
+// named path, as a mail when it is one and as plain text otherwise. Nothing is made, and
+// nothing is left in the status bar, when the file cannot be read; a file that is there but
+// is refused (no regular file, too large, no permission) is reported. The caller has checked
+// that a slot is free, and sets the caption.
 editor_window* read_mail(frame_services& frame, const QString& path);
+
+// Tells the user why a file that stands at path could not be read; a missing file, as a
+// mistyped name, passes silently.
+void report_read_failure(frame_services& frame, const QString& path, const io_status& status);
 
 }  // namespace qv

@@ -1,6 +1,7 @@
 #include "formats/addr_book_file.h"
 
 #include "formats/file_statements.h"
+#include "formats/support_change.h"
 #include "platform/cp932.h"
 #include "platform/support_dir.h"
 
@@ -52,7 +53,8 @@ AddrBook read_addr_book(std::string_view bytes) {
 
 void load_addr_book(AddrBook& book, const std::filesystem::path& path) {
     std::string bytes;
-    // A file that exists but cannot be read is left as it is, and the book starts empty.
+    // A file that exists but cannot be read is left as it is, and the book starts empty; every
+    // change reads it again and is refused while it stays so.
     if (!read_or_create_empty(path, bytes)) bytes.clear();
     book = read_addr_book(bytes);
 }
@@ -69,19 +71,24 @@ std::string addr_book_bytes(const AddrBook& book) {
 
 io_status append_addr_entry(AddrBook& book, const std::filesystem::path& path, std::u16string_view id,
                             std::u16string_view rel) {
-    if (book.addr_count >= max_addr_entries) return io_status::failure("The address book is full (512 IDs).");
     for (std::u16string_view value : {id, rel})
         if (std::string why = value_problem(value); !why.empty()) return io_status::failure(why);
-
-    AddrBook grown = book;
-    ++grown.addr_count;
-    grown.addr_id[grown.addr_count] = id;
-    grown.addr_rel[grown.addr_count] = rel;
-    // Unread lines stay at the end of the file, so with any of them the file is rewritten.
-    io_status written = book.unread_lines.empty() ? append_line(path, encode_cp932(record_text(id, rel)))
-                                                  : write_file_atomic(path, addr_book_bytes(grown));
-    if (written) book = std::move(grown);
-    return written;
+    return change_support_file(path, [&](std::string_view bytes) {
+        AddrBook now = read_addr_book(bytes);
+        if (now.addr_count >= max_addr_entries) {
+            book = std::move(now);
+            return io_status::failure("The address book is full (512 IDs).");
+        }
+        AddrBook grown = now;
+        ++grown.addr_count;
+        grown.addr_id[grown.addr_count] = id;
+        grown.addr_rel[grown.addr_count] = rel;
+        // Unread lines stay at the end of the file, so with any of them the file is rewritten.
+        io_status written = now.unread_lines.empty() ? append_line(path, encode_cp932(record_text(id, rel)))
+                                                     : write_file_atomic(path, addr_book_bytes(grown));
+        book = written ? std::move(grown) : std::move(now);
+        return written;
+    });
 }
 
 io_status append_addr_entry(app_state& state, std::u16string_view id, std::u16string_view rel) {
@@ -90,17 +97,28 @@ io_status append_addr_entry(app_state& state, std::u16string_view id, std::u16st
 
 io_status remove_addr_entry(AddrBook& book, const std::filesystem::path& path, int k) {
     if (k < 1 || k > book.addr_count) return io_status::failure("No such entry in the address book.");
-    AddrBook shrunk = book;
-    for (int i = k; i < shrunk.addr_count; ++i) {
-        shrunk.addr_id[i] = std::move(shrunk.addr_id[i + 1]);
-        shrunk.addr_rel[i] = std::move(shrunk.addr_rel[i + 1]);
-    }
-    shrunk.addr_id[shrunk.addr_count].clear();
-    shrunk.addr_rel[shrunk.addr_count].clear();
-    --shrunk.addr_count;
-    io_status written = write_file_atomic(path, addr_book_bytes(shrunk));
-    if (written) book = std::move(shrunk);
-    return written;
+    const std::u16string id = book.addr_id[k], rel = book.addr_rel[k];
+    return change_support_file(path, [&](std::string_view bytes) {
+        AddrBook now = read_addr_book(bytes);
+        const int j = picked_in_file(
+            k, book.addr_count, [&](int i) { return book.addr_id[i] == id && book.addr_rel[i] == rel; },
+            now.addr_count, [&](int i) { return now.addr_id[i] == id && now.addr_rel[i] == rel; });
+        if (j == 0) {
+            book = std::move(now);
+            return io_status::failure("This entry is no longer in the address book.");
+        }
+        AddrBook shrunk = now;
+        for (int i = j; i < shrunk.addr_count; ++i) {
+            shrunk.addr_id[i] = std::move(shrunk.addr_id[i + 1]);
+            shrunk.addr_rel[i] = std::move(shrunk.addr_rel[i + 1]);
+        }
+        shrunk.addr_id[shrunk.addr_count].clear();
+        shrunk.addr_rel[shrunk.addr_count].clear();
+        --shrunk.addr_count;
+        io_status written = write_file_atomic(path, addr_book_bytes(shrunk));
+        book = written ? std::move(shrunk) : std::move(now);
+        return written;
+    });
 }
 
 io_status remove_addr_entry(app_state& state, int k) { return remove_addr_entry(state.addr_book, book_path(), k); }

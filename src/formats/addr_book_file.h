@@ -20,14 +20,19 @@ AddrBook read_addr_book(std::string_view bytes);
 void load_addr_book(AddrBook& book, const std::filesystem::path& path);
 void load_addr_book(app_state& state);
 
-// Adds the entry at the end of the book and of the file. Refused (nothing changed) when the
+// Every change is made over the file as it is now, under the support folder's lock, and the
+// book then holds what the file holds (also when the change is refused or fails), so that
+// entries another writer added or removed meanwhile are neither lost nor brought back. A file
+// that exists but cannot be read refuses every change and keeps its bytes.
+
+// Adds the entry at the end of the file, and so of the book. Refused (nothing changed) when the
 // book is full or when the record format cannot carry the texts faithfully.
 io_status append_addr_entry(AddrBook& book, const std::filesystem::path& path, std::u16string_view id,
                             std::u16string_view rel);
 io_status append_addr_entry(app_state& state, std::u16string_view id, std::u16string_view rel);
 
-// Removes entry k (1-based) and rewrites the file. When the rewrite fails the book keeps the
-// entry, so the book and the file still agree.
+// Removes the entry that stands at k (1-based) in the book, found in the file by its ID and
+// relationship, and rewrites the file; refused when the file no longer holds that entry.
 io_status remove_addr_entry(AddrBook& book, const std::filesystem::path& path, int k);
 io_status remove_addr_entry(app_state& state, int k);
 

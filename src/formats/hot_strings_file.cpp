@@ -1,8 +1,10 @@
 #include "formats/hot_strings_file.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "formats/file_statements.h"
+#include "formats/support_change.h"
 #include "platform/cp932.h"
 #include "platform/support_dir.h"
 
@@ -22,13 +24,18 @@ std::vector<std::u16string> fields_of_line(std::u16string_view line) {
 
 }  // namespace
 
-HotStrings read_hot_strings(std::string_view bytes) {
+HotStrings read_hot_strings(std::string_view bytes, const std::vector<std::u16string>& whole_this_run) {
     HotStrings store;
+    store.whole_this_run = whole_this_run;
     bool full = false;
     for (std::string_view raw : byte_lines(bytes)) {
         std::optional<std::u16string> line = full ? std::nullopt : decode_cp932_strict(raw);
         if (line) {
-            std::vector<std::u16string> fields = fields_of_line(*line);
+            std::vector<std::u16string> fields;
+            if (std::find(whole_this_run.begin(), whole_this_run.end(), *line) != whole_this_run.end())
+                fields.push_back(*line);
+            else
+                fields = fields_of_line(*line);
             if (store.hot_count + fields.size() <= max_hot_strings) {
                 for (std::u16string& f : fields) store.hot_text[++store.hot_count] = std::move(f);
                 continue;
@@ -42,7 +49,8 @@ HotStrings read_hot_strings(std::string_view bytes) {
 
 void load_hot_strings(HotStrings& store, const std::filesystem::path& path) {
     std::string bytes;
-    // A file that exists but cannot be read is left as it is, and the store starts empty.
+    // A file that exists but cannot be read is left as it is, and the store starts empty; every
+    // change reads it again and is refused while it stays so.
     if (!read_or_create_empty(path, bytes)) bytes.clear();
     store = read_hot_strings(bytes);
 }
@@ -58,20 +66,44 @@ std::string hot_strings_bytes(const HotStrings& store) {
 }
 
 io_status append_hot_string(HotStrings& store, const std::filesystem::path& path, std::u16string_view text) {
-    if (store.hot_count >= max_hot_strings) return io_status::failure("The list of fixed strings is full (512).");
     if (text.find_first_of(u"\r\n") != std::u16string_view::npos)
         return io_status::failure("A fixed string cannot hold a line break.");
     // The file is code page 932: a character it lacks would come back as "?" at the next start.
     if (!fits_cp932(text)) return io_status::failure("A fixed string cannot hold a character that code page 932 lacks.");
-
-    HotStrings grown = store;
-    grown.hot_text[++grown.hot_count] = text;
-    std::u16string line;
-    put_text_line(line, text);
-    io_status written = store.unread_lines.empty() ? append_line(path, encode_cp932(line))
-                                                   : write_file_atomic(path, hot_strings_bytes(grown));
-    if (written) store = std::move(grown);
-    return written;
+    return change_support_file(path, [&](std::string_view bytes) {
+        HotStrings now = read_hot_strings(bytes, store.whole_this_run);
+        if (now.hot_count >= max_hot_strings) {
+            store = std::move(now);
+            return io_status::failure("The list of fixed strings is full (512).");
+        }
+        std::u16string line;
+        put_text_line(line, text);
+        const std::string encoded = encode_cp932(line);
+        // Unread lines stay at the end of the file, so with any of them the file is rewritten.
+        std::string after;
+        io_status written;
+        if (now.unread_lines.empty()) {
+            after = bytes;
+            if (!after.empty() && after.back() != '\n' && after.back() != '\r') after += "\r\n";
+            after += encoded;
+            written = append_line(path, encoded);
+        } else {
+            HotStrings grown = now;
+            grown.hot_text[++grown.hot_count] = text;
+            after = hot_strings_bytes(grown);
+            written = write_file_atomic(path, after);
+        }
+        if (!written) {
+            store = std::move(now);
+            return written;
+        }
+        // The store holds what the file now reads as, except that a text signed up in this run
+        // stays one entry until the program ends, even where its line reads as other fields.
+        std::vector<std::u16string> whole = store.whole_this_run;
+        if (fields_of_line(text) != std::vector<std::u16string>{std::u16string(text)}) whole.emplace_back(text);
+        store = read_hot_strings(after, whole);
+        return written;
+    });
 }
 
 io_status append_hot_string(app_state& state, std::u16string_view text) {
@@ -80,12 +112,24 @@ io_status append_hot_string(app_state& state, std::u16string_view text) {
 
 io_status remove_hot_string(HotStrings& store, const std::filesystem::path& path, int k) {
     if (k < 1 || k > store.hot_count) return io_status::failure("No such fixed string.");
-    HotStrings shrunk = store;
-    for (int i = k; i < shrunk.hot_count; ++i) shrunk.hot_text[i] = std::move(shrunk.hot_text[i + 1]);
-    shrunk.hot_text[shrunk.hot_count--].clear();
-    io_status written = write_file_atomic(path, hot_strings_bytes(shrunk));
-    if (written) store = std::move(shrunk);
-    return written;
+    const std::u16string text = store.hot_text[k];
+    return change_support_file(path, [&](std::string_view bytes) {
+        HotStrings now = read_hot_strings(bytes, store.whole_this_run);
+        const int j = picked_in_file(
+            k, store.hot_count, [&](int i) { return store.hot_text[i] == text; }, now.hot_count,
+            [&](int i) { return now.hot_text[i] == text; });
+        if (j == 0) {
+            store = std::move(now);
+            return io_status::failure("This fixed string is no longer in the file.");
+        }
+        HotStrings shrunk = now;
+        for (int i = j; i < shrunk.hot_count; ++i) shrunk.hot_text[i] = std::move(shrunk.hot_text[i + 1]);
+        shrunk.hot_text[shrunk.hot_count--].clear();
+        const std::string written_bytes = hot_strings_bytes(shrunk);
+        io_status written = write_file_atomic(path, written_bytes);
+        store = written ? read_hot_strings(written_bytes, store.whole_this_run) : std::move(now);
+        return written;
+    });
 }
 
 io_status remove_hot_string(app_state& state, int k) { return remove_hot_string(state.hot_strings, store_path(), k); }

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "formats/file_statements.h"
+#include "platform/file_lock.h"
 #include "platform/cp932.h"
 #include "platform/support_dir.h"
 
@@ -58,22 +60,30 @@ std::u16string fresh_settings_text(std::u16string_view windows_dir) {
     return out;
 }
 
+std::u16string settings_line(const Settings& s, int n) {
+    std::u16string out;
+    switch (n) {
+        case 1: put_text_line(out, number_text(s.line_width)); break;
+        case 2: put_text_line(out, s.footer); break;
+        case 3: put_text_line(out, s.data_folder); break;
+        case 4: put_text_line(out, s.font_name); break;
+        case 5: put_number_line(out, s.font_size); break;
+        case 6: put_text_line(out, s.font_bold); break;
+        case 7: put_text_line(out, s.font_italic); break;
+        case 8: put_text_line(out, s.font_underline); break;
+        case 9: put_text_line(out, s.font_strike); break;
+        case 10: put_number_line(out, s.fore_color); break;
+        case 11: put_number_line(out, s.back_color); break;
+        case 12: put_number_line(out, s.line_count_on); break;
+        case 13: put_number_line(out, s.wall_color); break;
+        case 14: put_number_line(out, s.cd_on); break;
+    }
+    return out;
+}
+
 std::u16string settings_text(const Settings& s) {
     std::u16string out;
-    put_text_line(out, number_text(s.line_width));
-    put_text_line(out, s.footer);
-    put_text_line(out, s.data_folder);
-    put_text_line(out, s.font_name);
-    put_number_line(out, s.font_size);
-    put_text_line(out, s.font_bold);
-    put_text_line(out, s.font_italic);
-    put_text_line(out, s.font_underline);
-    put_text_line(out, s.font_strike);
-    put_number_line(out, s.fore_color);
-    put_number_line(out, s.back_color);
-    put_number_line(out, s.line_count_on);
-    put_number_line(out, s.wall_color);
-    put_number_line(out, s.cd_on);
+    for (int n = 1; n <= settings_line_count; ++n) out += settings_line(s, n);
     return out;
 }
 
@@ -114,24 +124,89 @@ std::optional<Settings> parse_settings(std::u16string_view text) {
     return s;
 }
 
+namespace {
+
+// The file's lines with their own line ends, so that a line kept is kept byte for byte.
+std::vector<std::string_view> lines_with_ends(std::string_view bytes) {
+    std::vector<std::string_view> lines;
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t end = bytes.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) end = bytes.size();
+        else if (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n') end += 2;
+        else ++end;
+        lines.push_back(bytes.substr(start, end - start));
+        start = end;
+    }
+    return lines;
+}
+
+std::filesystem::path broken_copy_path(const std::filesystem::path& path) {
+    std::filesystem::path copy = path;
+    copy += ".broken";
+    return copy;
+}
+
+}  // namespace
+
 void load_settings(app_state& state) {
     const std::u16string dir = windows_dir();
     const std::filesystem::path path = settings_path(dir);
+    state.settings = default_settings(dir);
     std::string bytes;
     if (read_file(path, bytes)) {
         if (auto s = parse_settings(decode_cp932(bytes))) {
             state.settings = *s;
             return;
         }
+    } else if (something_at(path)) {
+        // A file that is there but cannot be read (no permission, not a regular file) is the
+        // user's still: it is left alone, and the defaults serve this run.
+        return;
     }
     // A fresh file that cannot be written (a read-only folder) is no reason to stop: the
-    // defaults serve this run.
-    write_file_atomic(path, encode_cp932(fresh_settings_text(dir)));
-    state.settings = default_settings(dir);
+    // defaults serve this run. A missing file is made only where still nothing stands, so a
+    // file another copy saved meanwhile is never replaced.
+    const std::string fresh = encode_cp932(fresh_settings_text(dir));
+    if (!something_at(path)) {
+        write_new_file(path, fresh);
+        return;
+    }
+    file_lock lock(support_lock_for(path));
+    if (!lock.status()) return;
+    // Read again under the lock: another copy may have written a good file meanwhile.
+    std::string now;
+    if (!read_file(path, now) || parse_settings(decode_cp932(now))) return;
+    // The broken file's bytes are kept beside it first, so the user's settings can be recovered;
+    // when even that copy cannot be written, the broken file stays as it is.
+    if (!write_file_atomic(broken_copy_path(path), now)) return;
+    write_file_atomic(path, fresh);
 }
 
-io_status save_settings(const app_state& state) {
-    return write_file_atomic(settings_path(windows_dir()), encode_cp932(settings_text(state.settings)));
+io_status save_settings(const app_state& state, settings_line_set lines) {
+    const std::filesystem::path path = settings_path(windows_dir());
+    file_lock lock(support_lock_for(path));
+    if (!lock.status()) return lock.status();
+    std::string bytes;
+    if (io_status read = read_file(path, bytes); !read && something_at(path))
+        return io_status::failure(read.error + "\nThe file is left as it is.");
+    const std::vector<std::string_view> old = lines_with_ends(bytes);
+    // Over a file of all fourteen lines only the lines the command sets change; a file that is
+    // missing or too short is written whole from memory. Lines after the fourteenth are dropped.
+    const bool whole = old.size() < static_cast<size_t>(settings_line_count);
+    std::string out;
+    for (int n = 1; n <= settings_line_count; ++n) {
+        if (whole || lines.test(static_cast<size_t>(n))) {
+            out += encode_cp932(settings_line(state.settings, n));
+        } else {
+            std::string_view line = old[static_cast<size_t>(n - 1)];
+            out += line;
+            if (!line.ends_with('\n') && !line.ends_with('\r')) out += "\r\n";
+        }
+    }
+    return write_file_atomic(path, out);
 }
+
+io_status save_settings(const app_state& state) { return save_settings(state, all_settings_lines); }
 
 }  // namespace qv

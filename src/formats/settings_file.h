@@ -1,5 +1,6 @@
 #pragma once
 // The settings file "quondelvane.ini": fourteen lines, one value each.
+#include <bitset>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,16 +19,34 @@ Settings default_settings(std::u16string_view windows_dir);
 // flags and the workspace colour, and the next start reads it.
 std::u16string fresh_settings_text(std::u16string_view windows_dir);
 
+inline constexpr int settings_line_count = 14;
+
+// Line n (1 to 14) of the file, CR LF included, as save_settings writes it.
+std::u16string settings_line(const Settings& s, int n);
 // The file as save_settings writes it.
 std::u16string settings_text(const Settings& s);
+
+// The lines of the file that one command sets, by their number (bit n for line n).
+using settings_line_set = std::bitset<settings_line_count + 1>;
+inline constexpr settings_line_set customize_lines{(1u << 1) | (1u << 2) | (1u << 3) | (1u << 12) | (1u << 14)};
+inline constexpr settings_line_set font_lines{0x7F0u};  // lines 4 to 10: the font and the text colour
+inline constexpr settings_line_set back_color_lines{1u << 11};
+inline constexpr settings_line_set wall_color_lines{1u << 13};
+inline constexpr settings_line_set all_settings_lines{0x7FFEu};
 
 // Nothing when the text ends before the fourteenth field or a number does not fit its field.
 std::optional<Settings> parse_settings(std::u16string_view text);
 
-// Fills the settings from the file, or writes a fresh file and takes the defaults.
+// Fills the settings from the file, or takes the defaults. A missing file is written fresh; a
+// broken one too, once its bytes are kept beside it as "quondelvane.ini.broken" (the newest
+// only). A file that is there but cannot be read is left alone.
 void load_settings(app_state& state);
 
-// Writes all fourteen settings; memory is never changed here.
-io_status save_settings(const app_state& state);
+// Writes the given lines from memory over the file as it is now, under the support folder's
+// lock: the other lines keep what the file holds, whoever wrote them. A file that is missing or
+// shorter than fourteen lines is written whole; one that is there but cannot be read is not
+// written at all. Memory is never changed here.
+io_status save_settings(const app_state& state, settings_line_set lines);
+io_status save_settings(const app_state& state);  // every line
 
 }  // namespace qv

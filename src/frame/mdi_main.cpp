@@ -129,9 +129,10 @@ editor_window* MDImain::current_editor() const {
 }
 
 int MDImain::current_doc() const {
-    QMdiSubWindow* sub = workspace_->currentSubWindow();
-    if (!sub) return 0;
-    return active_doc(state_.doc_table, to_u16(sub->windowTitle()));
+    // The editor's caption, not the shown title: that one may have lost bytes of a path.
+    const editor_window* editor = current_editor();
+    if (!editor) return 0;
+    return active_doc(state_.doc_table, to_u16(editor->caption()));
 }
 
 QList<editor_window*> MDImain::editor_windows() const {

@@ -1,12 +1,18 @@
 #include "platform/files.h"
 
+#include "platform/text_encoding.h"
+
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <random>
 
 namespace qv {
 namespace {
@@ -14,6 +20,15 @@ namespace {
 std::string why(const std::string& what, const std::filesystem::path& path, int err) {
     return what + " " + path.string() + ": " + std::strerror(err);
 }
+
+std::string why(const std::string& what, const std::filesystem::path& path, const char* reason) {
+    return what + " " + path.string() + ": " + reason;
+}
+
+constexpr const char* not_regular = "it is not a regular file";
+constexpr const char* read_only = "it is read-only";
+
+std::string too_large() { return "it is larger than " + std::to_string(max_file_bytes >> 20) + " MB"; }
 
 // Writes all bytes, going on after short writes and interrupted calls.
 bool write_all(int fd, std::string_view bytes) {
@@ -31,6 +46,31 @@ bool write_all(int fd, std::string_view bytes) {
     return true;
 }
 
+// Copies the whole content of one file over the start of another, then cuts the second to
+// that length and syncs it.
+bool copy_content(int from, int to) {
+    std::string buf(1 << 20, '\0');
+    off_t at = 0;
+    for (;;) {
+        ssize_t n = ::pread(from, buf.data(), buf.size(), at);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) break;
+        for (ssize_t done = 0; done < n;) {
+            ssize_t w = ::pwrite(to, buf.data() + done, static_cast<size_t>(n - done), at + done);
+            if (w < 0) {
+                if (errno == EINTR) continue;
+                return false;
+            }
+            done += w;
+        }
+        at += n;
+    }
+    return ::ftruncate(to, at) == 0 && ::fsync(to) == 0;
+}
+
 // The file a write must really replace: a symbolic link is followed to its target, so the
 // link stays a link.
 std::filesystem::path write_target(const std::filesystem::path& path) {
@@ -45,16 +85,83 @@ std::filesystem::path write_target(const std::filesystem::path& path) {
     return target;
 }
 
+// Why nothing may be written to what stands at the target (st from stat); empty when it may.
+const char* refusal(const struct stat& st, const std::filesystem::path& target) {
+    if (!S_ISREG(st.st_mode)) return not_regular;
+    // A file without any write permission is read-only to root as well: its owner said so.
+    if ((st.st_mode & 0222) == 0 || ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return read_only;
+    return nullptr;
+}
+
+// Named temporaries are ".NAME.qv-" and six letters or digits; a backup of the old bytes,
+// ".NAME.qv-old-XXXXXX", never matches.
+constexpr std::string_view temp_mark = ".qv-";
+constexpr size_t temp_suffix = 6;
+
+std::string temp_prefix(const std::filesystem::path& target) {
+    // Appended piece by piece: GCC 12 warns wrongly (-Wrestrict) on "." + name + "..." here.
+    std::string name = ".";
+    name += target.filename().native();
+    name += temp_mark;
+    return name;
+}
+
+bool is_temp_name(std::string_view name, std::string_view prefix) {
+    if (name.size() != prefix.size() + temp_suffix || !name.starts_with(prefix)) return false;
+    for (char c : name.substr(prefix.size()))
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+std::string random_suffix() {
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static std::mt19937_64 gen{std::random_device{}() ^ static_cast<uint64_t>(::getpid())};
+    std::string s(temp_suffix, 'x');
+    for (char& c : s) c = letters[gen() % (sizeof letters - 1)];
+    return s;
+}
+
+// A named temporary of an earlier write of the same target, left by a process that was killed
+// between naming it and renaming it: ours (same owner), and no living writer holds its lock.
+void remove_stale_temporaries(const std::filesystem::path& folder, const std::filesystem::path& target) {
+    const std::string prefix = temp_prefix(target);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    const int dfd = ::dirfd(dir);
+    while (const dirent* e = ::readdir(dir)) {
+        if (!is_temp_name(e->d_name, prefix)) continue;
+        int fd = ::openat(dfd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st {}, again {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstatat(dfd, e->d_name, &again, AT_SYMLINK_NOFOLLOW) == 0 &&
+            again.st_ino == st.st_ino && again.st_dev == st.st_dev)
+            ::unlinkat(dfd, e->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
 }  // namespace
 
 io_status read_file(const std::filesystem::path& path, std::string& bytes) {
     bytes.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK, opening a FIFO waits for a writer, for ever.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return io_status::failure(why("Cannot open", path, errno));
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
+        int err = errno;
         ::close(fd);
-        return io_status::failure(why("Cannot read", path, EISDIR));
+        return io_status::failure(why("Cannot read", path, err));
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return io_status::failure(why("Cannot read", path, S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : not_regular));
+    }
+    if (static_cast<std::uintmax_t>(st.st_size) > max_file_bytes) {
+        ::close(fd);
+        return io_status::failure(why("Cannot read", path, too_large().c_str()));
     }
     if (st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
     char buf[1 << 16];
@@ -69,6 +176,13 @@ io_status read_file(const std::filesystem::path& path, std::string& bytes) {
             return io_status::failure(why("Cannot read", path, err));
         }
         bytes.append(buf, static_cast<size_t>(n));
+        // A file that grows while it is read is held to the same limit.
+        if (bytes.size() > max_file_bytes) {
+            ::close(fd);
+            bytes.clear();
+            bytes.shrink_to_fit();
+            return io_status::failure(why("Cannot read", path, too_large().c_str()));
+        }
     }
     ::close(fd);
     return {};
@@ -79,22 +193,19 @@ atomic_file::atomic_file(const std::filesystem::path& path) : target_(write_targ
     if (folder_.empty()) folder_ = ".";
 
     struct stat old {};
-    bool had_file = ::stat(target_.c_str(), &old) == 0;
+    const bool had_file = ::stat(target_.c_str(), &old) == 0;
     if (had_file && S_ISDIR(old.st_mode)) {
-        err_ = EISDIR;
+        fail(EISDIR);
         return;
     }
-
-    // Appended piece by piece: GCC 12 warns wrongly (-Wrestrict) on "." + name + "..." here.
-    std::string name = ".";
-    name += target_.filename().string();
-    name += ".XXXXXX";
-    tmp_ = (folder_ / name).string();
-    fd_ = ::mkstemp(tmp_.data());
-    if (fd_ < 0) {
-        err_ = errno;
-        tmp_.clear();
-        return;
+    if (had_file) {
+        if (const char* reason = refusal(old, target_)) {
+            fail(reason);
+            return;
+        }
+        // A rename would give the name a new inode: other links would keep the old content,
+        // and the file would pass to whoever writes it.
+        in_place_ = old.st_nlink > 1 || old.st_uid != ::geteuid() || old.st_gid != ::getegid();
     }
 
     mode_t mode;
@@ -105,7 +216,23 @@ atomic_file::atomic_file(const std::filesystem::path& path) : target_(write_targ
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    if (::fchmod(fd_, mode) != 0 && had_file) err_ = errno;
+
+    remove_stale_temporaries(folder_, target_);
+    // NOTE: an unnamed temporary is freed by the kernel when the process dies, even by kill -9;
+    // it gets a name only for the rename.
+    fd_ = ::open(folder_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd_ < 0) {
+        tmp_ = (folder_ / (temp_prefix(target_) + "XXXXXX")).native();
+        fd_ = ::mkstemp(tmp_.data());
+        if (fd_ < 0) {
+            tmp_.clear();
+            fail(errno);
+            return;
+        }
+        // Held until the process ends: a writer that still lives keeps its temporary.
+        ::flock(fd_, LOCK_EX | LOCK_NB);
+    }
+    if (::fchmod(fd_, mode) != 0 && had_file) fail(errno);
 }
 
 atomic_file::~atomic_file() {
@@ -113,29 +240,110 @@ atomic_file::~atomic_file() {
     if (!tmp_.empty()) ::unlink(tmp_.c_str());
 }
 
-io_status atomic_file::failure() const { return io_status::failure(why("Cannot write", target_, err_)); }
+io_status atomic_file::fail(int err) { return fail(std::strerror(err)); }
 
-io_status atomic_file::write(std::string_view bytes) {
-    if (err_ == 0 && fd_ < 0) err_ = EBADF;  // written after commit
-    if (err_ == 0 && !write_all(fd_, bytes)) err_ = errno;
-    return err_ == 0 ? io_status{} : failure();
+io_status atomic_file::fail(std::string reason) {
+    if (status_) status_ = io_status::failure(why("Cannot write", target_, reason.c_str()));
+    return status_;
 }
 
-io_status atomic_file::commit() {
-    if (err_ == 0 && fd_ < 0) err_ = EBADF;
-    if (err_ == 0 && ::fsync(fd_) != 0) err_ = errno;
-    if (fd_ >= 0 && ::close(fd_) != 0 && err_ == 0) err_ = errno;
-    fd_ = -1;
-    if (err_ == 0 && ::rename(tmp_.c_str(), target_.c_str()) != 0) err_ = errno;
-    if (err_ != 0) return failure();  // the destructor takes the temporary file away
+io_status atomic_file::write(std::string_view bytes) {
+    if (status_ && fd_ < 0) fail(EBADF);  // written after commit
+    if (status_ && !write_all(fd_, bytes)) fail(errno);
+    return status_;
+}
+
+io_status atomic_file::replace_by_rename() {
+    if (tmp_.empty()) {
+        // The unnamed file gets a name beside the target, then the rename moves it over.
+        const std::string proc = "/proc/self/fd/" + std::to_string(fd_);
+        for (int tries = 0; tries < 100 && tmp_.empty(); ++tries) {
+            std::string name = (folder_ / (temp_prefix(target_) + random_suffix())).native();
+            if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+                tmp_ = std::move(name);
+            else if (errno != EEXIST)
+                return fail(errno);
+        }
+        if (tmp_.empty()) return fail(EEXIST);
+        ::flock(fd_, LOCK_EX | LOCK_NB);
+    }
+    if (::rename(tmp_.c_str(), target_.c_str()) != 0) return fail(errno);  // the destructor removes it
     tmp_.clear();
+    return status_;
+}
+
+io_status atomic_file::replace_in_place() {
+    int out = ::open(target_.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (out < 0) return fail(errno);
+    struct stat st {};
+    if (::fstat(out, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(out);
+        return fail(not_regular);
+    }
+    // The old bytes stay whole beside the file until the new ones are all in it.
+    std::string backup = (folder_ / (temp_prefix(target_) + "old-XXXXXX")).native();
+    int keep = ::mkstemp(backup.data());
+    if (keep < 0) {
+        int err = errno;
+        ::close(out);
+        return fail(err);
+    }
+    if (!copy_content(out, keep)) {
+        int err = errno;
+        ::close(keep);
+        ::unlink(backup.c_str());
+        ::close(out);
+        return fail(err);
+    }
+    if (!copy_content(fd_, out)) {
+        int err = errno;
+        // Put the old bytes back; only if even that fails does the copy aside stay.
+        bool restored = copy_content(keep, out);
+        ::close(keep);
+        if (restored) ::unlink(backup.c_str());
+        ::close(out);
+        return fail(err);
+    }
+    ::close(keep);
+    ::unlink(backup.c_str());
+    if (::close(out) != 0) return fail(errno);
+    return status_;
+}
+
+io_status atomic_file::link_as_new() {
+    if (tmp_.empty()) {
+        const std::string proc = "/proc/self/fd/" + std::to_string(fd_);
+        if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) != 0) return fail(errno);
+        return status_;
+    }
+    if (::link(tmp_.c_str(), target_.c_str()) != 0) return fail(errno);  // the destructor removes tmp_
+    return status_;
+}
+
+io_status atomic_file::finish(io_status (atomic_file::*replace)()) {
+    if (status_ && fd_ < 0) fail(EBADF);
+    if (status_ && ::fsync(fd_) != 0) fail(errno);
+    if (status_) (this->*replace)();
+    if (fd_ >= 0 && ::close(fd_) != 0) fail(errno);
+    fd_ = -1;
+    if (!status_) return status_;
     // The rename is durable only once the folder itself is synced; a failure here loses nothing.
     int dir = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
-    return {};
+    return status_;
+}
+
+io_status atomic_file::commit() { return finish(in_place_ ? &atomic_file::replace_in_place : &atomic_file::replace_by_rename); }
+
+io_status atomic_file::commit_as_new() { return finish(&atomic_file::link_as_new); }
+
+io_status write_new_file(const std::filesystem::path& path, std::string_view bytes) {
+    atomic_file file(path);
+    file.write(bytes);
+    return file.commit_as_new();
 }
 
 io_status write_file_atomic(const std::filesystem::path& path, std::string_view bytes) {
@@ -145,10 +353,20 @@ io_status write_file_atomic(const std::filesystem::path& path, std::string_view 
 }
 
 io_status append_file(const std::filesystem::path& path, std::string_view bytes) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    const std::filesystem::path target = write_target(path);
+    struct stat old {};
+    if (::stat(target.c_str(), &old) == 0) {
+        if (const char* reason = S_ISDIR(old.st_mode) ? std::strerror(EISDIR) : refusal(old, target))
+            return io_status::failure(why("Cannot write", path, reason));
+    }
+    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) return io_status::failure(why("Cannot write", path, errno));
     struct stat before {};
     const bool sized = ::fstat(fd, &before) == 0;
+    if (sized && !S_ISREG(before.st_mode)) {
+        ::close(fd);
+        return io_status::failure(why("Cannot write", path, not_regular));
+    }
     int err = 0;
     if (!write_all(fd, bytes)) err = errno;
     if (err == 0 && ::fsync(fd) != 0) err = errno;
@@ -160,12 +378,13 @@ io_status append_file(const std::filesystem::path& path, std::string_view bytes)
 }
 
 io_status append_line(const std::filesystem::path& path, std::string_view line_bytes) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     bool open_end = false;
     if (fd >= 0) {
         struct stat st {};
         char last = '\n';
-        if (::fstat(fd, &st) == 0 && st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) == 1)
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+            ::pread(fd, &last, 1, st.st_size - 1) == 1)
             open_end = last != '\n' && last != '\r';
         ::close(fd);
     }
@@ -176,31 +395,36 @@ io_status append_line(const std::filesystem::path& path, std::string_view line_b
 }
 
 io_status create_file_if_missing(const std::filesystem::path& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) return io_status::failure(why("Cannot create", path, errno));
     ::close(fd);
     return {};
 }
 
-bool read_or_create_empty(const std::filesystem::path& path, std::string& bytes) {
-    if (read_file(path, bytes)) return true;
-    std::error_code ec;
-    if (std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return false;
+bool something_at(const std::filesystem::path& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 || errno != ENOENT;
+}
+
+io_status read_or_create_empty(const std::filesystem::path& path, std::string& bytes) {
+    io_status read = read_file(path, bytes);
+    if (read || something_at(path)) return read;
     create_file_if_missing(path);  // a failure here only means the next start tries again
-    return true;
+    return {};
 }
 
 bool can_read_file(const std::filesystem::path& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     ::close(fd);
     return ok;
 }
 
 // Hand-made UTF-8 conversions: the standard ones throw on a lone surrogate or on a file name
-// that is not UTF-8, and a path must never stop a command that way.
+// that is not UTF-8, and a path must never stop a command that way. Bytes that are no UTF-8
+// travel as the lone surrogates U+DC80 to U+DCFF, as Python's "surrogateescape" has them.
 std::filesystem::path to_path(std::u16string_view text) {
     std::string out;
     out.reserve(text.size());
@@ -209,6 +433,9 @@ std::filesystem::path to_path(std::u16string_view text) {
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
             c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
+        } else if (c >= 0xDC80 && c <= 0xDCFF) {
+            out += static_cast<char>(c - 0xDC00);  // a byte that was no UTF-8, as it was
+            continue;
         } else if (c >= 0xD800 && c <= 0xDFFF) {
             c = 0xFFFD;
         }
@@ -232,34 +459,23 @@ std::filesystem::path to_path(std::u16string_view text) {
 }
 
 std::u16string to_text(const std::filesystem::path& path) {
-    const std::string& s = path.native();
+    // Overlong forms are no UTF-8 either, so every name has one text and comes back as the same
+    // bytes.
     std::u16string out;
-    out.reserve(s.size());
-    size_t i = 0;
-    while (i < s.size()) {
-        unsigned char b = static_cast<unsigned char>(s[i]);
-        int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
-        char32_t c = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
-        bool ok = extra >= 0;
-        for (int k = 1; ok && k <= extra; ++k) {
-            if (i + k >= s.size()) { ok = false; break; }
-            unsigned char t = static_cast<unsigned char>(s[i + k]);
-            if ((t & 0xC0) != 0x80) { ok = false; break; }
-            c = (c << 6) | (t & 0x3F);
-        }
-        if (!ok || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-            out += u'\uFFFD';
+    append_decoded_utf8(out, path.native());
+    return out;
+}
+
+std::u16string shown_path_text(std::u16string_view text) {
+    std::u16string out(text);
+    for (size_t i = 0; i < out.size(); ++i) {
+        const char16_t c = out[i];
+        const bool high = c >= 0xD800 && c <= 0xDBFF;
+        if (high && i + 1 < out.size() && out[i + 1] >= 0xDC00 && out[i + 1] <= 0xDFFF) {
             ++i;
             continue;
         }
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (c >> 10));
-            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(c);
-        }
-        i += static_cast<size_t>(extra) + 1;
+        if (c >= 0xD800 && c <= 0xDFFF) out[i] = u'\uFFFD';
     }
     return out;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Whole-file reads and writes. Every replacing write goes through a temporary file in the
-// same folder, so a failure leaves the old file whole.
+// same folder, so a failure leaves the old file whole. Only regular files (or links to them)
+// are read or written: a FIFO or a device would block the program or never end.
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -15,10 +17,22 @@ struct io_status {
     static io_status failure(std::string why) { return {false, std::move(why)}; }
 };
 
+// The largest file that is read: a mail or text file far larger is no mail, and holding it as
+// text takes some five times its size.
+inline constexpr std::uintmax_t max_file_bytes = std::uintmax_t{512} << 20;
+
+// Refuses, before reading anything, what is not a regular file or is larger than
+// max_file_bytes.
 io_status read_file(const std::filesystem::path& path, std::string& bytes);
 
-// Replaces the file's whole content atomically: temporary file, fsync, rename. Keeps the old
-// file's permission bits; through a symbolic link, replaces the link's target.
+// Replaces the file's whole content: the new bytes go to a temporary file that vanishes with
+// the process (or, where the file system cannot make one, a named one that the next write of
+// the same target removes), then fsync and rename. Keeps the old file's permission bits;
+// through a symbolic link, replaces the link's target. Refused, with nothing written, when the
+// target is not a regular file or is read-only. A target with other hard links, or owned by
+// another user or group, keeps its inode: once the new bytes are safely in the temporary file,
+// the old ones are copied aside, the new ones are copied over the file and the copy aside is
+// removed (after a crash in that step it stays, hidden beside the file, as ".NAME.qv-old-XXXXXX").
 io_status write_file_atomic(const std::filesystem::path& path, std::string_view bytes);
 
 // The same replacing write for bytes that come in parts, too many to hold at once. Nothing
@@ -34,18 +48,29 @@ public:
     io_status write(std::string_view bytes);
     // fsync, rename over the target, fsync of the folder.
     io_status commit();
+    // As commit(), but the file takes the target's name only while nothing stands there.
+    io_status commit_as_new();
 
 private:
-    io_status failure() const;
+    io_status fail(int err);
+    io_status fail(std::string why);
+    io_status replace_by_rename();
+    io_status replace_in_place();
+    io_status link_as_new();
+    io_status finish(io_status (atomic_file::*replace)());
 
     std::filesystem::path target_, folder_;
-    std::string tmp_;  // the temporary file's path while it exists
+    std::string tmp_;  // the temporary file's path while it has a name
     int fd_ = -1;
-    int err_ = 0;
+    bool in_place_ = false;
+    io_status status_;
 };
 
+// Writes a new file whole, or nothing: refused when anything stands at path meanwhile.
+io_status write_new_file(const std::filesystem::path& path, std::string_view bytes);
+
 // Adds bytes at the end, creating the file when missing. When not all of them can be written
-// the file is cut back to its old length.
+// the file is cut back to its old length. Refused like a replacing write.
 io_status append_file(const std::filesystem::path& path, std::string_view bytes);
 
 // Appends one line's bytes; when the file does not end with a line break, CR LF comes first so
@@ -55,15 +80,23 @@ io_status append_line(const std::filesystem::path& path, std::string_view line_b
 // Creates an empty file when none stands at path; an existing file is left alone.
 io_status create_file_if_missing(const std::filesystem::path& path);
 
-// Reads the file, or creates it empty when nothing stands at path. False (and no file made)
-// when something stands there that cannot be read.
-bool read_or_create_empty(const std::filesystem::path& path, std::string& bytes);
+// Reads the file, or creates it empty when nothing stands at path. A failure (and no file
+// made) when something stands there that cannot be read.
+io_status read_or_create_empty(const std::filesystem::path& path, std::string& bytes);
 
-// Opens for reading and closes again at once: does a readable file stand at path?
+// Opens for reading and closes again at once: does a readable regular file stand at path?
 bool can_read_file(const std::filesystem::path& path);
 
-// Paths are texts in the program and bytes (UTF-8) on the system.
+// Does anything at all (a dangling link included) stand at path?
+bool something_at(const std::filesystem::path& path);
+
+// Paths are texts in the program and bytes on the system. File names are bytes: UTF-8 becomes
+// its characters, and every other byte b (0x80 to 0xFF) becomes the lone surrogate U+DC00 + b,
+// which to_path turns back into b, so that any name goes to the system as it came.
 std::filesystem::path to_path(std::u16string_view text);
 std::u16string to_text(const std::filesystem::path& path);
+
+// A path's text fit to be shown: each byte that could not be read as UTF-8 shows as U+FFFD.
+std::u16string shown_path_text(std::u16string_view text);
 
 }  // namespace qv

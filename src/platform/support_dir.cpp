@@ -32,4 +32,8 @@ std::filesystem::path support_file(std::u16string_view name) {
     return to_path(windows_dir()) / to_path(name);
 }
 
+std::filesystem::path support_lock_for(const std::filesystem::path& support_file) {
+    return support_file.parent_path() / to_path(support_lock_name);
+}
+
 }  // namespace qv

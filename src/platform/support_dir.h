@@ -13,4 +13,9 @@ std::u16string windows_dir();
 // The support file of that name inside windows_dir().
 std::filesystem::path support_file(std::u16string_view name);
 
+// The lock file that every change of a support file takes, in the support file's own folder,
+// so that two copies of the program (or any other writer that takes it) never interleave.
+inline constexpr std::u16string_view support_lock_name = u"quondelvane.lock";
+std::filesystem::path support_lock_for(const std::filesystem::path& support_file);
+
 }  // namespace qv

@@ -2,7 +2,8 @@
 // UTF-16 units: the halves of a surrogate pair, and the bytes kept from a file.
 //
 // A byte of a file that was no character in the file's encoding stays in the text as one lone
-// low surrogate, U+DC00 + the byte, and is written back as that byte.
+// low surrogate, U+DC00 + the byte, and is written back as that byte. File names that are no
+// UTF-8 carry their bytes the same way (files.h).
 // NOTE: no text can hold such a unit otherwise: typed text, input methods and the clipboard
 // (which passes through UTF-8) carry only whole surrogate pairs, the decoders give none (a
 // UTF-8 sequence for a surrogate is itself kept as bytes), and code page 932 has no code for

@@ -60,6 +60,9 @@ struct HotStrings {
     int16_t hot_count = 0;
     std::array<std::u16string, max_hot_strings + 1> hot_text;
     std::vector<std::string> unread_lines;  // as in AddrBook
+    // Texts signed up in this run whose line the file reads back otherwise (a comma, leading
+    // blanks): each stays one entry until the program ends.
+    std::vector<std::u16string> whole_this_run;
 };
 
 struct app_state {

@@ -77,6 +77,7 @@ private slots:
     void AMousePickFromTheListSelectsThatEntry();
     void DeletingTheOnlyEntryLeavesAnEmptyFile();
     void DeleteIdTheFileRefusesKeepsListAndBook();
+    void TheListFollowsTheBookThatAnotherCopyChanged();
     void OkStoresTheFieldsAndAsksForUnknownIds_data();
     void OkStoresTheFieldsAndAsksForUnknownIds();
     void AnsweringNoRegistersNothingAndAsksAgain();
@@ -283,7 +284,12 @@ void common_dialog_test::DeleteIdTheFileRefusesKeepsListAndBook() {
     pick(child<QComboBox>(w, "Combo1"), 0);
     f.dialogs.answers = {message_answer::ok};
     click(w, "Command3");
-    QCOMPARE(f.dialogs.message_texts(), (QStringList{delete_question, cannot_delete}));
+    // The message names the file and the reason.
+    const QStringList texts = f.dialogs.message_texts();
+    QCOMPARE(texts.size(), 2);
+    QCOMPARE(texts[0], delete_question);
+    QVERIFY2(texts[1].startsWith(cannot_delete + u'\n') && texts[1].contains(QStringLiteral("quondelvane.add")),
+             qPrintable(texts[1]));
     QCOMPARE(items(child<QComboBox>(w, "Combo1")), QStringList{QStringLiteral("ABC")});
     QCOMPARE(f.state.addr_book.addr_count, int16_t(1));
 }
@@ -575,4 +581,30 @@ void common_dialog_test::ALongRelationshipShowsWholeOnHover() {
 }
 
 QTEST_MAIN(common_dialog_test)
+// Another copy of the program registers and deletes while the dialog is open (here the test
+// writes the file, as that copy would): its entries stay, what it deleted stays deleted, and
+// the list shows the book as the file has it after each change.
+void common_dialog_test::TheListFollowsTheBookThatAnotherCopyChanged() {
+    frame_fixture f;
+    f.start();
+    add_entries(f, {{u"ABC", u"one"}, {u"DEF", u"two"}});
+    new_mail(f, u"");
+    QWidget* w = open_header(f);
+    QVERIFY(write_file_atomic(support_file(addr_book_file_name), records({{u"DEF", u"two"}, {u"GHI", u"three"}})).ok);
+    // ABC is gone already: refused, and the list follows.
+    pick(child<QComboBox>(w, "Combo1"), 0);
+    f.dialogs.answers = {message_answer::ok};
+    click(w, "Command3");
+    QCOMPARE(f.dialogs.message_texts().size(), 2);
+    QVERIFY(f.dialogs.message_texts()[1].startsWith(cannot_delete + u'\n'));
+    QCOMPARE(items(child<QComboBox>(w, "Combo1")), (QStringList{QStringLiteral("DEF"), QStringLiteral("GHI")}));
+    // DEF goes, GHI stays.
+    pick(child<QComboBox>(w, "Combo1"), 0);
+    f.dialogs.answers = {message_answer::ok};
+    click(w, "Command3");
+    QCOMPARE(book_file(), records({{u"GHI", u"three"}}));
+    QCOMPARE(items(child<QComboBox>(w, "Combo1")), QStringList{QStringLiteral("GHI")});
+    QCOMPARE(f.state.addr_book.addr_count, int16_t(1));
+}
+
 #include "common_dialog_test.moc"

@@ -170,7 +170,14 @@ void custom_dialog_test::WidthIsRoundedHalfToEven() {
     click(w, "Command1");
     QCOMPARE(f.dialogs.messages.size(), 0);
     QCOMPARE(f.state.settings.line_width, int16_t(stored));
-    QCOMPARE(support_bytes(settings_file_name), encode_cp932(settings_text(f.state.settings)));
+    // Customize writes its own lines; the others keep what the file held, here the fresh file.
+    const QStringList fresh = QString::fromStdU16String(fresh_settings_text(windows_dir())).split(QStringLiteral("\r\n"));
+    std::string expected;
+    for (int n = 1; n <= settings_line_count; ++n)
+        expected += customize_lines.test(static_cast<size_t>(n))
+                        ? encode_cp932(settings_line(f.state.settings, n))
+                        : encode_cp932(fresh[n - 1].toStdU16String() + u"\r\n");
+    QCOMPARE(support_bytes(settings_file_name), expected);
     QCOMPARE(settings_lines().at(0), " " + std::to_string(stored));
 }
 

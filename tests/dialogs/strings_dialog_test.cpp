@@ -62,6 +62,8 @@ private slots:
     void PasteExpandsIntoTheCurrentMail();
     void PasteWithNoMailLeftInsertsNothing();
     void StringAgainBringsTheOpenDialogForward();
+    void ALongEntryShowsItsStartAndPastesWhole();
+    void TheListFollowsTheFileThatAnotherWriterChanged();
 };
 
 void strings_dialog_test::LoadsTheStoreAndEnablesPasteWhileAMailIsOpen() {
@@ -292,4 +294,62 @@ void strings_dialog_test::StringAgainBringsTheOpenDialogForward() {
 }
 
 QTEST_MAIN(strings_dialog_test)
+// A long line in the store: the list shows its start, so that a line of megabytes cannot freeze
+// the list; Paste and Delete take the whole entry. (64 KB here: the mail window itself lays out
+// a line of megabytes slowly, and that is not what is tested.)
+void strings_dialog_test::ALongEntryShowsItsStartAndPastesWhole() {
+    frame_fixture f;
+    f.start();
+    const std::u16string whole = std::u16string(64 << 10, u'X') + u"END";
+    store(f, {u"short", whole});
+    f.frame->commands().new_mail();
+    QWidget* w = open_strings(f);
+    QCOMPARE(combo1(w)->itemText(0), QStringLiteral("short"));
+    const QString shown = combo1(w)->itemText(1);
+    QVERIFY(shown.size() <= 300);
+    QVERIFY(shown.endsWith(u'\u2026'));
+    QCOMPARE(f.state.hot_strings.hot_text[2], whole);  // the store keeps it all
+
+    pick(combo1(w), 1);
+    click(w, "Command2");
+    QCOMPARE(f.current()->text1()->text(), whole + u"\r\n");
+    QTRY_VERIFY(gone("option_"));
+
+    w = open_strings(f);
+    pick(combo1(w), 1);
+    click(w, "Command4");
+    QCOMPARE(stored(f), QStringList{QStringLiteral("short")});
+    QCOMPARE(support_bytes(hot_strings_file_name), lines({u"short"}));
+}
+
+// Another copy of the program (here the test, writing the file) signs up and deletes while the
+// dialog is open: nothing of theirs is lost, nothing they deleted comes back, and the list
+// shows the file after each change.
+void strings_dialog_test::TheListFollowsTheFileThatAnotherWriterChanged() {
+    frame_fixture f;
+    f.start();
+    store(f, {u"a", u"b"});
+    QWidget* w = open_strings(f);
+    std::string theirs = lines({u"a", u"b", u"theirs"});
+    QVERIFY(write_file_atomic(support_file(hot_strings_file_name), theirs).ok);
+    type_into(combo1(w), QStringLiteral("mine"));
+    click(w, "Command1");
+    QCOMPARE(items(combo1(w)), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("theirs"),
+                                            QStringLiteral("mine")}));
+    QCOMPARE(support_bytes(hot_strings_file_name), lines({u"a", u"b", u"theirs", u"mine"}));
+
+    // They delete "a"; ours still shows it. Deleting it here is refused, and the list follows.
+    QVERIFY(write_file_atomic(support_file(hot_strings_file_name), lines({u"b", u"theirs", u"mine"})).ok);
+    pick(combo1(w), 0);
+    click(w, "Command4");
+    QCOMPARE(f.dialogs.message_texts().size(), 1);
+    QVERIFY(f.dialogs.message_texts()[0].startsWith(QStringLiteral("I cannot Delete This String.\n")));
+    QCOMPARE(items(combo1(w)), (QStringList{QStringLiteral("b"), QStringLiteral("theirs"), QStringLiteral("mine")}));
+    // Deleting "mine" leaves theirs.
+    pick(combo1(w), 2);
+    click(w, "Command4");
+    QCOMPARE(support_bytes(hot_strings_file_name), lines({u"b", u"theirs"}));
+    QCOMPARE(stored(f), (QStringList{QStringLiteral("b"), QStringLiteral("theirs")}));
+}
+
 #include "strings_dialog_test.moc"

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
+#include <sys/stat.h>
 #include <string>
 #include <utility>
 
@@ -23,6 +24,7 @@
 #include "formats/settings_file.h"
 #include "platform/files.h"
 #include "platform/support_dir.h"
+#include "widgets/qt_text.h"
 #include "support/frame_fixture.h"
 #include "support/small_disk.h"
 
@@ -140,6 +142,11 @@ private slots:
     void UnreadableMailMakesNoWindow_data();
     void UnreadableMailMakesNoWindow();
     void TwentyMegabyteTextOpensWholeAndCloses();
+    void SpecialAndHugeFilesAreRefusedWithTheReason_data();
+    void SpecialAndHugeFilesAreRefusedWithTheReason();
+    void SaveOntoAFifoIsRefusedAndKeepsTheMail();
+    void OverWriteOfAReadOnlyMailIsRefusedAndKeepsItChanged();
+    void APathThatIsNoUtf8IsOpenedAndWrittenUnderItsOwnName();
 };
 
 void fault_commands_test::FullDiskDuringAMailWriteKeepsTheOldFile_data() {
@@ -468,4 +475,98 @@ void fault_commands_test::TwentyMegabyteTextOpensWholeAndCloses() {
 }
 
 QTEST_MAIN(fault_commands_test)
+void fault_commands_test::SpecialAndHugeFilesAreRefusedWithTheReason_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("command");
+    for (const char* kind : {"fifo", "/dev/zero", "over 512 MB"})
+        for (const char* command : {"Open", "Text Open", "command line"})
+            QTest::addRow("%s, %s", kind, command) << QString::fromLatin1(kind) << QString::fromLatin1(command);
+}
+
+// A FIFO froze the window, /dev/zero read without end, a huge file filled the memory: each is
+// refused before it is read, the user is told why, and no window or slot is left.
+void fault_commands_test::SpecialAndHugeFilesAreRefusedWithTheReason() {
+    QFETCH(QString, kind);
+    QFETCH(QString, command);
+    frame_fixture f;
+    QString path = kind;
+    QString reason = QStringLiteral("not a regular file");
+    if (kind == u"fifo") {
+        path = f.path(QStringLiteral("fifo"));
+        QCOMPARE(::mkfifo(path.toLocal8Bit().constData(), 0600), 0);
+    } else if (kind == u"over 512 MB") {
+        path = f.path(QStringLiteral("huge.txt"));
+        f.write_bytes(QStringLiteral("huge.txt"), sample_mail);
+        fs::resize_file(path.toStdString(), max_file_bytes + 1);  // sparse
+        reason = QStringLiteral("larger than 512 MB");
+    }
+    if (command == u"command line") {
+        f.start(path);
+    } else {
+        f.start();
+        f.dialogs.files = {path};
+        command == u"Open" ? f.frame->commands().open() : f.frame->commands().text_open();
+    }
+    QVERIFY(f.frame->isVisible());
+    QCOMPARE(f.state.doc_table.doc_count, int16_t(0));
+    QCOMPARE(f.captions(), QStringList{});
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    const QString told = f.dialogs.messages[0].text;
+    QVERIFY2(told.startsWith(QStringLiteral("Cannot read this file!\n") + path) && told.contains(reason), qPrintable(told));
+    if (kind == u"fifo") QVERIFY(fs::is_fifo(path.toStdString()));
+}
+
+void fault_commands_test::SaveOntoAFifoIsRefusedAndKeepsTheMail() {
+    frame_fixture f;
+    f.start();
+    const QString fifo = f.path(QStringLiteral("fifo"));
+    QCOMPARE(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    f.frame->commands().new_mail();
+    f.type(QStringLiteral("unsaved"));
+    f.dialogs.files = {fifo};
+    // Yes to the three empty header values, and to replacing what stands there.
+    f.dialogs.answers = {message_answer::yes, message_answer::yes, message_answer::yes, message_answer::yes};
+    QVERIFY(!f.frame->commands().save());
+    QVERIFY(any_message_starts(f, QStringLiteral("Cannot write this file!")));
+    QVERIFY(f.dialogs.messages.last().text.contains(QStringLiteral("not a regular file")));
+    QVERIFY(fs::is_fifo(fifo.toStdString()));
+    QCOMPARE(QString::fromStdU16String(f.current()->text1()->text()), QStringLiteral("unsaved"));
+    QVERIFY(f.current()->text_changed());
+}
+
+// Ctrl+S replaced a read-only file through its folder without a word.
+void fault_commands_test::OverWriteOfAReadOnlyMailIsRefusedAndKeepsItChanged() {
+    frame_fixture f;
+    f.write_bytes(QStringLiteral("m.txt"), sample_mail);
+    const QString path = f.path(QStringLiteral("m.txt"));
+    QCOMPARE(::chmod(path.toLocal8Bit().constData(), 0444), 0);
+    f.start(path);
+    f.type(QStringLiteral("changed "));
+    QVERIFY(!f.frame->commands().over_write());
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    QVERIFY2(f.dialogs.messages[0].text.startsWith(QStringLiteral("Cannot write this file!")) &&
+                 f.dialogs.messages[0].text.contains(QStringLiteral("read-only")),
+             qPrintable(f.dialogs.messages[0].text));
+    QCOMPARE(f.read_bytes(QStringLiteral("m.txt")), sample_mail);
+    QVERIFY(f.current()->text_changed());
+    QCOMPARE(other_entries(f.files.path().toStdString(), {QStringLiteral("m.txt")}), QStringList{});
+}
+
+// File names are bytes: a name in Latin-1 opens, shows U+FFFD in the caption and is written
+// back under the very same bytes.
+void fault_commands_test::APathThatIsNoUtf8IsOpenedAndWrittenUnderItsOwnName() {
+    frame_fixture f;
+    const fs::path mail = fs::path(f.files.path().toStdString()) / "caf\xE9.txt";
+    put_bytes(mail, sample_mail);
+    f.start(to_qstring(to_text(mail)));
+    QCOMPARE(f.state.doc_table.doc_count, int16_t(1));
+    QCOMPARE(f.captions(), QStringList{QStringLiteral("Quondelvane\u3000\uFF5E") + f.files.path() +
+                                       QStringLiteral("/caf\uFFFD.txt\uFF5E")});
+    QCOMPARE(f.frame->current_doc(), 1);
+    f.type(QStringLiteral("more "));
+    QVERIFY(f.frame->commands().over_write());
+    QVERIFY(bytes_of(mail).find("more First line") != std::string::npos);
+    QCOMPARE(std::distance(fs::directory_iterator(mail.parent_path()), fs::directory_iterator()), 1);
+}
+
 #include "fault_commands_test.moc"

@@ -69,6 +69,32 @@ TEST_F(AddrBookFile, DuplicatesAreKeptAndRemovalClosesTheGap) {
     EXPECT_EQ(read_bytes(add()), "");
 }
 
+// Delete ID removes the record the user picked, found in the file as it is now by its content
+// and, among equal records, by its place.
+TEST_F(AddrBookFile, RemovalFindsThePickedRecordInTheFileAsItIsNow) {
+    const std::string a = "\"A\",\"1\"\r\n", b = "\"B\",\"2\"\r\n", c = "\"C\",\"3\"\r\n";
+    struct Case {
+        int k;
+        std::string meanwhile, after;  // the file as another writer left it; after the removal
+    } table[] = {
+        {3, a + b + a, a + b},          // the second of two equal records
+        {1, a + b + a, b + a},          // the first of them
+        {3, b + a, b},                  // the other writer removed the first: the one left goes
+        {2, c + a + b + a, c + a + a},  // records added before it: found by content, not place
+        {2, a + a, a + a},              // B is gone: refused, nothing written
+    };
+    for (const Case& t : table) {
+        write_bytes(add(), a + b + a);
+        app_state state;
+        load_addr_book(state);
+        write_bytes(add(), t.meanwhile);
+        const bool gone = t.after == t.meanwhile;
+        EXPECT_EQ(static_cast<bool>(remove_addr_entry(state, t.k)), !gone) << t.k << " " << t.meanwhile;
+        EXPECT_EQ(read_bytes(add()), t.after) << t.k << " " << t.meanwhile;
+        EXPECT_EQ(addr_book_bytes(state.addr_book), t.after);  // memory holds what the file holds
+    }
+}
+
 TEST_F(AddrBookFile, UnreadableLinesAreKeptAndSurviveARewrite) {
     const std::string bytes =
         "\"A\",\"1\"\r\n"

@@ -54,15 +54,23 @@ TEST_F(HotStringsFile, LinesAreReadFieldByField) {
     for (const Case& c : table) EXPECT_EQ(load_bytes(c.bytes), c.entries) << c.bytes;
 }
 
+// A text signed up with a comma (or leading blanks) is one entry until the program ends, also
+// across later changes that read the file again; the next start reads its pieces.
 TEST_F(HotStringsFile, AnEntryWithACommaIsOneEntryUntilTheNextStart) {
     app_state state;
     load_hot_strings(state);
     ASSERT_TRUE(append_hot_string(state, u"Dear sir, regards"));
-    EXPECT_EQ(state.hot_strings.hot_count, 1);
-    EXPECT_EQ(read_bytes(hot()), "Dear sir, regards\r\n");
+    ASSERT_TRUE(append_hot_string(state, u"  lead"));
+    ASSERT_TRUE(append_hot_string(state, u"x"));
+    EXPECT_EQ(entries(state.hot_strings), (std::vector<std::u16string>{u"Dear sir, regards", u"  lead", u"x"}));
+    EXPECT_EQ(read_bytes(hot()), "Dear sir, regards\r\n  lead\r\nx\r\n");
+    ASSERT_TRUE(remove_hot_string(state, 3));
+    EXPECT_EQ(entries(state.hot_strings), (std::vector<std::u16string>{u"Dear sir, regards", u"  lead"}));
     app_state next;
     load_hot_strings(next);
-    EXPECT_EQ(entries(next.hot_strings), (std::vector<std::u16string>{u"Dear sir", u"regards"}));
+    EXPECT_EQ(entries(next.hot_strings), (std::vector<std::u16string>{u"Dear sir", u"regards", u"lead"}));
+    ASSERT_TRUE(remove_hot_string(state, 1));
+    EXPECT_EQ(read_bytes(hot()), "  lead\r\n");
 }
 
 TEST_F(HotStringsFile, AppendAndRemoveKeepTheFileInStep) {
@@ -100,9 +108,13 @@ TEST_F(HotStringsFile, FullStoreLineBreaksAndForeignCharactersAreRefused) {
     load_hot_strings(state);
     EXPECT_FALSE(append_hot_string(state, u"two\r\nlines"));
     EXPECT_FALSE(append_hot_string(state, u"smile \U0001F600"));
-    state.hot_strings.hot_count = 512;
-    EXPECT_FALSE(append_hot_string(state, u"more"));
     EXPECT_EQ(read_bytes(hot()), "");
+    std::string full;
+    for (int i = 0; i < 512; ++i) full += "e\r\n";
+    write_bytes(hot(), full);  // filled meanwhile by another writer
+    EXPECT_FALSE(append_hot_string(state, u"more"));
+    EXPECT_EQ(read_bytes(hot()), full);
+    EXPECT_EQ(state.hot_strings.hot_count, 512);
 }
 
 TEST_F(HotStringsFile, AFailedRewriteKeepsTheStore) {

@@ -103,7 +103,7 @@ TEST_F(SettingsFile, LineOneTakesTheNumberAtItsStartRoundedHalfToEven) {
     }
 }
 
-TEST_F(SettingsFile, BrokenFilesAreReplacedByTheFreshOne) {
+TEST_F(SettingsFile, BrokenFilesAreReplacedByTheFreshOneAndKeptBesideIt) {
     auto thirteen = saved_lines();
     thirteen.pop_back();
     auto too_wide = saved_lines();
@@ -111,9 +111,50 @@ TEST_F(SettingsFile, BrokenFilesAreReplacedByTheFreshOne) {
     auto colour_overflow = saved_lines();
     colour_overflow[9] = " 99999999999 ";
     for (const auto& lines : {thirteen, too_wide, colour_overflow}) {
+        std::string broken;
+        for (const auto& l : lines) broken += l + "\r\n";
         Settings s = load_lines(lines);
         EXPECT_EQ(s, default_settings(windows_dir()));
         EXPECT_EQ(read_bytes(ini()), encode_cp932(fresh_settings_text(windows_dir())));
+        EXPECT_EQ(read_bytes(support_folder() / "quondelvane.ini.broken"), broken);  // the newest one
+    }
+}
+
+// Each command writes its own lines over the file as it is now; every other line keeps its
+// bytes, whoever wrote them and however they end.
+TEST_F(SettingsFile, ASaveWritesOnlyTheLinesOfItsCommand) {
+    app_state state;
+    state.settings = load_lines(saved_lines());
+    // Another writer changes the font and the workspace colour meanwhile, with bare LF endings.
+    std::string theirs;
+    for (const auto& l : saved_lines()) theirs += l + "\r\n";
+    theirs.replace(theirs.find("IPAGothic\r\n"), 11, "Sazanami\n");
+    theirs.replace(theirs.find(" 1677725 \r\n"), 11, " 42 \n");
+    write_bytes(ini(), theirs);
+
+    struct Case {
+        const char* command;
+        settings_line_set lines;
+        std::string from, to;  // the one line that changes
+    } table[] = {
+        {"Customize", customize_lines, " 72\r\n/END\r\n", " 80\r\n/END\r\n"},
+        {"Font", font_lines, "-1\r\n", "0\r\n"},
+        {"Back Color", back_color_lines, " 16777215 \r\n", " 65280 \r\n"},
+        {"Wall Color", wall_color_lines, " 42 \n", " 255 \r\n"},
+    };
+    state.settings.line_width = 80;
+    state.settings.font_bold = u"0";
+    state.settings.font_name = u"IPAGothic";  // memory's font name: written only with the font
+    state.settings.back_color = 65280;
+    state.settings.wall_color = 255;
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.command);
+        write_bytes(ini(), theirs);
+        ASSERT_TRUE(save_settings(state, c.lines));
+        std::string expected = theirs;
+        expected.replace(expected.find(c.from), c.from.size(), c.to);
+        if (c.lines == font_lines) expected.replace(expected.find("Sazanami\n"), 9, "IPAGothic\r\n");
+        EXPECT_EQ(read_bytes(ini()), expected);
     }
 }
 

@@ -1,8 +1,16 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <set>
+
+#include "support/child_process.h"
 #include "support/temp_home.h"
 
 namespace qv {
@@ -11,7 +19,20 @@ namespace {
 using test::read_bytes;
 using test::write_bytes;
 
-class Files : public test::TempHome {};
+class Files : public test::TempHome {
+protected:
+    std::set<std::string> names() const {
+        std::set<std::string> out;
+        for (const auto& e : std::filesystem::directory_iterator(root())) out.insert(e.path().filename().native());
+        return out;
+    }
+};
+
+std::string contains(const io_status& s, const std::string& part) {
+    if (s) return "succeeded, but should have been refused with \"" + part + "\"";
+    if (s.error.find(part) == std::string::npos) return "said \"" + s.error + "\", not \"" + part + "\"";
+    return {};
+}
 
 TEST_F(Files, AtomicWriteCreatesWithTheUmaskAndReplacesKeepingPermissions) {
     const auto path = root() / "a.txt";
@@ -124,13 +145,185 @@ TEST_F(Files, CreateIfMissingLeavesAnExistingFileAlone) {
     write_bytes(path, "data");
     ASSERT_TRUE(create_file_if_missing(path));
     EXPECT_EQ(read_bytes(path), "data");
+
+    EXPECT_FALSE(write_new_file(path, "new"));
+    EXPECT_EQ(read_bytes(path), "data");
+    ASSERT_TRUE(write_new_file(root() / "g", "new"));
+    EXPECT_EQ(read_bytes(root() / "g"), "new");
+    EXPECT_EQ(names(), (std::set<std::string>{"f", "g"}));
 }
 
-TEST(Paths, TextsAndPathsConvertWithoutThrowing) {
+TEST(Paths, NamesGoToTheSystemAsTheyCame) {
     EXPECT_EQ(to_text(to_path(u"/tmp/\u30E1\u30FC\u30EB.txt")), u"/tmp/\u30E1\u30FC\u30EB.txt");
     EXPECT_EQ(to_text(to_path(u"/x/\U0001F600")), u"/x/\U0001F600");
-    EXPECT_EQ(to_text(std::filesystem::path("/bad\xFF")), u"/bad\uFFFD");
-    EXPECT_EQ(to_path(u"\xD800").native(), "\xEF\xBF\xBD");
+    EXPECT_EQ(to_path(u"\xD800").native(), "\xEF\xBF\xBD");  // a lone high surrogate has no bytes
+    // Bytes that are no UTF-8: a Latin-1 name, a code page 932 name, an overlong form, an
+    // encoded surrogate, a sequence cut short.
+    for (std::string bytes : {"/bad\xFF", "/caf\xE9.txt", "/\x83\x81\x81\x5B\x83\x8B", "/\xC0\xAF", "/\xED\xA0\x80",
+                              "/cut\xE3\x81", "/mixed\xE3\x83\xA1\xFF"}) {
+        const std::u16string text = to_text(std::filesystem::path(bytes));
+        EXPECT_EQ(to_path(text).native(), bytes);
+        EXPECT_EQ(shown_path_text(text).find_first_of(u"\xDC80\xDCFF"), std::u16string::npos);
+    }
+    EXPECT_EQ(to_text(std::filesystem::path("/bad\xFF")), u"/bad\xDCFF");
+    EXPECT_EQ(shown_path_text(u"/bad\xDCFF/\U0001F600"), u"/bad\uFFFD/\U0001F600");
+}
+
+TEST_F(Files, AFileNamedWithBytesThatAreNoUtf8IsFoundAgain) {
+    const std::filesystem::path bytes_name = root() / "\x83\x81\x81\x5B\x83\x8B\xFF.txt";
+    ASSERT_TRUE(write_file_atomic(to_path(to_text(bytes_name)), "mail"));
+    EXPECT_EQ(names(), std::set<std::string>{bytes_name.filename().native()});
+    std::string bytes;
+    ASSERT_TRUE(read_file(to_path(to_text(bytes_name)), bytes));
+    EXPECT_EQ(bytes, "mail");
+}
+
+// A FIFO would block every open and read for ever, and a device would never end: all of them
+// are refused at once, and stay as they were.
+TEST_F(Files, SpecialFilesAreRefusedWithoutWaiting) {
+    const auto fifo = root() / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    std::filesystem::create_symlink("fifo", root() / "link_to_fifo");
+    std::filesystem::create_symlink("/dev/zero", root() / "link_to_zero");
+    const test::child_report report = test::run_in_child([&] {
+        std::string out;
+        for (const auto& path : {fifo, root() / "link_to_fifo", std::filesystem::path("/dev/zero"), root() / "link_to_zero"}) {
+            std::string bytes;
+            auto note = [&](const std::string& what, const std::string& failure) {
+                if (!failure.empty()) out += path.string() + " " + what + ": " + failure + "\n";
+            };
+            note("read", contains(read_file(path, bytes), "not a regular file"));
+            if (can_read_file(path)) note("probe", "counted as readable");
+            note("write", contains(write_file_atomic(path, "x"), "not a regular file"));
+            note("append", contains(append_line(path, "x\r\n"), "not a regular file"));
+            atomic_file parts(path);
+            note("write in parts", contains(parts.commit(), "not a regular file"));
+        }
+        return out;
+    });
+    EXPECT_EQ(report.failure, "");
+    EXPECT_FALSE(report.timed_out);
+    struct stat st {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(std::filesystem::is_symlink(root() / "link_to_fifo"));
+}
+
+TEST_F(Files, AFileOverTheLimitIsRefusedBeforeItIsRead) {
+    const auto path = root() / "huge.txt";
+    write_bytes(path, "TO:x\r\n");
+    std::filesystem::resize_file(path, max_file_bytes + 1);  // sparse: no disk, no time
+    std::string bytes = "old";
+    EXPECT_EQ(contains(read_file(path, bytes), "larger than 512 MB"), "");
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_LT(bytes.capacity(), 1u << 20);
+}
+
+// A file the user may not write is not replaced behind their back through its folder.
+TEST_F(Files, AReadOnlyFileIsRefusedAndKeptAlsoForAnOrdinaryUser) {
+    const auto path = root() / "mail.txt";
+    write_bytes(path, "old");
+    ::chmod(path.c_str(), 0444);
+    EXPECT_EQ(contains(write_file_atomic(path, "new"), "read-only"), "");
+    EXPECT_EQ(contains(append_line(path, "new\r\n"), "read-only"), "");
+    EXPECT_EQ(read_bytes(path), "old");
+
+    if (std::string why = test::why_not_as_nobody(); !why.empty()) GTEST_SKIP() << why;
+    // Writable by its owner but not by the user who saves.
+    ::chmod(path.c_str(), 0644);
+    test::give_to_nobody(root().string());
+    ::chown(path.c_str(), 0, 0);
+    const test::child_report report = test::run_as_nobody([&] {
+        return contains(write_file_atomic(path, "new"), "read-only") + contains(append_line(path, "n\r\n"), "read-only");
+    });
+    EXPECT_EQ(report.failure, "");
+    EXPECT_EQ(read_bytes(path), "old");
+    EXPECT_EQ(names(), std::set<std::string>{"mail.txt"});
+}
+
+// A rename would leave the other links with the old content and give the file to the writer.
+TEST_F(Files, HardLinksAndAnotherUsersFileKeepTheirInode) {
+    struct Case {
+        const char* what;
+        bool linked, other_owner;
+    } cases[] = {{"hard link", true, false}, {"another owner", false, true}, {"both", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.other_owner && ::geteuid() != 0) continue;  // only root writes another user's file
+        const auto path = root() / "mail.txt";
+        const auto other = root() / "other-name.txt";
+        std::filesystem::remove(path);
+        std::filesystem::remove(other);
+        write_bytes(path, std::string(100000, 'o'));
+        ::chmod(path.c_str(), 0640);
+        if (c.linked) std::filesystem::create_hard_link(path, other);
+        if (c.other_owner) {
+            ASSERT_EQ(::chown(path.c_str(), test::nobody_uid, test::nobody_gid), 0);
+        }
+        struct stat before {}, after {};
+        ASSERT_EQ(::stat(path.c_str(), &before), 0);
+
+        ASSERT_TRUE(write_file_atomic(path, "new"));
+        ASSERT_EQ(::stat(path.c_str(), &after), 0);
+        EXPECT_EQ(read_bytes(path), "new");
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_nlink, before.st_nlink);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_gid, before.st_gid);
+        EXPECT_EQ(after.st_mode & 07777, 0640u);
+        if (c.linked) {
+            EXPECT_EQ(read_bytes(other), "new");
+        }
+        std::set<std::string> expected{"mail.txt"};
+        if (c.linked) expected.insert("other-name.txt");
+        EXPECT_EQ(names(), expected);  // the copy of the old bytes is gone again
+    }
+}
+
+// kill -9 in the middle of a long save: the old file is whole and nothing is left beside it.
+TEST_F(Files, AKilledSaveLeavesTheOldFileAndNoTemporary) {
+    const auto path = root() / "mail.txt";
+    write_bytes(path, "old");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::close(ready[0]);
+        atomic_file file(path);
+        const std::string block(1 << 20, 'n');
+        for (int i = 0; i < 100; ++i) {
+            file.write(block);
+            if (i == 8 && ::write(ready[1], "r", 1) != 1) ::_exit(2);
+        }
+        ::pause();  // the parent kills it here at the latest
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ::close(ready[0]);
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_EQ(read_bytes(path), "old");
+    EXPECT_EQ(names(), std::set<std::string>{"mail.txt"});
+}
+
+// Where a file system offers no unnamed temporary, a killed save leaves a named one: the next
+// write of the same target removes it, unless a living writer holds it. Nothing else goes.
+TEST_F(Files, TheNextWriteRemovesStaleTemporariesOfItsTarget) {
+    const auto path = root() / "mail.txt";
+    write_bytes(path, "old");
+    for (const char* name : {".mail.txt.qv-Ab12Cd", ".mail.txt.qv-Busy01", ".mail.txt.qv-old-Ab12Cd", ".mail.txt.backup",
+                             ".other.txt.qv-Ab12Cd"})
+        write_bytes(root() / name, "x");
+    const int busy = ::open((root() / ".mail.txt.qv-Busy01").c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(busy, LOCK_EX), 0);
+    ASSERT_TRUE(write_file_atomic(path, "new"));
+    ::close(busy);
+    EXPECT_EQ(names(), (std::set<std::string>{"mail.txt", ".mail.txt.qv-Busy01", ".mail.txt.qv-old-Ab12Cd",
+                                              ".mail.txt.backup", ".other.txt.qv-Ab12Cd"}));
 }
 
 }  // namespace

@@ -46,6 +46,30 @@ TEST_F(FullDisk, ReplacingWritesFailWholeAndLeaveNoTemporaryFile) {
         EXPECT_TRUE(e.path().filename() == "mail.txt" || e.path().filename() == ".filler") << e.path();
 }
 
+// A file with a second link is written in place. When the disk fills up while the new bytes go
+// over the old ones, the old bytes, kept aside, are put back and the copy aside goes.
+TEST_F(FullDisk, AnInPlaceWriteThatDoesNotFitPutsTheOldBytesBack) {
+    const auto path = disk.root() / "mail.txt";
+    const std::string old_bytes(16 * 1024, 'o'), new_bytes(64 * 1024, 'n');
+    write_bytes(path, old_bytes);
+    std::filesystem::create_hard_link(path, disk.root() / "link.txt");
+    // Room for the new bytes' temporary file and the copy of the old ones, but not for the
+    // file to grow as well.
+    write_bytes(disk.root() / "reserve", std::string(new_bytes.size() + old_bytes.size() + 8 * 1024, 'r'));
+    disk.fill();
+    std::filesystem::remove(disk.root() / "reserve");
+
+    io_status s = write_file_atomic(path, new_bytes);
+    EXPECT_FALSE(s);
+    EXPECT_NE(s.error.find("No space"), std::string::npos) << s.error;
+    EXPECT_EQ(read_bytes(path), old_bytes);
+    EXPECT_EQ(read_bytes(disk.root() / "link.txt"), old_bytes);
+    for (const auto& e : std::filesystem::directory_iterator(disk.root()))
+        EXPECT_TRUE(e.path().filename() == "mail.txt" || e.path().filename() == "link.txt" ||
+                    e.path().filename() == ".filler")
+            << e.path();
+}
+
 TEST_F(FullDisk, AnAppendThatDoesNotFitIsTakenBackWhole) {
     const auto path = disk.root() / "list";
     write_bytes(path, "a\r\n");

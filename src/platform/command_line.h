@@ -1,0 +1,17 @@
+#pragma once
+// The program's command line: the toolkit's options, then the path of one mail.
+#include <string>
+#include <vector>
+
+namespace qv {
+
+// How many of the arguments (the program's name included) the toolkit may see: those before
+// the first "--", which ends its options, so that a file named like one ("-reverse") stays a
+// file name. argc when there is no "--".
+int toolkit_argc(int argc, char** argv);
+
+// The mail's path: the arguments that are left, joined by single blanks (an unquoted path with
+// blanks arrives in parts), their bytes kept as they are (see to_text).
+std::u16string command_line_text(const std::vector<std::string>& arguments);
+
+}  // namespace qv
