@@ -1,6 +1,7 @@
 // What one keystroke costs in a long mail: the key goes into the text control, and its release
-// marks the mail changed and refreshes the line count. Also what opening a long mail costs
-// beside the text control's own share of it.
+// marks the mail changed and refreshes the line count; with the window painted, what the width
+// guide and its marks add. Also what opening a long mail costs beside the text control's own
+// share of it.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include "editor/editor_window.h"
 #include "editor/file_commands.h"
 #include "editor/text_control.h"
+#include "editor/width_guide.h"
 #include "formats/mail_file.h"
 #include "frame/mdi_main.h"
 #include "frame/status_bar.h"
@@ -114,6 +116,84 @@ void BM_KeyReleaseInABareTextControl(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_KeyReleaseInABareTextControl)->Unit(benchmark::kMicrosecond);
+
+// One key typed and the window painted again, as the event loop does it between two keys.
+void type_and_paint(QWidget* control, Qt::Key key, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(control, &press);
+    QCoreApplication::sendEvent(control, &release);
+    QCoreApplication::processEvents();
+}
+
+// Two keystrokes, a letter and Backspace, so that the line stays as long as it was.
+void type_and_take_back(QWidget* control) {
+    type_and_paint(control, Qt::Key_A, QStringLiteral("a"));
+    type_and_paint(control, Qt::Key_Backspace, QString());
+}
+
+// Every line of the mail is 62 columns, so at 60 Width breaks each one and every line on
+// screen is marked: the guide's worst case, beside the same window with the guide off (0) and
+// a bare text control of the same size below. Each iteration is two keystrokes.
+constexpr QSize painted_size(1000, 700);
+
+void BM_KeystrokePaintedInA5MBMail(benchmark::State& state) {
+    qv::bench::bench_frame b;
+    qv::MDImain& frame = *b.frame;
+    frame.commands().new_mail();
+    qv::editor_window* editor = frame.current_editor();
+    editor->sub_window()->showMaximized();
+    frame.resize(frame.size() - editor->text1()->size() + painted_size);
+    b.app.conf.width_guide = state.range(0) != 0;
+    editor->apply_width_guide();
+    qv::text_control* text1 = editor->text1();
+    text1->set_text(mail_body_of_size(five_mb));
+    text1->moveCursor(QTextCursor::End);
+    text1->moveCursor(QTextCursor::Up);  // the caret in a full line near the end
+    QApplication::processEvents();
+    for (auto _ : state) type_and_take_back(text1);
+    const std::vector<qv::width_guide::mark> marks = editor->guide()->marks_in(text1->viewport()->rect());
+    state.counters["marked_lines"] = static_cast<double>(marks.size());
+    state.counters["width"] = text1->width();
+    state.counters["height"] = text1->height();
+}
+BENCHMARK(BM_KeystrokePaintedInA5MBMail)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// What the guide measures for one paint of the whole view: every line on screen, each up to its
+// first break.
+void BM_MarksOfAFullViewInA5MBMail(benchmark::State& state) {
+    qv::bench::bench_frame b;
+    qv::MDImain& frame = *b.frame;
+    frame.commands().new_mail();
+    qv::editor_window* editor = frame.current_editor();
+    editor->sub_window()->showMaximized();
+    frame.resize(frame.size() - editor->text1()->size() + painted_size);
+    qv::text_control* text1 = editor->text1();
+    text1->set_text(mail_body_of_size(five_mb));
+    text1->moveCursor(QTextCursor::End);
+    QApplication::processEvents();
+    size_t marked = 0;
+    for (auto _ : state) {
+        marked = editor->guide()->marks_in(text1->viewport()->rect()).size();
+        benchmark::DoNotOptimize(marked);
+    }
+    state.counters["marked_lines"] = static_cast<double>(marked);
+}
+BENCHMARK(BM_MarksOfAFullViewInA5MBMail)->Unit(benchmark::kMicrosecond);
+
+void BM_KeystrokePaintedInABareTextControl(benchmark::State& state) {
+    QPlainTextEdit edit;
+    edit.resize(painted_size);
+    edit.show();
+    edit.setPlainText(qv::to_qstring(mail_body_of_size(five_mb)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    edit.moveCursor(QTextCursor::End);
+    edit.moveCursor(QTextCursor::Up);
+    QApplication::processEvents();
+    for (auto _ : state) type_and_take_back(&edit);
+    state.counters["width"] = edit.width();
+    state.counters["height"] = edit.height();
+}
+BENCHMARK(BM_KeystrokePaintedInABareTextControl)->Unit(benchmark::kMicrosecond);
 
 // Open on a 5 MB mail file, up to the shown window, beside a bare text control taking the same
 // body with setPlainText: the gap is what reading, converting and parsing the file cost.

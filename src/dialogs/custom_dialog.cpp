@@ -13,6 +13,7 @@
 #include "cdplayer/cd_player.h"
 #include "dialogs/list_combo.h"
 #include "dialogs/settings_saving.h"
+#include "editor/guide_switch.h"
 #include "editor/line_count.h"
 #include "formats/file_statements.h"
 #include "platform/cp932.h"
@@ -125,6 +126,7 @@ void CustomizeDialog::ok() {
         return;
     }
     s.line_width = static_cast<int16_t>(*width);
+    show_width_guide(f);
     s.footer = option_[1]->isChecked() ? u"/POST" : option_[2]->isChecked() ? u"/END" : u"";
     s.data_folder = text1_->text().isEmpty() ? windows_dir() : to_u16(text1_->text());
     if (option_[4]->isChecked()) {

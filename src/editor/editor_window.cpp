@@ -5,9 +5,11 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include "editor/caret_column.h"
 #include "editor/line_count.h"
 #include "editor/text_control.h"
 #include "editor/virtual_keys.h"
+#include "editor/width_guide.h"
 #include "formats/file_statements.h"
 #include "platform/files.h"
 #include "widgets/frame_services.h"
@@ -28,6 +30,13 @@ editor_window::editor_window(frame_services& frame, QWidget* parent) : QWidget(p
     layout->addWidget(text1_);
     setFocusProxy(text1_);
     connect(text1_, &text_control::key_released, this, &editor_window::key_released);
+    guide_ = new width_guide(text1_);
+    // Text can change in front of the caret without moving it (Width, Centering, Paste).
+    auto caret_moved = [this] {
+        if (frame_.current_editor() == this) update_caret_column(frame_);
+    };
+    connect(text1_, &QPlainTextEdit::cursorPositionChanged, this, caret_moved);
+    connect(text1_->document(), &QTextDocument::contentsChanged, this, caret_moved);
 
     // The usual shortcut for closing a child window; it asks like the close box does.
     auto* close_key = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4), this);
@@ -37,6 +46,7 @@ editor_window::editor_window(frame_services& frame, QWidget* parent) : QWidget(p
     });
 
     apply_appearance();
+    apply_width_guide();
 }
 
 QFont settings_font(const Settings& s, QFont font) {
@@ -59,9 +69,16 @@ void editor_window::apply_appearance() {
     text1_->set_back_color(s.back_color);
 }
 
+void editor_window::apply_width_guide() {
+    guide_->set_width(frame_.state().settings.line_width);
+    guide_->set_shown(frame_.state().conf.width_guide);
+}
+
 void editor_window::activated() {
     apply_appearance();
+    apply_width_guide();
     update_line_count(frame_);
+    update_caret_column(frame_);
 }
 
 void editor_window::set_caption(const QString& caption) {

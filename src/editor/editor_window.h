@@ -12,6 +12,7 @@ namespace qv {
 
 class frame_services;
 class text_control;
+class width_guide;
 
 // The stored font name, size, bold, italic and underline put on `font`; strikethrough is left as
 // it is, since only the Font command applies it.
@@ -23,9 +24,12 @@ public:
     editor_window(frame_services& frame, QWidget* parent = nullptr);
 
     text_control* text1() const { return text1_; }
+    width_guide* guide() const { return guide_; }
 
     // The font and colours of the settings, in their fixed order.
     void apply_appearance();
+    // The stored line width and the Width Guide switch, on this window's guide.
+    void apply_width_guide();
     // The frame made this window its active child.
     void activated();
 
@@ -53,6 +57,7 @@ private:
 
     frame_services& frame_;
     text_control* text1_ = nullptr;
+    width_guide* guide_ = nullptr;
     QString caption_;
     bool closing_by_program_ = false;
 };

@@ -60,6 +60,9 @@ void build_frame_menus(QMenuBar* bar) {
     QMenu* color = add_menu(option, "menu_color", QStringLiteral("Color"));
     add_item(color, "menu_back", QStringLiteral("Back Color"));
     add_item(color, "menu_wall", QStringLiteral("Wall Color"));
+    QAction* guide = add_item(option, "menu_guide", QStringLiteral("Width Guide"));
+    guide->setCheckable(true);
+    guide->setChecked(true);
 
     QMenu* audio = add_menu(bar, "menu_audio", QStringLiteral("Audio(&A)"));
     add_item(audio, "menu_start", QStringLiteral("Start(&S)"));

@@ -17,11 +17,14 @@
 #include "dialogs/custom_dialog.h"
 #include "dialogs/font_colour_commands.h"
 #include "dialogs/strings_dialog.h"
+#include "editor/caret_column.h"
 #include "editor/edit_commands.h"
 #include "editor/editor_window.h"
 #include "editor/file_commands.h"
+#include "editor/guide_switch.h"
 #include "editor/text_control.h"
 #include "formats/addr_book_file.h"
+#include "formats/conf_file.h"
 #include "formats/hot_strings_file.h"
 #include "formats/settings_file.h"
 #include "frame/frame_menus.h"
@@ -79,6 +82,8 @@ void MDImain::start_up(const QString& command_line) {
     load_settings(state_);
     load_addr_book(state_);
     load_hot_strings(state_);
+    load_conf(state_);
+    findChild<QAction*>(QStringLiteral("menu_guide"))->setChecked(state_.conf.width_guide);
     apply_wall_color();
     show();
     if (state_.settings.cd_on == 1) start_cd_player(*this);
@@ -100,6 +105,8 @@ void MDImain::set_menu_enabled(const char* name, bool on) {
 }
 
 void MDImain::set_status_text(int panel, const QString& text) { status_->set_panel_text(panel, text); }
+
+void MDImain::set_caret_text(const QString& text) { status_->caret_panel()->setText(text); }
 
 void MDImain::repaint_status(int panel) { status_->panel(panel)->repaint(); }
 
@@ -167,6 +174,8 @@ void MDImain::connect_menus() {
     on("menu_font", [this] { font_command(*this); });
     on("menu_back", [this] { back_color_command(*this); });
     on("menu_wall", [this] { wall_color_command(*this); });
+    connect(findChild<QAction*>(QStringLiteral("menu_guide")), &QAction::triggered, this,
+            [this](bool on) { switch_width_guide(*this, on); });
     on("menu_help", [this] { show_help(state_); });
     on("menu_thanks", [] { show_thanks(); });
     on("menu_version", [this] { show_credits(state_); });
@@ -210,8 +219,12 @@ void MDImain::fill_windows_menu() {
 }
 
 void MDImain::child_activated(QMdiSubWindow* window) {
-    if (!window) return;
-    if (auto* editor = qobject_cast<editor_window*>(window->widget())) editor->activated();
+    if (auto* editor = window ? qobject_cast<editor_window*>(window->widget()) : nullptr) {
+        editor->activated();
+        return;
+    }
+    // The CD player, or nothing: the last mail may have closed, and its caret with it.
+    update_caret_column(*this);
 }
 
 bool MDImain::refuse_close() {

@@ -49,6 +49,7 @@ public:
     void set_menu_enabled(const char* name, bool on) override;
     void apply_wall_color() override;
     void set_status_text(int panel, const QString& text) override;
+    void set_caret_text(const QString& text) override;
     void repaint_status(int panel) override;
 
 protected:

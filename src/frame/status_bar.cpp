@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QTimer>
@@ -17,6 +18,15 @@ namespace {
 
 void show_lock(QLabel* panel, std::optional<bool> on) { panel->setEnabled(on.value_or(false)); }
 
+// At least `designed` wide, and wide enough for `widest` in the panel's own font.
+void fit_to_text(QLabel* panel, const QString& widest, int designed) {
+    const QString shown = panel->text();
+    panel->setText(widest);
+    const int needed = panel->sizeHint().width();
+    panel->setText(shown);
+    panel->setMinimumWidth(std::max(designed, needed));
+}
+
 }  // namespace
 
 status_bar::status_bar(QWidget* parent) : QStatusBar(parent) {
@@ -29,6 +39,7 @@ status_bar::status_bar(QWidget* parent) : QStatusBar(parent) {
         const char* text;
         const char* name;  // what a screen reader calls the panel, which may be empty
     };
+    constexpr int caret_width = 375;
     const std::array<layout, 6> panels{{
         {3000, Qt::AlignLeft, "", "Notice"},
         {1000, Qt::AlignLeft, "", "Lines"},
@@ -37,23 +48,38 @@ status_bar::status_bar(QWidget* parent) : QStatusBar(parent) {
         {855, Qt::AlignCenter, "", "Date"},
         {500, Qt::AlignCenter, "", "Time"},
     }};
-    for (int i = 0; i < 6; ++i) {
-        auto* label = new QLabel(QString::fromLatin1(panels[i].text), this);
-        label->setObjectName(QStringLiteral("panel%1").arg(i + 1));
-        label->setAccessibleName(QString::fromLatin1(panels[i].name));
+    // NOTE: the panels stand in a row of their own, two pixels apart, rather than straight in
+    // the bar, which puts six between its widgets: at the frame's opening width those gaps
+    // would take the room that the caret's panel needs, and the date would be cut.
+    auto* row = new QWidget(this);
+    row->setObjectName(QStringLiteral("panels"));
+    auto* row_layout = new QHBoxLayout(row);
+    row_layout->setContentsMargins(0, 0, 0, 0);
+    row_layout->setSpacing(2);
+    addPermanentWidget(row, 1);
+    auto make_panel = [row, row_layout](const layout& l, const QString& object_name, int stretch) {
+        auto* label = new QLabel(QString::fromLatin1(l.text), row);
+        label->setObjectName(object_name);
+        label->setAccessibleName(QString::fromLatin1(l.name));
         label->setTextFormat(Qt::PlainText);
-        label->setAlignment(panels[i].align | Qt::AlignVCenter);
+        label->setAlignment(l.align | Qt::AlignVCenter);
         label->setFrameShape(QFrame::Panel);
         label->setFrameShadow(QFrame::Sunken);
-        label->setMinimumWidth(twips(panels[i].width));
-        panels_[i] = label;
+        label->setMinimumWidth(twips(l.width));
+        row_layout->addWidget(label, stretch);
+        return label;
+    };
+    for (int i = 0; i < 6; ++i) {
+        // The first panel takes what the others leave.
+        panels_[i] = make_panel(panels[i], QStringLiteral("panel%1").arg(i + 1), i == 0 ? 1 : 0);
         designed_widths_[i] = twips(panels[i].width);
-        if (i == 0)
-            addWidget(label, 1);  // the first panel takes what the others leave
-        else
-            addPermanentWidget(label);
+        if (i == 1) {
+            caret_ = make_panel({caret_width, Qt::AlignCenter, "", "Caret line and column"},
+                                QStringLiteral("panel_caret"), 0);
+            caret_designed_width_ = twips(caret_width);
+        }
     }
-    fit_line_count_panel();
+    fit_typing_panels();
     clock_ = new QTimer(this);
     clock_->setInterval(1000);
     connect(clock_, &QTimer::timeout, this, &status_bar::refresh);
@@ -61,20 +87,17 @@ status_bar::status_bar(QWidget* parent) : QStatusBar(parent) {
     refresh();
 }
 
-void status_bar::fit_line_count_panel() {
+void status_bar::fit_typing_panels() {
     // The line count grows as the user types; a panel that widened then would shift the others.
     // It is wide enough at once for the largest count a mail of the size we open can have.
-    QLabel* lines = panel(2);
-    const QString shown = lines->text();
-    lines->setText(QStringLiteral(" 199999lines"));
-    const int needed = lines->sizeHint().width();
-    lines->setText(shown);
-    lines->setMinimumWidth(std::max(designed_widths_[1], needed));
+    fit_to_text(panel(2), QStringLiteral(" 199999lines"), designed_widths_[1]);
+    // The caret's place changes with every key; a mail of ordinary size never widens its panel.
+    fit_to_text(caret_, QStringLiteral("99:99"), caret_designed_width_);
 }
 
 void status_bar::changeEvent(QEvent* event) {
     QStatusBar::changeEvent(event);
-    if (event->type() == QEvent::FontChange) fit_line_count_panel();
+    if (event->type() == QEvent::FontChange) fit_typing_panels();
 }
 
 void status_bar::set_panel_text(int i, const QString& text) { panel(i)->setText(text); }

@@ -1,6 +1,6 @@
 #pragma once
-// The frame's status bar: two text panels (notices, line count), the Caps Lock and Kana lock
-// states, the date and the time of day.
+// The frame's status bar: two text panels (notices, line count), the caret's line and column,
+// the Caps Lock and Kana lock states, the date and the time of day.
 #include <QStatusBar>
 #include <array>
 
@@ -14,10 +14,12 @@ class status_bar : public QStatusBar {
 public:
     explicit status_bar(QWidget* parent = nullptr);
 
-    // Panels are numbered 1 to 6 from the left.
+    // The six panels are numbered 1 to 6 from the left; the caret's panel, which stands between
+    // panels 2 and 3, takes no number, so that every number keeps its panel.
     QLabel* panel(int i) const { return panels_.at(i - 1); }
     void set_panel_text(int i, const QString& text);
     QString panel_text(int i) const;
+    QLabel* caret_panel() const { return caret_; }
 
     // Brings the lock states, date and time up to date; the bar's own timer calls it.
     void refresh();
@@ -26,10 +28,12 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void fit_line_count_panel();
+    void fit_typing_panels();
 
     std::array<QLabel*, 6> panels_{};
     std::array<int, 6> designed_widths_{};
+    QLabel* caret_ = nullptr;
+    int caret_designed_width_ = 0;
     QTimer* clock_ = nullptr;
 };
 

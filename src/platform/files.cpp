@@ -225,8 +225,15 @@ atomic_file::atomic_file(const std::filesystem::path& path) : target_(write_targ
         tmp_ = (folder_ / (temp_prefix(target_) + "XXXXXX")).native();
         fd_ = ::mkstemp(tmp_.data());
         if (fd_ < 0) {
+            const int err = errno;
             tmp_.clear();
-            fail(errno);
+            // NOTE: a folder of a system file system (/proc, /sys) answers "No such file or
+            // directory" to a new file in it, which would say the folder is not there.
+            struct stat folder {};
+            if (err == ENOENT && ::stat(folder_.c_str(), &folder) == 0 && S_ISDIR(folder.st_mode))
+                fail("the file system takes no new files in this folder");
+            else
+                fail(err);
             return;
         }
         // Held until the process ends: a writer that still lives keeps its temporary.

@@ -36,6 +36,13 @@ struct Settings {
     bool operator==(const Settings&) const = default;
 };
 
+// The program's own options beyond the fourteen settings, kept in a file of their own.
+struct ProgramConf {
+    bool width_guide = true;  // the column guide and the marks on lines that Width will break
+
+    bool operator==(const ProgramConf&) const = default;
+};
+
 struct DocTable {
     int16_t doc_count = 0;
     std::array<std::u16string, max_docs + 1> doc_name;
@@ -67,6 +74,7 @@ struct HotStrings {
 
 struct app_state {
     Settings settings;
+    ProgramConf conf;
     DocTable doc_table;
     AddrBook addr_book;
     HotStrings hot_strings;

@@ -60,89 +60,118 @@ bool printable_ascii8(const char16_t* p) {
 #endif
 }
 
-class width_breaker {
-public:
-    width_breaker(std::u16string& R, std::u16string_view text, int W)
-        : R_(R), text_(text), W_(W), columns_(column_widths()), ascii_fast_(printable_ascii_one_column(columns_)) {}
+// The column table and whether printable ASCII may be counted eight at a time, built once.
+struct column_rule {
+    const column_table& columns = column_widths();
+    const bool ascii_fast = printable_ascii_one_column(columns);
+};
 
-    // The line that starts at `start`, to R with its CR LF; gives where the line ends (at a
-    // CR, an LF or the end of the text).
-    size_t line(size_t start) {
-        if (start < text_.size() && (text_[start] == u'>' || text_[start] == u'\uFF1E')) return quote_line(start);
-        return break_line(start);
-    }
+const column_rule& the_rule() {
+    static const column_rule rule;
+    return rule;
+}
 
-private:
-    size_t quote_line(size_t start) {
-        size_t i = start;
-        while (i < text_.size() && !is_line_end(text_[i])) ++i;
-        R_.append(text_.substr(start, i - start));
-        R_.append(crlf);
-        return i;
-    }
-
-    // Pieces P = text[piece, i) of width w, each closed as soon as w reaches W.
-    size_t break_line(size_t start) {
-        const size_t n = text_.size();
-        const char16_t* t = text_.data();
-        size_t piece = start, i = start;
-        // w <= W - 1 before a character is added, so w <= W + 1 after: 64 bits hold W + 1 for
-        // every int W, 32767 included.
-        std::int64_t w = 0;
-        for (;;) {
-            // While w + 2 < W no character can close the piece, nor can the line's last one:
-            // count those without the checks. CR, LF and surrogates stop the run.
-            if (ascii_fast_) {
-                while (w + 8 < W_ && n - i >= 8 && printable_ascii8(t + i)) {
-                    w += 8;
-                    i += 8;
-                }
-            }
-            while (w + 2 < W_ && i < n) {
-                std::uint8_t c = columns_[t[i]];
-                if (c == special) break;
-                w += c;
-                ++i;
-            }
-            if (i == n || is_line_end(t[i])) break;
-
-            // One character with every check: a surrogate pair is one character, and one that
-            // code page 932 cannot hold takes the one column of its "?".
-            size_t units = 1;
-            int cols = columns_[t[i]];
-            if (cols == special) {
-                cols = 1;
-                if (is_high_surrogate(t[i]) && i + 1 < n && is_low_surrogate(t[i + 1])) units = 2;
-            }
-            w += cols;
-            i += units;
-            const bool last_position = i == n || is_line_end(t[i]);
-            if (last_position && (w == W_ || w == std::int64_t{W_} + 1)) {
-                R_.append(text_.substr(piece, i - piece));
-                piece = i;
-                w = 0;
-            } else if (w >= W_) {
-                R_.append(text_.substr(piece, i - piece));
-                R_.append(crlf);
-                piece = i;
-                w = 0;
+// The one place where Width's rule is applied: the piece of the line that starts at `piece`,
+// closed as soon as its width w reaches W. Inline, so reformat_width pays no call per piece.
+inline width_piece piece_at(const column_rule& rule, std::u16string_view text, size_t piece, int W) {
+    const size_t n = text.size();
+    const char16_t* t = text.data();
+    const column_table& columns = rule.columns;
+    size_t i = piece;
+    // w <= W - 1 before a character is added, so w <= W + 1 after: 64 bits hold W + 1 for
+    // every int W, 32767 included.
+    std::int64_t w = 0;
+    for (;;) {
+        // While w + 2 < W no character can close the piece, nor can the line's last one:
+        // count those without the checks. CR, LF and surrogates stop the run.
+        if (rule.ascii_fast) {
+            while (w + 8 < W && n - i >= 8 && printable_ascii8(t + i)) {
+                w += 8;
+                i += 8;
             }
         }
-        R_.append(text_.substr(piece, i - piece));
-        R_.append(crlf);
-        return i;
-    }
+        while (w + 2 < W && i < n) {
+            std::uint8_t c = columns[t[i]];
+            if (c == special) break;
+            w += c;
+            ++i;
+        }
+        if (i == n || is_line_end(t[i])) return {i, false};
 
-    std::u16string& R_;
-    std::u16string_view text_;
-    const int W_;
-    const column_table& columns_;
-    const bool ascii_fast_;
-};
+        // One character with every check: a surrogate pair is one character, and one that
+        // code page 932 cannot hold takes the one column of its "?".
+        size_t units = 1;
+        int cols = columns[t[i]];
+        if (cols == special) {
+            cols = 1;
+            if (is_high_surrogate(t[i]) && i + 1 < n && is_low_surrogate(t[i + 1])) units = 2;
+        }
+        w += cols;
+        i += units;
+        // A piece that ends its line at W or W + 1 columns takes no break after it; since w
+        // is at most W + 1 here, reaching W at the line's last character never breaks.
+        const bool last_position = i == n || is_line_end(t[i]);
+        if (w >= W) return {i, !last_position};
+    }
+}
+
+size_t line_end(std::u16string_view text, size_t i) {
+    while (i < text.size() && !is_line_end(text[i])) ++i;
+    return i;
+}
+
+// The line that starts at `start`, to R with its CR LF; gives where the line ends (at a CR,
+// an LF or the end of the text). NOTE: called from one place only, so that it is inlined into
+// the loop over the lines: a call per line costs a fifth more on a text of short lines.
+size_t put_line(std::u16string& R, const column_rule& rule, std::u16string_view text, size_t start, int W) {
+    if (is_quote_line(text.substr(start))) {
+        const size_t end = line_end(text, start);
+        R.append(text.substr(start, end - start));
+        R.append(crlf);
+        return end;
+    }
+    for (size_t piece = start;;) {
+        const width_piece p = piece_at(rule, text, piece, W);
+        R.append(text.substr(piece, p.end - piece));
+        R.append(crlf);
+        if (!p.broken) return p.end;
+        piece = p.end;
+    }
+}
 
 }  // namespace
 
 int width_columns(char32_t c) { return cp932_length(c) == 2 ? 2 : 1; }
+
+std::int64_t text_columns(std::u16string_view text) {
+    const column_table& columns = the_rule().columns;
+    std::int64_t w = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const std::uint8_t c = columns[text[i]];
+        if (c != special) {
+            w += c;
+            continue;
+        }
+        // CR, LF and surrogates are one column each; a pair is one character.
+        ++w;
+        if (is_high_surrogate(text[i]) && i + 1 < text.size() && is_low_surrogate(text[i + 1])) ++i;
+    }
+    return w;
+}
+
+bool is_quote_line(std::u16string_view line) {
+    return !line.empty() && (line.front() == u'>' || line.front() == u'\uFF1E');
+}
+
+width_piece next_width_piece(std::u16string_view text, size_t start, int width) {
+    return piece_at(the_rule(), text, std::min(start, text.size()), std::max(width, 1));
+}
+
+size_t width_break(std::u16string_view line, int width) {
+    if (is_quote_line(line)) return std::u16string_view::npos;
+    const width_piece first = next_width_piece(line, 0, width);
+    return first.broken ? first.end : std::u16string_view::npos;
+}
 
 std::u16string reformat_width(std::u16string_view text, int width) {
     const int W = std::max(width, 1);
@@ -154,19 +183,14 @@ std::u16string reformat_width(std::u16string_view text, int width) {
     // The text is taken as if written with one CR LF more and read back line by line: those
     // lines are the text's own (CR LF, a lone CR and a lone LF each end one), and one empty
     // line more when the text is empty or already ends with a line end.
-    width_breaker breaker(R, text, W);
-    size_t pos = 0;
-    while (pos < text.size()) {
-        pos = breaker.line(pos);
-        // Past the line end: CR LF, a lone CR or a lone LF.
-        if (pos < text.size() && text[pos] == u'\r') {
-            ++pos;
-            if (pos < text.size() && text[pos] == u'\n') ++pos;
-        } else if (pos < text.size()) {
-            ++pos;  // an LF
-        }
+    const column_rule& rule = the_rule();
+    for (size_t pos = 0;;) {
+        pos = put_line(R, rule, text, pos, W);
+        if (pos == text.size()) break;
+        // Past the line end (CR LF, a lone CR or a lone LF), to the next line, which may be the
+        // empty one after a final line end.
+        pos += text[pos] == u'\r' && pos + 1 < text.size() && text[pos + 1] == u'\n' ? 2 : 1;
     }
-    if (text.empty() || is_line_end(text.back())) breaker.line(text.size());
     return R;
 }
 

@@ -51,6 +51,8 @@ private slots:
     void SaveOverAnExistingFileAsksFirst();
     void SaveAsksAlsoBeforeReplacingWhatItCannotRead();
     void FailedWriteIsReportedAndKeepsTheMailChanged();
+    void AWriteTheSystemRefusesGivesTheRealReason_data();
+    void AWriteTheSystemRefusesGivesTheRealReason();
     void OverWriteRefusesANewMail();
     void OpenReadsHeadersIntoTheSlotAndBodyIntoTheWindow();
     void OpenThatCannotReadLeavesNothingBehind();
@@ -239,6 +241,31 @@ void file_commands_test::FailedWriteIsReportedAndKeepsTheMailChanged() {
     QVERIFY(!f.frame->commands().over_write());
     QCOMPARE(f.dialogs.messages.size(), 1);
     QVERIFY(f.dialogs.messages[0].text.contains(path));
+    QCOMPARE(f.state.doc_table.doc_dirty[1], int16_t(1));
+}
+
+void file_commands_test::AWriteTheSystemRefusesGivesTheRealReason_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("over a file of /proc") << QStringLiteral("/proc/version") << QStringLiteral("it is read-only");
+    QTest::newRow("a new file in /proc") << QStringLiteral("/proc/quondelvane-test.txt")
+                                         << QStringLiteral("the file system takes no new files in this folder");
+}
+
+void file_commands_test::AWriteTheSystemRefusesGivesTheRealReason() {
+    QFETCH(QString, path);
+    QFETCH(QString, reason);
+    frame_fixture f;
+    f.start();
+    f.frame->commands().new_mail();
+    set_header(f, 1, u"a", u"b", u"c");
+    f.type(QStringLiteral("x"));
+    f.dialogs.files = {path};
+    f.dialogs.answers = {message_answer::yes};  // replace what stands there
+    QVERIFY(!f.frame->commands().save());
+    const QString report = f.dialogs.messages.last().text;
+    QVERIFY2(report.endsWith(QStringLiteral(": ") + reason), qPrintable(report));
+    QVERIFY2(!report.contains(QStringLiteral("No such file")), qPrintable(report));
     QCOMPARE(f.state.doc_table.doc_dirty[1], int16_t(1));
 }
 

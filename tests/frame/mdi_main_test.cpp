@@ -58,8 +58,9 @@ void mdi_main_test::FirstStartCreatesSupportFilesAndShowsAnEmptyFrame() {
     QVERIFY(f.frame->workspace()->subWindowList().isEmpty());
     for (const char* name : doc_menu_names) QVERIFY2(!item(f, name)->isEnabled(), name);
     for (const char* name : {"menu_new", "menu_open", "menu_textopen", "menu_quit", "menu_center", "menu_custom",
-                             "menu_string", "menu_wall", "menu_help", "menu_thanks", "menu_version"})
+                             "menu_string", "menu_wall", "menu_guide", "menu_help", "menu_thanks", "menu_version"})
         QVERIFY2(item(f, name)->isEnabled(), name);
+    QVERIFY(item(f, "menu_guide")->isChecked());
 
     status_bar* bar = f.frame->status();
     QCOMPARE(bar->objectName(), QStringLiteral("StatusBar1"));
@@ -69,7 +70,13 @@ void mdi_main_test::FirstStartCreatesSupportFilesAndShowsAnEmptyFrame() {
     QCOMPARE(bar->panel_text(4), QStringLiteral("KANA"));
     QVERIFY(!bar->panel_text(5).isEmpty());
     QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d$")).match(bar->panel_text(6)).hasMatch());
+    QCOMPARE(bar->caret_panel()->text(), QString());
+    // The caret's panel stands between panels 2 and 3, which keep their numbers.
     QVERIFY(bar->panel(1)->x() < bar->panel(2)->x());
+    QVERIFY(bar->panel(2)->x() < bar->caret_panel()->x());
+    QVERIFY(bar->caret_panel()->x() < bar->panel(3)->x());
+    QVERIFY(bar->panel(3)->x() < bar->panel(4)->x());
+    QVERIFY(bar->panel(4)->x() < bar->panel(5)->x());
     QVERIFY(bar->panel(5)->x() < bar->panel(6)->x());
     QCOMPARE(f.dialogs.messages.size(), 0);
 }
@@ -105,6 +112,7 @@ void mdi_main_test::MenuTreeHasItsCaptionsShortcutsAndOrder() {
         QStringLiteral(".menu_color|Color|"),
         QStringLiteral("..menu_back|Back Color|"),
         QStringLiteral("..menu_wall|Wall Color|"),
+        QStringLiteral(".menu_guide|Width Guide|"),
         QStringLiteral("menu_audio|Audio(&A)|"),
         QStringLiteral(".menu_start|Start(&S)|"),
         QStringLiteral(".menu_stop|Stop(&T)|"),

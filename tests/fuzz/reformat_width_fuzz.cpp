@@ -1,6 +1,7 @@
 // The Width command only inserts line breaks: every piece of a broken line fits W + 1 columns,
 // the text comes back when the inserted breaks are taken out, quote lines pass unchanged, and
-// a second run has nothing left to break.
+// a second run has nothing left to break. width_break names the end of each line's first
+// piece exactly when the line was broken.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -73,8 +74,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         // The pieces, joined, are the line; all but the last were closed at W or W + 1 columns.
         std::u16string joined;
+        const size_t first_break = qv::width_break(line, W);
         do {
             const std::u16string_view piece = output_line(rest, pos);
+            if (joined.empty()) {
+                FUZZ_CHECK(first_break == (piece.size() == line.size() ? std::u16string_view::npos : piece.size()));
+            }
             const long cols = columns(piece);
             FUZZ_CHECK(cols <= long{W} + 1);
             FUZZ_CHECK(piece.size() <= line.size() - joined.size());

@@ -291,6 +291,104 @@ TEST(ReformatWidth, APositionKeepsTheCharacterThatFollowsIt) {
     for (size_t pos = 0; pos < text.size(); ++pos) ASSERT_EQ(out[reformatted_position(text, out, pos)], text[pos]);
 }
 
+// Where a line first breaks, read off reformat_width's result for that line alone: npos when
+// the line comes back whole.
+size_t first_break_in_result(std::u16string_view line, int W) {
+    const std::u16string out = reformat_width(line, W);
+    const size_t end = out.find(u"\r\n");
+    return end == line.size() ? std::u16string_view::npos : end;
+}
+
+TEST(WidthBreak, FallsWhereWidthPutsTheFirstBreak) {
+    constexpr size_t keeps = std::u16string_view::npos;
+    struct row {
+        const char* behaviour;
+        std::u16string line;
+        size_t at;
+    };
+    for (const row& r : {row{"an empty line fits", u"", keeps},
+                         row{"10 columns fit", u"0123456789", keeps},
+                         row{"11 columns break after the tenth", u"0123456789a", 10},
+                         row{"25 letters break first after the tenth", u"abcdefghijklmnopqrstuvwxy", 10},
+                         row{"a straddling double-byte character ends the first piece", u"123456789あabc", 10},
+                         row{"a straddle at the line's end fits", u"123456789あ", keeps},
+                         row{"five double-byte characters fit", u"あいうえお", keeps},
+                         row{"six break after the fifth", u"あいうえおか", 5},
+                         row{"half-width katakana count one", u"ｱｲｳｴｵｶｷｸｹｺｻ", 10},
+                         row{"a surrogate pair is one character of one column", u"123456789😀😀", 11},
+                         row{"a \">\" quote line is kept at any width", u">" + repeat(u"q", 79), keeps},
+                         row{"a \"＞\" quote line is kept at any width", u"＞" + repeat(u"漢", 39), keeps},
+                         row{"a blank before \">\" makes no quote line", u" >abcdefghijklm", 10},
+                         row{"only the first line counts", u"0123456789\r\nabcdefghijk", keeps}}) {
+        EXPECT_EQ(width_break(r.line, 10), r.at) << r.behaviour;
+        if (r.line.find(u'\r') == std::u16string::npos) {
+            EXPECT_EQ(first_break_in_result(r.line, 10), r.at) << r.behaviour;
+        }
+    }
+    EXPECT_EQ(width_break(u"abc", 0), 1u) << "a width below 1 works as 1";
+    EXPECT_EQ(width_break(repeat(u"a", 32767), 32767), keeps);
+    EXPECT_EQ(width_break(repeat(u"a", 32768), 32767), 32767u);
+}
+
+TEST(WidthBreak, MarksExactlyTheLinesWidthChangesOnRandomLines) {
+    std::mt19937 rng(18);
+    static const std::vector<std::u16string> pieces = {u"a", u" ", u"あ", u"ｱ", u"é", u"😀", u"\xD800", u">", u"＞"};
+    std::uniform_int_distribution<size_t> pick(0, pieces.size() - 1);
+    for (int round = 0; round < 3000; ++round) {
+        std::u16string line;
+        const size_t length = rng() % 90;
+        for (size_t i = 0; i < length; ++i) line += pieces[pick(rng)];
+        for (int W : {1, 2, 9, 10, 11, 60}) {
+            ASSERT_EQ(width_break(line, W), first_break_in_result(line, W)) << "W = " << W << ", round " << round;
+            // The marked lines are the lines Width changes.
+            ASSERT_EQ(width_break(line, W) == std::u16string_view::npos, reformat_width(line, W) == line + u"\r\n");
+        }
+    }
+}
+
+TEST(TextColumns, CountAsTheMailFileHoldsTheText) {
+    struct row {
+        std::u16string text;
+        std::int64_t columns;
+    };
+    for (const row& r : {row{u"", 0}, row{u"abc", 3}, row{u"あいう", 6}, row{u"ｱｲｳ", 3}, row{u"aあｱ", 4},
+                         row{u"é\u0100", 2}, row{u"😀", 1}, row{u"a😀b", 3}, row{u"\xD800", 1}, row{u"\xDC00\xD800", 2},
+                         row{u"§", 2}, row{u"＞", 2}, row{u"\t\r\n", 3}})
+        EXPECT_EQ(text_columns(r.text), r.columns);
+    // A column is a byte of the text in the mail file: a character the code page lacks is its "?".
+    std::mt19937 rng(32);
+    for (int round = 0; round < 300; ++round) {
+        std::u16string text = random_text(rng, round) + u"\xD800";
+        ASSERT_EQ(text_columns(text), static_cast<std::int64_t>(encode_cp932(text).size()));
+    }
+}
+
+TEST(TextColumns, EveryBrokenPieceTakesWidthOrOneMore) {
+    std::mt19937 rng(60);
+    for (int round = 0; round < 100; ++round) {
+        const std::u16string text = random_text(rng, 300);
+        for (int W : {1, 2, 10, 60}) {
+            for (size_t start = 0; start < text.size();) {
+                size_t end = text.find(u"\r\n", start);
+                if (end == std::u16string::npos) end = text.size();
+                const std::u16string_view line = std::u16string_view(text).substr(start, end - start);
+                start = end + 2;
+                if (is_quote_line(line)) continue;
+                for (width_piece p{0, true}; p.broken;) {
+                    const size_t from = p.end;
+                    p = next_width_piece(line, from, W);
+                    const std::int64_t cols = text_columns(line.substr(from, p.end - from));
+                    if (p.broken) {
+                        ASSERT_TRUE(cols == W || cols == W + 1) << "W = " << W;
+                    } else {
+                        ASSERT_LE(cols, W + 1) << "W = " << W;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(ReformatWidth, LeavesTheCurrentFolderAlone) {
     fs::path old_cwd = fs::current_path();
     fs::path dir = fs::temp_directory_path() / ("qv_width_" + std::to_string(std::random_device{}()));

@@ -1,0 +1,34 @@
+#include "editor/caret_column.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include <string_view>
+
+#include "editor/editor_window.h"
+#include "editor/text_control.h"
+#include "text/reformat_width.h"
+#include "widgets/frame_services.h"
+
+namespace qv {
+
+void update_caret_column(frame_services& frame) {
+    editor_window* editor = frame.current_editor();
+    if (!editor) {
+        frame.set_caret_text(QString());
+        return;
+    }
+    const QTextCursor caret = editor->text1()->textCursor();
+    // NOTE: while the control takes a whole new text, its caret stands in no block for a
+    // moment; it is put back at the start, which reports again.
+    if (!caret.block().isValid()) return;
+    // Only what stands in front of the caret on its line is copied, however long the line.
+    QTextCursor in_front(caret.block());
+    in_front.setPosition(caret.position(), QTextCursor::KeepAnchor);
+    const QString text = in_front.selectedText();
+    const auto columns = text_columns(
+        std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size())));
+    frame.set_caret_text(QStringLiteral("%1:%2").arg(caret.blockNumber() + 1).arg(columns + 1));
+}
+
+}  // namespace qv

@@ -1,0 +1,137 @@
+#include "editor/width_guide.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <string_view>
+
+#include "text/reformat_width.h"
+
+namespace qv {
+
+namespace {
+
+QColor blend(const QColor& from, const QColor& to, qreal share) {
+    auto mix = [share](int a, int b) { return static_cast<int>(a + (b - a) * share + 0.5); };
+    return QColor(mix(from.red(), to.red()), mix(from.green(), to.green()), mix(from.blue(), to.blue()));
+}
+
+// As much of the block's text as Width's first piece can take, and one unit more to show
+// whether the line goes on: a piece closes after at most W characters of two units each. A
+// long block is not copied whole for it.
+QString line_start(const QTextBlock& block, int W) {
+    const int length = block.length() - 1;  // without the block's own end
+    const qint64 needed = 2 * static_cast<qint64>(std::max(W, 1)) + 1;
+    if (length <= needed) return block.text();
+    QTextCursor cursor(block);
+    cursor.setPosition(block.position() + static_cast<int>(needed), QTextCursor::KeepAnchor);
+    return cursor.selectedText();
+}
+
+}  // namespace
+
+width_guide::width_guide(QPlainTextEdit* edit) : QObject(edit), edit_(edit), viewport_(edit->viewport()) {
+    setObjectName(QStringLiteral("width_guide"));
+    viewport_->installEventFilter(this);
+}
+
+void width_guide::set_width(int columns) {
+    if (columns == width_) return;
+    width_ = columns;
+    viewport_->update();
+}
+
+void width_guide::set_shown(bool on) {
+    if (on == shown_) return;
+    shown_ = on;
+    viewport_->update();
+}
+
+qreal width_guide::guide_x() const {
+    // The caret's place at the start of the top line: the document margin, less what the view
+    // is scrolled sideways.
+    const QTextBlock top = edit_->cursorForPosition(QPoint(0, 0)).block();
+    const qreal line_left = edit_->cursorRect(QTextCursor(top)).left();
+    const QFontMetricsF metrics(edit_->document()->defaultFont());
+    return line_left + std::max(width_, 1) * metrics.horizontalAdvance(QLatin1Char('0'));
+}
+
+std::vector<width_guide::placed_mark> width_guide::placed_marks(const QRect& area) const {
+    std::vector<placed_mark> marks;
+    if (!shown_) return marks;
+    QAbstractTextDocumentLayout* blocks = edit_->document()->documentLayout();
+    QPointF origin;
+    bool placed = false;
+    for (QTextBlock block = edit_->cursorForPosition(QPoint(0, area.top())).block(); block.isValid();
+         block = block.next()) {
+        const QRectF bounds = blocks->blockBoundingRect(block);  // lays the block out when it is not yet
+        const QTextLayout* layout = block.layout();
+        if (!layout || layout->lineCount() == 0) break;
+        // The first block's place comes from the caret's rectangle at its start; every later one
+        // stands right below the one before, as the control paints them.
+        if (!placed) {
+            const QRect start = edit_->cursorRect(QTextCursor(block));
+            const QTextLine first = layout->lineAt(0);
+            origin = QPointF(start.left() - first.cursorToX(0), start.top() - first.y());
+            placed = true;
+        }
+        if (origin.y() > area.bottom()) break;
+        if (block.isVisible()) {
+            const QString text = line_start(block, width_);
+            const size_t at = width_break(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                                              static_cast<size_t>(text.size())),
+                                          width_);
+            if (at != std::u16string_view::npos)
+                marks.push_back({{block.blockNumber(), static_cast<int>(at)}, layout, origin});
+        }
+        origin.ry() += bounds.height();
+    }
+    return marks;
+}
+
+std::vector<width_guide::mark> width_guide::marks_in(const QRect& area) const {
+    std::vector<mark> marks;
+    for (const placed_mark& m : placed_marks(area)) marks.push_back(m.where);
+    return marks;
+}
+
+bool width_guide::eventFilter(QObject* watched, QEvent* event) {
+    // NOTE: the viewport's background is filled before this event arrives and the text is
+    // drawn after it, so what is painted here lies between the two. Events reach this filter
+    // while the control is being destroyed, too: it must not be asked for anything then.
+    if (event->type() == QEvent::Paint && watched == viewport_ && shown_)
+        paint(static_cast<QPaintEvent*>(event)->rect());
+    return false;
+}
+
+void width_guide::paint(const QRect& area) const {
+    QPainter painter(viewport_);
+    painter.setClipRect(area);
+    const QPalette& palette = edit_->palette();
+    const QColor base = palette.color(QPalette::Base);
+    const QColor marked = blend(base, QColor(255, 160, 0), 0.25);
+
+    for (const placed_mark& m : placed_marks(area)) {
+        const QTextLayout& layout = *m.layout;
+        const int from = layout.lineForTextPosition(m.where.position).lineNumber();
+        for (int i = std::max(from, 0); i < layout.lineCount(); ++i) {
+            const QTextLine line = layout.lineAt(i);
+            const qreal left = i == from ? line.cursorToX(m.where.position) : line.x();
+            const qreal right = line.x() + line.naturalTextWidth();
+            painter.fillRect(QRectF(m.origin.x() + left, m.origin.y() + line.y(), right - left, line.height()), marked);
+        }
+    }
+
+    const qreal x = guide_x();
+    painter.setPen(QPen(blend(base, palette.color(QPalette::Text), 0.35), 1));
+    painter.drawLine(QLineF(x, area.top(), x, area.bottom() + 1));
+}
+
+}  // namespace qv

@@ -1,0 +1,61 @@
+#pragma once
+// The line width made visible in a text control as the user types: a thin vertical line at the
+// Width column, and a pale background under the part of every line that Width will move to a
+// new line. It paints under the text, in the control's own paint event, and measures only the
+// lines being painted, each no further than Width's first break in it.
+#include <QObject>
+#include <QPointF>
+#include <QRect>
+#include <vector>
+
+class QPlainTextEdit;
+class QTextLayout;
+
+namespace qv {
+
+class width_guide : public QObject {
+    Q_OBJECT
+public:
+    // Lives as long as the control; shown at 60 columns until told otherwise.
+    explicit width_guide(QPlainTextEdit* edit);
+
+    void set_width(int columns);
+    int width() const { return width_; }
+    void set_shown(bool on);
+    bool shown() const { return shown_; }
+
+    // Where the guide stands in the control's viewport: W half-width advances of the control's
+    // font (the advance of "0") from the start of a line. With a font whose double-byte glyphs
+    // are not two half-width advances wide, a line of double-byte characters ends elsewhere.
+    qreal guide_x() const;
+
+    // A line that Width will break: its block, and the position in the block of the first
+    // character that Width moves to a new line.
+    struct mark {
+        int block;
+        int position;
+        bool operator==(const mark&) const = default;
+    };
+    // The marks of the lines that lie in `area` of the viewport, as painting draws them; none
+    // while the guide is hidden.
+    std::vector<mark> marks_in(const QRect& area) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct placed_mark {
+        mark where;
+        const QTextLayout* layout;
+        QPointF origin;  // the layout's origin in the viewport
+    };
+    std::vector<placed_mark> placed_marks(const QRect& area) const;
+    void paint(const QRect& area) const;
+
+    QPlainTextEdit* edit_;
+    QWidget* viewport_;
+    int width_ = 60;
+    bool shown_ = true;
+};
+
+}  // namespace qv

@@ -1,0 +1,89 @@
+#include "formats/conf_file.h"
+
+#include "formats/support_change.h"
+#include "platform/support_dir.h"
+
+namespace qv {
+namespace {
+
+constexpr std::string_view width_guide_key = "width_guide";
+constexpr std::string_view utf8_bom = "\xEF\xBB\xBF";
+
+std::string_view trimmed(std::string_view s) {
+    const size_t first = s.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
+// One line of the file: where its value starts and ends in the bytes, when it holds the key.
+struct key_line {
+    size_t value_begin = 0, value_end = 0;
+};
+
+std::optional<key_line> find_key(std::string_view bytes, std::string_view key) {
+    size_t pos = bytes.starts_with(utf8_bom) ? utf8_bom.size() : 0;
+    while (pos < bytes.size()) {
+        size_t end = bytes.find_first_of("\r\n", pos);
+        if (end == std::string_view::npos) end = bytes.size();
+        const std::string_view line = bytes.substr(pos, end - pos);
+        const size_t equals = line.find('=');
+        if (equals != std::string_view::npos && trimmed(line.substr(0, equals)) == key) {
+            const std::string_view value = trimmed(line.substr(equals + 1));
+            const size_t begin = value.empty() ? end : static_cast<size_t>(value.data() - bytes.data());
+            return key_line{begin, begin + value.size()};
+        }
+        pos = end + 1;
+        if (end + 1 < bytes.size() && bytes[end] == '\r' && bytes[end + 1] == '\n') ++pos;
+    }
+    return std::nullopt;
+}
+
+std::filesystem::path conf_path() { return support_file(conf_file_name); }
+
+}  // namespace
+
+std::optional<std::string_view> conf_value(std::string_view bytes, std::string_view key) {
+    const std::optional<key_line> line = find_key(bytes, key);
+    if (!line) return std::nullopt;
+    return bytes.substr(line->value_begin, line->value_end - line->value_begin);
+}
+
+std::string with_conf_value(std::string_view bytes, std::string_view key, std::string_view value) {
+    std::string out;
+    if (const std::optional<key_line> line = find_key(bytes, key)) {
+        out.append(bytes.substr(0, line->value_begin));
+        out.append(value);
+        out.append(bytes.substr(line->value_end));
+        return out;
+    }
+    out.append(bytes);
+    if (!out.empty() && out.back() != '\n' && out.back() != '\r') out += '\n';
+    out.append(key);
+    out += '=';
+    out.append(value);
+    out += '\n';
+    return out;
+}
+
+ProgramConf read_conf(std::string_view bytes) {
+    ProgramConf conf;
+    const std::optional<std::string_view> guide = conf_value(bytes, width_guide_key);
+    if (guide == "0") conf.width_guide = false;
+    if (guide == "1") conf.width_guide = true;
+    return conf;
+}
+
+void load_conf(app_state& state) {
+    std::string bytes;
+    state.conf = read_file(conf_path(), bytes) ? read_conf(bytes) : ProgramConf{};
+}
+
+io_status save_width_guide(app_state& state, bool on) {
+    state.conf.width_guide = on;
+    const std::filesystem::path path = conf_path();
+    return change_support_file(path, [&](const std::string& bytes) {
+        return write_file_atomic(path, with_conf_value(bytes, width_guide_key, on ? "1" : "0"));
+    });
+}
+
+}  // namespace qv
