@@ -7,6 +7,7 @@
 #include "formats/mail_file.h"
 #include "formats/settings_file.h"
 #include "platform/cp932.h"
+#include "platform/text_encoding.h"
 
 #include <benchmark/benchmark.h>
 #include <iconv.h>
@@ -108,6 +109,39 @@ void BM_decode_cp932(benchmark::State& state) {
         benchmark::DoNotOptimize(text.data());
     }
     count_bytes(state, s.bytes.size());
+}
+
+// A text file read in the encoding it is in: the same code page 932 bytes, through the rule that
+// first tries UTF-8 and EUC-JP on them; and the text as UTF-8.
+void BM_decode_text_file(benchmark::State& state) {
+    const sample& s = text_of(kind_arg(state));
+    for (auto _ : state) {
+        qv::decoded_file file = qv::decode_text_file(s.bytes);
+        benchmark::DoNotOptimize(file.text.data());
+    }
+    count_bytes(state, s.bytes.size());
+}
+
+void BM_decode_text_file_utf8(benchmark::State& state) {
+    const sample& s = text_of(kind_arg(state));
+    std::string utf8;
+    for (char16_t c : s.text) {
+        if (c < 0x80) {
+            utf8 += static_cast<char>(c);
+        } else if (c < 0x800) {
+            utf8 += static_cast<char>(0xC0 | c >> 6);
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            utf8 += static_cast<char>(0xE0 | c >> 12);
+            utf8 += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    for (auto _ : state) {
+        qv::decoded_file file = qv::decode_text_file(utf8);
+        benchmark::DoNotOptimize(file.text.data());
+    }
+    count_bytes(state, utf8.size());
 }
 
 // Into a buffer used again, as iconv below is given one.
@@ -352,6 +386,8 @@ void BM_parse_settings(benchmark::State& state) {
 // Each conversion beside iconv on the same text, one text after another.
 BENCHMARK(BM_decode_cp932)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_append_decoded_cp932)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_decode_text_file)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_decode_text_file_utf8)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_iconv_decode)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_encode_cp932)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_append_encoded_cp932)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);

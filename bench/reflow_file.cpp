@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     if (read_failed) return read_failure(argv[2], read_errno);
     if (qv::io_status s = output.commit(); !s) return io_failure(s.error);
     if (reflow.bad_bytes() > 0)
-        std::fprintf(stderr, "reflow_file: warning: %s holds %zu bytes that are not code page 932; each is written as \"?\"\n",
+        std::fprintf(stderr, "reflow_file: warning: %s holds %zu bytes that are not code page 932; each is kept as it was\n",
                      argv[2], reflow.bad_bytes());
     return 0;
 }

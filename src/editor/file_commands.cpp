@@ -8,6 +8,7 @@
 #include "editor/mail_io.h"
 #include "editor/text_control.h"
 #include "formats/recovered_mails.h"
+#include "formats/mail_charset.h"
 #include "state/doc_table.h"
 #include "widgets/frame_services.h"
 #include "widgets/qt_text.h"
@@ -97,15 +98,17 @@ void file_commands::text_open() {
     if (refuse_when_full()) return;
     const std::optional<QString> path = frame_.dialogs().open_file_name(mail_file_request(frame_.state().settings));
     if (!path || show_if_open(*path)) return;
-    std::u16string text;
-    if (const io_status read = text_control::read_plain_file(to_u16(*path), text); !read) {
+    decoded_file file;
+    if (const io_status read = text_control::read_plain_file(to_u16(*path), file); !read) {
         report_read_failure(frame_, *path, read);
         return;
     }
     editor_window* editor = frame_.create_editor();
-    take_slot(frame_.state().doc_table, to_u16(*path));
-    editor->text1()->set_text(text);
+    DocTable& docs = frame_.state().doc_table;
+    docs.doc_encoding[take_slot(docs, to_u16(*path))] = file.encoding;
+    editor->text1()->set_text(file.text);
     editor->mark_unchanged();
+    show_read_as(frame_, file.encoding);
     opened(editor, *path);
 }
 
@@ -124,24 +127,33 @@ editor_window* file_commands::open_recovered(const RecoveryCopy& copy) {
     return editor;
 }
 
-bool file_commands::over_write() {
+bool file_commands::over_write() { return write_own_file() == write_outcome::written; }
+
+write_outcome file_commands::write_own_file() {
     const int k = frame_.current_doc();
     editor_window* editor = frame_.current_editor();
-    if (k == 0 || !editor) return false;
+    if (k == 0 || !editor) return write_outcome::failed;
     DocTable& docs = frame_.state().doc_table;
     if (is_new_mail_name(docs.doc_name[k])) {
         frame_.dialogs().message(QStringLiteral("Cannot Over Write!"), message_buttons::ok);
-        return false;
+        return write_outcome::failed;
     }
+    // A file read in another encoding becomes a mail only when the user has heard so, once.
+    if (docs.doc_encoding[k] != text_encoding::cp932 &&
+        frame_.dialogs().message(to_qstring(reencoding_question(docs.doc_encoding[k])), message_buttons::yes_no,
+                                 message_icon::question) != message_answer::yes)
+        return write_outcome::declined;
+    if (!accept_unwritable(frame_)) return write_outcome::declined;
     const QString path = to_qstring(docs.doc_name[k]);
     const io_status status = write_mail_file(frame_, path);
     if (!status) {
         report_write_failure(frame_, path, status);
-        return false;
+        return write_outcome::failed;
     }
     docs.doc_dirty[k] = 0;
+    docs.doc_encoding[k] = text_encoding::cp932;
     editor->mark_unchanged();
-    return true;
+    return write_outcome::written;
 }
 
 bool file_commands::save() {
@@ -152,6 +164,7 @@ bool file_commands::save() {
     if (docs.doc_to[k].empty() && !ask(frame_, "ID is not inputed.OK?", message_icon::question)) return false;
     if (docs.doc_from[k].empty() && !ask(frame_, "Your name is not inputed.OK?", message_icon::question)) return false;
     if (docs.doc_sub[k].empty() && !ask(frame_, "Mail-Title is not inputed.OK?", message_icon::question)) return false;
+    if (!accept_unwritable(frame_)) return false;
     const std::optional<QString> path = frame_.dialogs().save_file_name(mail_file_request(frame_.state().settings));
     if (!path) return false;
     if (slot_named(docs, to_u16(*path), k) != 0) {
@@ -166,6 +179,7 @@ bool file_commands::save() {
     docs.doc_name[k] = to_u16(*path);
     editor->set_caption(to_qstring(doc_caption(docs.doc_name[k])));
     docs.doc_dirty[k] = 0;
+    docs.doc_encoding[k] = text_encoding::cp932;
     editor->mark_unchanged();
     return true;
 }
@@ -179,8 +193,11 @@ void file_commands::close() {
         frame_.dialogs().message(QStringLiteral("Do you save this mail?"), message_buttons::yes_no) ==
             message_answer::yes) {
         // A mail that cannot go back to a file of its own is offered Save, and stays open with
-        // the changed mark Save leaves it: cleared only when Save wrote it.
-        if (!has_own_file(k) || !over_write()) {
+        // the changed mark Save leaves it: cleared only when Save wrote it. No to a question
+        // before the write leaves it open and changed.
+        const write_outcome written = has_own_file(k) ? write_own_file() : write_outcome::failed;
+        if (written == write_outcome::declined) return;
+        if (written == write_outcome::failed) {
             save();
             return;
         }
@@ -211,7 +228,9 @@ void file_commands::quit() {
         if (changed(k, editor) &&
             frame_.dialogs().message(QStringLiteral("Do you save this mail?"), message_buttons::yes_no) ==
                 message_answer::yes) {
-            if (!has_own_file(k) || !over_write()) {
+            const write_outcome written = has_own_file(k) ? write_own_file() : write_outcome::failed;
+            if (written == write_outcome::declined) return;
+            if (written == write_outcome::failed) {
                 save();
                 return;
             }

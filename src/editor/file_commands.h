@@ -9,6 +9,7 @@ class frame_services;
 class editor_window;
 struct file_request;
 struct RecoveryCopy;
+enum class write_outcome;
 struct Settings;
 
 // The Open, Text Open and Save dialogs: the three filters, text files chosen, starting in the
@@ -33,6 +34,8 @@ public:
     editor_window* open_recovered(const RecoveryCopy& copy);
 
 private:
+    // Over Write's steps; declined when the user said No to a question before the write.
+    write_outcome write_own_file();
     bool refuse_when_full();
     bool changed(int k, const editor_window* editor) const;
     // A mail whose name names a readable file of its own.

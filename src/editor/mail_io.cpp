@@ -1,9 +1,11 @@
 #include "editor/mail_io.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "editor/editor_window.h"
 #include "editor/text_control.h"
+#include "formats/mail_charset.h"
 #include "formats/mail_file.h"
 #include "platform/cp932.h"
 #include "state/doc_table.h"
@@ -13,14 +15,48 @@
 
 namespace qv {
 
+namespace {
+
+MailHeader header_of(const DocTable& docs, int k) { return {docs.doc_to[k], docs.doc_sub[k], docs.doc_from[k]}; }
+
+}  // namespace
+
 io_status write_mail_file(frame_services& frame, const QString& path) {
     const int k = frame.current_doc();
     editor_window* editor = frame.current_editor();
     if (k == 0 || !editor) return io_status::failure("no mail is active");
-    const DocTable& docs = frame.state().doc_table;
-    const MailHeader header{docs.doc_to[k], docs.doc_sub[k], docs.doc_from[k]};
-    return write_file_atomic(to_path(to_u16(path)),
-                             mail_bytes(header, editor->text1()->text(), frame.state().settings.footer));
+    return write_file_atomic(to_path(to_u16(path)), mail_bytes(header_of(frame.state().doc_table, k),
+                                                               editor->text1()->text(), frame.state().settings.footer));
+}
+
+bool accept_unwritable(frame_services& frame) {
+    const int k = frame.current_doc();
+    editor_window* editor = frame.current_editor();
+    if (k == 0 || !editor) return true;
+    const std::u16string file_text =
+        mail_text(header_of(frame.state().doc_table, k), editor->text1()->text(), frame.state().settings.footer);
+    const cp932_unwritable unwritable = unwritable_in_cp932(file_text);
+    if (unwritable.count == 0) return true;
+    if (frame.dialogs().message(to_qstring(unwritable_question(unwritable)), message_buttons::yes_no,
+                                message_icon::question) == message_answer::yes)
+        return true;
+    text_control* text1 = editor->text1();
+    const std::u16string body = text1->text();
+    const size_t first = unwritable_in_cp932(body, 0).first;
+    if (first != std::u16string_view::npos) {
+        // A caret position counts one unit for a line end, where the text has CR LF.
+        const auto line_ends = std::count(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(first), u'\r');
+        QTextCursor cursor = text1->textCursor();
+        cursor.setPosition(static_cast<int>(first - static_cast<size_t>(line_ends)));
+        text1->setTextCursor(cursor);
+        text1->ensureCursorVisible();
+    }
+    text1->setFocus();
+    return false;
+}
+
+void show_read_as(frame_services& frame, text_encoding encoding) {
+    frame.set_status_text(1, encoding == text_encoding::cp932 ? QString() : to_qstring(read_as_notice(encoding)));
 }
 
 write_result write_mail(frame_services& frame, const QString& path) {
@@ -53,15 +89,18 @@ editor_window* read_mail(frame_services& frame, const QString& path) {
         return nullptr;
     }
 
-    const ParsedMail mail = parse_mail(decode_cp932(bytes));
+    const decoded_file file = decode_text_file(bytes);
+    const ParsedMail mail = parse_mail(file.text);
     editor_window* editor = frame.create_editor();
     DocTable& docs = frame.state().doc_table;
     const int n = take_slot(docs, to_u16(path));
+    docs.doc_encoding[n] = file.encoding;
     if (mail.to) docs.doc_to[n] = *mail.to;
     if (mail.sub) docs.doc_sub[n] = *mail.sub;
     if (mail.from) docs.doc_from[n] = *mail.from;
     editor->text1()->set_text(mail.body);
     editor->mark_unchanged();
+    show_read_as(frame, file.encoding);
     return editor;
 }
 

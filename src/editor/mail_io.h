@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "platform/files.h"
+#include "platform/text_encoding.h"
 
 namespace qv {
 
@@ -23,11 +24,18 @@ struct write_result {
 // Save's writer: asks before it replaces a readable file.
 write_result write_mail(frame_services& frame, const QString& path);
 
-// Reads the file at path into a new editor window and a new slot named path, as a mail when it
-// is one and as plain text otherwise. Nothing is made, and nothing is left in the status bar,
-// when the file cannot be read; a file that is there but is refused (no regular file, too
-// large, no permission) is reported. The caller has checked that a slot is free, and sets
-// the caption.
+// Before the current mail is written: when characters of it would be written as "?", asks
+// whether to; on No puts the caret on the first of them in the text. True to go on.
+bool accept_unwritable(frame_services& frame);
+
+// Status panel 1 names the encoding a file was read in when it was not code page 932.
+void show_read_as(frame_services& frame, text_encoding encoding);
+
+// Reads the file at path, in the encoding it is in, into a new editor window and a new slot
+// named path, as a mail when it is one and as plain text otherwise. Nothing is made, and
+// nothing is left in the status bar, when the file cannot be read; a file that is there but
+// is refused (no regular file, too large, no permission) is reported. The caller has checked
+// that a slot is free, and sets the caption.
 editor_window* read_mail(frame_services& frame, const QString& path);
 
 // Tells the user why a file that stands at path could not be read; a missing file, as a

@@ -5,9 +5,9 @@
 #include <QMimeData>
 #include <QTextBlock>
 
+#include "editor/misfit_marks.h"
 #include "editor/virtual_keys.h"
 #include "formats/plain_text.h"
-#include "platform/cp932.h"
 #include "widgets/packed_colour.h"
 #include "widgets/qt_text.h"
 
@@ -82,6 +82,7 @@ text_control::text_control(QWidget* parent) : QPlainTextEdit(parent) {
     setFont(initial);
     document()->setDefaultFont(initial);
     setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
+    new misfit_marks(document());
 }
 
 std::u16string text_control::text() const { return crlf_text(document()->toRawText()); }
@@ -94,17 +95,20 @@ std::u16string text_control::sel_text() const { return crlf_text(textCursor().se
 
 void text_control::set_sel_text(std::u16string_view text) { insertPlainText(editor_lines(text)); }
 
-io_status text_control::read_plain_file(std::u16string_view path, std::u16string& text) {
+io_status text_control::read_plain_file(std::u16string_view path, decoded_file& file) {
     std::string bytes;
     io_status status = read_file(to_path(path), bytes);
-    if (status) text = plain_text(decode_cp932(bytes));
+    if (status) {
+        file = decode_text_file(bytes);
+        file.text = plain_text(file.text);
+    }
     return status;
 }
 
 io_status text_control::load_file(std::u16string_view path) {
-    std::u16string text;
-    io_status status = read_plain_file(path, text);
-    if (status) set_text(text);
+    decoded_file file;
+    io_status status = read_plain_file(path, file);
+    if (status) set_text(file.text);
     return status;
 }
 

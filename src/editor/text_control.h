@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/files.h"
+#include "platform/text_encoding.h"
 #include "state/app_state.h"
 
 namespace qv {
@@ -37,11 +38,11 @@ public:
     std::u16string sel_text() const;
     void set_sel_text(std::u16string_view text);
 
-    // Replaces everything with the file, read as plain text in code page 932. On failure the
-    // text is left as it was.
+    // Replaces everything with the file, read as plain text in the encoding it is in. On
+    // failure the text is left as it was.
     io_status load_file(std::u16string_view path);
-    // The text that load_file shows, read without a control.
-    static io_status read_plain_file(std::u16string_view path, std::u16string& text);
+    // The text that load_file shows, and the encoding it was read in, without a control.
+    static io_status read_plain_file(std::u16string_view path, decoded_file& file);
 
     // The font of the whole text.
     QFont control_font() const;

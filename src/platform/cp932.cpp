@@ -1,13 +1,12 @@
 #include "platform/cp932.h"
 
+#include "platform/iconv_converter.h"
 #include "platform/large_buffers.h"
-
-#include <iconv.h>
+#include "platform/utf16.h"
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <stdexcept>
 #include <vector>
 
 #ifdef __SSE2__
@@ -17,43 +16,16 @@
 namespace qv {
 namespace {
 
-// One conversion descriptor per direction, opened once; iconv(3) is not reentrant on a
-// descriptor, and the program converts on one thread only.
-class converter {
-public:
-    converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
-        if (cd_ == reinterpret_cast<iconv_t>(-1))
-            throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
-    }
-    ~converter() { iconv_close(cd_); }
-    converter(const converter&) = delete;
-    converter& operator=(const converter&) = delete;
-
-    // Converts as much as it can; returns the errno that stopped it (0 when all was taken).
-    int run(const char*& in, size_t& in_left, char*& out, size_t& out_left) {
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-        size_t r = iconv(cd_, const_cast<char**>(&in), &in_left, &out, &out_left);
-        return r == static_cast<size_t>(-1) ? errno : 0;
-    }
-
-private:
-    iconv_t cd_;
-};
-
-converter& to_cp932() {
-    static converter c("CP932", "UTF-16LE");
+iconv_converter& to_cp932() {
+    static iconv_converter c("CP932", "UTF-16LE");
     return c;
 }
 
-converter& from_cp932() {
-    static converter c("UTF-16LE", "CP932");
+iconv_converter& from_cp932() {
+    static iconv_converter c("UTF-16LE", "CP932");
     return c;
 }
 
-constexpr char16_t replacement = u'\uFFFD';
-
-bool is_high_surrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool is_low_surrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 // Conversion goes through tables that are filled once by asking iconv about every byte, byte
 // pair and character: the mapping stays the system's, and converting a file costs at most one
@@ -123,7 +95,7 @@ struct tables {
     }
 
     // Converts exactly `size` bytes to one character; 0 when taken whole, else iconv's errno.
-    static int convert(converter& c, const char* bytes, size_t size, char16_t* out) {
+    static int convert(iconv_converter& c, const char* bytes, size_t size, char16_t* out) {
         const char* in = bytes;
         size_t in_left = size;
         char* dst = reinterpret_cast<char*>(out);
@@ -191,7 +163,7 @@ constexpr size_t part_slack = 16;
 
 // Decodes from p until it has passed `stop`, appending at dst, and gives where it stopped: a
 // run taken sixteen at a time may pass `stop` by fifteen bytes, a pair by one, none passes
-// `end`. A bad byte becomes U+FFFD and counts in `bad`; when strict, the first one stops it
+// `end`. A bad byte is kept (utf16.h) and counts in `bad`; when strict, the first one stops it
 // (nullptr).
 // Text comes in runs: single bytes (ASCII, half-width katakana), then double-byte characters;
 // each kind has its own loop, so the processor can predict the loop's next step.
@@ -215,10 +187,10 @@ const unsigned char* decode_part(const tables& t, const unsigned char* p, const 
             continue;
         }
         // A byte that is no character, or a lead byte whose trail is missing or wrong, is one
-        // bad byte; the trail byte is read on its own.
+        // bad byte, kept; the trail byte is read on its own.
         if (strict) return nullptr;
         ++bad;
-        *dst++ = replacement;
+        *dst++ = kept_byte_unit(*p);
         ++p;
     }
     return p;
@@ -260,6 +232,9 @@ const char16_t* encode_part(const tables& t, const char16_t* p, const char16_t* 
         const uint16_t k = t.code[c];
         if (k != 0 || c == 0) {
             *dst++ = static_cast<char>(k);
+        } else if (is_kept_byte_unit(c)) {
+            // A low surrogate reached here is a lone one: the half of a pair goes with its high.
+            *dst++ = static_cast<char>(kept_byte(c));
         } else {
             // A character without a code (a surrogate pair is one character) becomes one "?".
             if (is_high_surrogate(c) && p < end && is_low_surrogate(*p)) ++p;
@@ -315,6 +290,52 @@ bool fits_cp932(std::u16string_view text) {
     for (char16_t c : text)
         if (cp932_length(c) == 0) return false;
     return true;
+}
+
+namespace {
+
+// Calls found(pos, units, kept_byte) for each misfit, in order.
+template <class Found>
+void find_misfits(std::u16string_view text, Found found) {
+    const tables& t = table();
+    const char16_t* s = text.data();
+    const size_t n = text.size();
+    for (size_t i = 0; i < n; ++i) {
+        const char16_t c = s[i];
+        if (t.length[c] != 0) continue;
+        if (is_kept_byte_unit(c)) {
+            found(i, size_t{1}, true);
+            continue;
+        }
+        const size_t units = is_high_surrogate(c) && i + 1 < n && is_low_surrogate(s[i + 1]) ? 2 : 1;
+        found(i, units, false);
+        i += units - 1;
+    }
+}
+
+}  // namespace
+
+std::vector<cp932_misfit> cp932_misfits(std::u16string_view text) {
+    std::vector<cp932_misfit> out;
+    find_misfits(text, [&](size_t pos, size_t units, bool kept) {
+        out.push_back({pos, units, kept});
+    });
+    return out;
+}
+
+cp932_unwritable unwritable_in_cp932(std::u16string_view text, size_t most_listed) {
+    cp932_unwritable u;
+    find_misfits(text, [&](size_t pos, size_t units, bool kept) {
+        if (kept) return;
+        const char32_t c = units == 2 ? pair_code_point(text[pos], text[pos + 1]) : char32_t{text[pos]};
+        if (u.count++ == 0) u.first = pos;
+        if (std::find(u.listed.begin(), u.listed.end(), c) != u.listed.end()) return;
+        if (u.listed.size() < most_listed)
+            u.listed.push_back(c);
+        else
+            u.others = true;
+    });
+    return u;
 }
 
 }  // namespace qv

@@ -4,13 +4,18 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qv {
 
-// A character the code page cannot hold becomes one "?" (a surrogate pair is one character).
+// A character the code page cannot hold becomes one "?" (a surrogate pair is one character);
+// a kept byte (utf16.h) becomes its byte again.
 std::string encode_cp932(std::u16string_view text);
 
-// An invalid or truncated byte sequence becomes one U+FFFD per bad byte.
+// A byte that is no character of the code page (0x80, 0xA0, 0xFD..0xFF, a lead byte without
+// its trail or with a wrong one, whose trail is then read on its own) is kept, one unit per
+// byte, so that encode_cp932 gives every input back. The one exception is a character with two
+// codes (NEC and IBM rows), which comes back in the code that writing it always gives.
 std::u16string decode_cp932(std::string_view bytes);
 
 // Like decode_cp932, but gives nothing when any byte sequence is invalid; for files whose
@@ -18,15 +23,39 @@ std::u16string decode_cp932(std::string_view bytes);
 std::optional<std::u16string> decode_cp932_strict(std::string_view bytes);
 
 // The same two conversions, appending to what `out` holds already, so that a long input can be
-// converted part by part into buffers that are used again. The decoder gives the number of bad
-// bytes (each one U+FFFD).
+// converted part by part into buffers that are used again. The decoder gives the number of
+// bytes it kept.
 void append_encoded_cp932(std::string& out, std::u16string_view text);
 size_t append_decoded_cp932(std::u16string& out, std::string_view bytes);
 
 // Bytes that the character takes in code page 932: 1 or 2, or 0 when it has no code there.
 int cp932_length(char32_t c);
 
-// True when every character of the text survives a trip through the code page.
+// True when every character of the text survives a trip through the code page; a kept byte
+// does not, since it reads back as no character.
 bool fits_cp932(std::u16string_view text);
+
+// A place in a text that the code page does not carry as a character: one that is written as
+// "?" (a surrogate pair is one, two units), or a kept byte, written back as that byte.
+struct cp932_misfit {
+    size_t pos = 0;
+    size_t units = 1;
+    bool kept_byte = false;
+};
+
+// Every such place, in order.
+std::vector<cp932_misfit> cp932_misfits(std::u16string_view text);
+
+// The characters that would be written as "?", for a question before writing: the first
+// `most_listed` different ones in order of appearance, whether there are other ones, how many
+// there are in all, and where the first one stands (npos when none). Kept bytes are no such
+// characters.
+struct cp932_unwritable {
+    std::vector<char32_t> listed;
+    bool others = false;
+    size_t count = 0;
+    size_t first = std::u16string_view::npos;
+};
+cp932_unwritable unwritable_in_cp932(std::u16string_view text, size_t most_listed = 8);
 
 }  // namespace qv

@@ -1,5 +1,7 @@
 #include "platform/files.h"
 
+#include "platform/text_encoding.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -464,37 +466,10 @@ std::filesystem::path to_path(std::u16string_view text) {
 }
 
 std::u16string to_text(const std::filesystem::path& path) {
-    const std::string& s = path.native();
+    // Overlong forms are no UTF-8 either, so every name has one text and comes back as the same
+    // bytes.
     std::u16string out;
-    out.reserve(s.size());
-    size_t i = 0;
-    while (i < s.size()) {
-        unsigned char b = static_cast<unsigned char>(s[i]);
-        int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
-        char32_t c = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
-        bool ok = extra >= 0;
-        for (int k = 1; ok && k <= extra; ++k) {
-            if (i + k >= s.size()) { ok = false; break; }
-            unsigned char t = static_cast<unsigned char>(s[i + k]);
-            if ((t & 0xC0) != 0x80) { ok = false; break; }
-            c = (c << 6) | (t & 0x3F);
-        }
-        // Overlong forms too, so that every name has one text and comes back as the same bytes.
-        static constexpr char32_t least[] = {0, 0x80, 0x800, 0x10000};
-        if (!ok || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) || (extra > 0 && c < least[extra])) {
-            out += static_cast<char16_t>(0xDC00 + b);  // b is 0x80 or more here
-            ++i;
-            continue;
-        }
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (c >> 10));
-            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(c);
-        }
-        i += static_cast<size_t>(extra) + 1;
-    }
+    append_decoded_utf8(out, path.native());
     return out;
 }
 

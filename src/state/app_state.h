@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/text_encoding.h"
+
 namespace qv {
 
 inline constexpr int max_docs = 12;
@@ -48,6 +50,8 @@ struct DocTable {
     std::array<std::u16string, max_docs + 1> doc_sub;
     std::array<std::u16string, max_docs + 1> doc_from;
     std::array<int16_t, max_docs + 1> doc_dirty{};
+    // The encoding the mail's file was read in, until the mail is written as code page 932.
+    std::array<text_encoding, max_docs + 1> doc_encoding{};
 };
 
 struct AddrBook {

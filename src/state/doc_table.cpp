@@ -31,6 +31,7 @@ void compact_docs(DocTable& docs) {
         kept.doc_from[j] = docs.doc_from[i];
         kept.doc_to[j] = docs.doc_to[i];
         kept.doc_dirty[j] = docs.doc_dirty[i];
+        kept.doc_encoding[j] = docs.doc_encoding[i];
     }
     for (int i = 1; i <= j; ++i) {
         docs.doc_name[i] = std::move(kept.doc_name[i]);
@@ -38,6 +39,7 @@ void compact_docs(DocTable& docs) {
         docs.doc_from[i] = std::move(kept.doc_from[i]);
         docs.doc_to[i] = std::move(kept.doc_to[i]);
         docs.doc_dirty[i] = kept.doc_dirty[i];
+        docs.doc_encoding[i] = kept.doc_encoding[i];
     }
 }
 
@@ -71,6 +73,7 @@ int take_slot(DocTable& docs, std::u16string_view name) {
     docs.doc_sub[n].clear();
     docs.doc_from[n].clear();
     docs.doc_dirty[n] = 0;
+    docs.doc_encoding[n] = text_encoding::cp932;
     return n;
 }
 

@@ -1,12 +1,8 @@
 #include "text/centering.h"
 
+#include "platform/utf16.h"
+
 namespace qv {
-namespace {
-
-bool is_high_surrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool is_low_surrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
-}  // namespace
 
 std::int64_t centering_width(std::u16string_view selection) {
     std::int64_t w = 0;

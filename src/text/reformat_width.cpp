@@ -1,6 +1,7 @@
 #include "text/reformat_width.h"
 
 #include "platform/cp932.h"
+#include "platform/utf16.h"
 #include "text/text_primitives.h"
 
 #include <algorithm>
@@ -15,8 +16,6 @@
 namespace qv {
 namespace {
 
-bool is_high_surrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool is_low_surrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 bool is_line_end(char16_t c) { return c == u'\r' || c == u'\n'; }
 
 // The columns of every UTF-16 unit, built once and looked up inline: a call per character

@@ -31,7 +31,7 @@ public:
     bool run(std::size_t part, const std::function<std::size_t(char* buffer, std::size_t size)>& read,
              const std::function<bool(std::string_view bytes)>& write);
 
-    // Bytes so far that were not code page 932; each is written as "?".
+    // Bytes so far that were not code page 932; each is written back unchanged.
     std::size_t bad_bytes() const { return bad_bytes_; }
 
 private:

@@ -1,7 +1,10 @@
 #include "platform/cp932.h"
 
+#include "platform/utf16.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <vector>
@@ -32,29 +35,86 @@ TEST(Cp932, MapsTheCharactersWindowsMapsDifferentlyFromJis) {
     }
 }
 
-TEST(Cp932, NecSelectedIbmRowDecodesToTheSameCharacters) {
-    EXPECT_EQ(decode_cp932("\xED\x40"), u"\u7E8A");
+TEST(Cp932, ACharacterWithTwoCodesIsWrittenInTheOneWritingGives) {
+    // NEC-selected IBM, NEC row 13 and IBM duplicates read as the same characters; these are
+    // the only bytes that the round trip does not give back.
+    const Mapping table[] = {
+        {u"\u7E8A", "\xED\x40"},  // written FA 5C
+        {u"\u2252", "\x87\x90"},  // written 81 E0
+        {u"\uFFE2", "\xFA\x54"},  // written 81 CA
+        {u"\u2160", "\xFA\x4A"},  // written 87 54
+    };
+    for (const Mapping& m : table) {
+        EXPECT_EQ(decode_cp932(m.bytes), m.text);
+        EXPECT_NE(encode_cp932(m.text), m.bytes);
+        EXPECT_EQ(decode_cp932(encode_cp932(m.text)), m.text);
+    }
 }
 
 TEST(Cp932, UnrepresentableCharacterBecomesOneQuestionMark) {
     EXPECT_EQ(encode_cp932(u"a\u0100b"), "a?b");
     EXPECT_EQ(encode_cp932(u"x\U0001F600y"), "x?y");  // a surrogate pair is one character
-    EXPECT_EQ(encode_cp932(u"\xD800z\xDC00"), "?z?");  // lone surrogates
+    EXPECT_EQ(encode_cp932(u"\xD800z\xDE00"), "?z?");  // lone surrogates that are no kept bytes
     EXPECT_EQ(encode_cp932(u"\xD83D"), "?");           // a pair cut at the end
     EXPECT_EQ(encode_cp932(u"\u00E9\u00E9"), "??");
     EXPECT_EQ(encode_cp932(u"a\U000E004Ab"), "a?b");  // iconv alone would drop a tag character
 }
 
-TEST(Cp932, InvalidBytesDecodeToOneReplacementEach) {
+TEST(Cp932, InvalidBytesAreKeptAndWrittenBackAsTheyCame) {
     const Mapping table[] = {
-        {u"\uFFFD", "\x81"},                    // truncated at the end
-        {u"a\uFFFD", "a\x82"},
-        {u"\uFFFD ", "\x81\x20"},               // a bad trail byte is read on its own
-        {u"\uFFFD\uFFFD\uFFFDx", "\x80\xFD\xFEx"},
+        {u"\xDC81", "\x81"},                      // a lead byte cut at the end
+        {u"a\xDC82", "a\x82"},
+        {u"\xDC81 ", "\x81\x20"},                // a wrong trail byte is read on its own
+        {u"\xDC85\x40", "\x85\x40"},            // a lead byte of a row without characters
+        {u"\xDC80\xDCA0\xDCFD\xDCFE\xDCFFx", "\x80\xA0\xFD\xFE\xFFx"},
+        {u"\xDC81\x7F\x3042", "\x81\x7F\x82\xA0"},   // 7F is never a trail byte
+        {u"\x3042\xDCFC\xDCFC\xDC82", "\x82\xA0\xFC\xFC\x82"},  // FC FC is no character either
     };
-    for (const Mapping& m : table) EXPECT_EQ(decode_cp932(m.bytes), m.text) << m.bytes;
-    EXPECT_FALSE(decode_cp932_strict("ok\x81").has_value());
+    for (const Mapping& m : table) {
+        EXPECT_EQ(decode_cp932(m.bytes), m.text) << m.bytes;
+        EXPECT_EQ(encode_cp932(m.text), m.bytes) << m.bytes;
+        EXPECT_FALSE(decode_cp932_strict(m.bytes).has_value()) << m.bytes;
+    }
     EXPECT_EQ(decode_cp932_strict("ok\x82\xA0"), u"ok\u3042");
+    // After a high surrogate the same unit is half of a pair, one character without a code.
+    EXPECT_EQ(encode_cp932(u"\xD800\xDC80"), "?");
+}
+
+TEST(Cp932, TheUserDefinedAreaIsCharactersNotKeptBytes) {
+    // F0 40..F9 FC are the private-use characters U+E000..U+E757 both ways.
+    EXPECT_EQ(decode_cp932("\xF0\x40\xF9\xFC"), u"\uE000\uE757");
+    EXPECT_EQ(encode_cp932(u"\uE000\uE757"), "\xF0\x40\xF9\xFC");
+    EXPECT_EQ(encode_cp932(u"\uE758"), "?");
+}
+
+TEST(Cp932, MisfitsAreTheUnwritableCharactersAndTheKeptBytes) {
+    const std::u16string text = u"a\u00E9\u3042\U0001F600\xDC80" u"b\u00E9\u20AC\xDCFF";
+    const std::vector<cp932_misfit> misfits = cp932_misfits(text);
+    ASSERT_EQ(misfits.size(), 6u);
+    const size_t pos[] = {1, 3, 5, 7, 8, 9};
+    const size_t units[] = {1, 2, 1, 1, 1, 1};
+    const bool kept[] = {false, false, true, false, false, true};
+    for (size_t i = 0; i < misfits.size(); ++i) {
+        EXPECT_EQ(misfits[i].pos, pos[i]) << i;
+        EXPECT_EQ(misfits[i].units, units[i]) << i;
+        EXPECT_EQ(misfits[i].kept_byte, kept[i]) << i;
+    }
+    const cp932_unwritable u = unwritable_in_cp932(text);
+    EXPECT_EQ(u.count, 4u);
+    EXPECT_EQ(u.first, 1u);
+    EXPECT_EQ(u.listed, (std::vector<char32_t>{U'\u00E9', U'\U0001F600', U'\u20AC'}));
+    EXPECT_FALSE(u.others);
+    EXPECT_EQ(unwritable_in_cp932(u"\u3042\xDC81" u"abc").count, 0u);
+    EXPECT_EQ(unwritable_in_cp932(u"\u3042\xDC81" u"abc").first, std::u16string_view::npos);
+    // Only the first different ones are listed; all are counted.
+    std::u16string many;
+    for (char16_t c = 0x100; c < 0x10C; ++c) many += std::u16string(2, c);
+    const cp932_unwritable m = unwritable_in_cp932(many, 8);
+    EXPECT_EQ(m.count, 24u);
+    ASSERT_EQ(m.listed.size(), 8u);
+    EXPECT_EQ(m.listed.back(), U'\u0107');
+    EXPECT_TRUE(m.others);
+    EXPECT_FALSE(unwritable_in_cp932(many.substr(0, 16), 8).others);
 }
 
 TEST(Cp932, EveryRepresentableCharacterSurvivesTheRoundTrip) {
@@ -96,9 +156,9 @@ TEST(Cp932, AppendingKeepsWhatTheBufferHeldAndCountsBadBytes) {
     EXPECT_EQ(bytes, "kepta\x82\xA0?");
     std::u16string text = u"kept";
     EXPECT_EQ(append_decoded_cp932(text, "a\x82\xA0\x81 \x80"), 2u);
-    EXPECT_EQ(text, u"kepta\u3042\uFFFD \uFFFD");
+    EXPECT_EQ(text, u"kepta\u3042\xDC81 \xDC80");
     EXPECT_EQ(append_decoded_cp932(text, ""), 0u);
-    EXPECT_EQ(text, u"kepta\u3042\uFFFD \uFFFD");
+    EXPECT_EQ(text, u"kepta\u3042\xDC81 \xDC80");
 }
 
 TEST(Cp932, RunsOfAsciiConvertLikeSingleCharacters) {
@@ -153,15 +213,17 @@ TEST(Cp932, MixedRunsConvertLikeTheirCharactersOneByOne) {
         {u"\u3000", "\x81\x40", true, true},
         {u"\r\n", "\r\n", true, true},
         {std::u16string(1, u'\0'), std::string(1, '\0'), true, true},
-        {u"\uFFFD", "\x80", true, false},              // a byte that is no character
-        {u"\uFFFD ", "\x81 ", true, false},            // a lead byte with a wrong trail
+        {u"\xDC80", "\x80", true, true},              // a byte that is no character, kept
+        {u"\xDC81 ", "\x81 ", true, true},            // a lead byte with a wrong trail
         {u"\u0100", "?", false, true},                 // a character the code page lacks
         {u"\U0001F600", "?", false, true},
-        {u"\xD800", "?", false, true},                 // a lone high surrogate
+        {u"\xD800x", "?x", false, true},               // a lone high surrogate (never before a low one)
+        {u"\xDE00", "?", false, true},                 // a lone low one above the kept bytes
         {u"\uFF60\uFFA0", "??", false, true},          // next to the half-width katakana
     };
-    // Bytes next to the katakana and after the last lead byte, whatever the system makes of them.
-    for (const char* b : {"\xA0", "\xFD", "\xFE", "\xFF"}) tokens.push_back({decode_cp932(b), b, true, false});
+    // Bytes next to the katakana and after the last lead byte.
+    for (const char* b : {"\xA0", "\xFD", "\xFE", "\xFF"})
+        tokens.push_back({std::u16string(1, kept_byte_unit(static_cast<unsigned char>(*b))), b, true, true});
     std::mt19937 rng(932);
     for (int round = 0; round < 400; ++round) {
         const size_t runs = round < 390 ? rng() % 12 : 2000;  // the long ones cross several parts
@@ -183,8 +245,9 @@ TEST(Cp932, MixedRunsConvertLikeTheirCharactersOneByOne) {
         ASSERT_EQ(encode_cp932(text), encoded) << "round " << round;
         ASSERT_EQ(decode_cp932(bytes), decoded) << "round " << round;
         // A lead byte cut at the end.
-        ASSERT_EQ(decode_cp932(bytes + "\x82"), decoded + u"\uFFFD") << "round " << round;
-        const bool valid = decoded.find(u'\uFFFD') == std::u16string::npos;
+        ASSERT_EQ(decode_cp932(bytes + "\x82"), decoded + u"\xDC82") << "round " << round;
+        ASSERT_EQ(encode_cp932(decoded), bytes) << "round " << round;
+        const bool valid = std::none_of(decoded.begin(), decoded.end(), is_kept_byte_unit);
         ASSERT_EQ(decode_cp932_strict(bytes).has_value(), valid) << "round " << round;
         if (valid) {
             ASSERT_EQ(*decode_cp932_strict(bytes), decoded);
@@ -192,13 +255,16 @@ TEST(Cp932, MixedRunsConvertLikeTheirCharactersOneByOne) {
     }
 }
 
-TEST(Cp932, LargeGarbageDecodesAndEncodesWhole) {
+TEST(Cp932, LargeGarbageComesBackByteForByte) {
     std::string garbage;
     for (int i = 0; i < 1 << 20; ++i) garbage += static_cast<char>((i * 2654435761u) >> 24);
     std::u16string text = decode_cp932(garbage);
     EXPECT_GE(text.size(), garbage.size() / 2);
     EXPECT_LE(text.size(), garbage.size());
-    EXPECT_FALSE(encode_cp932(text).empty());
+    // Only characters with two codes may come back in their other code, of the same length.
+    const std::string again = encode_cp932(text);
+    EXPECT_EQ(again.size(), garbage.size());
+    EXPECT_EQ(decode_cp932(again), text);
 }
 
 }  // namespace

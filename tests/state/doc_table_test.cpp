@@ -33,6 +33,7 @@ TEST(DocTable, ClosingTheMiddleSlotMovesTheLastOneDown) {
     docs.doc_sub[3] = u"Title";
     docs.doc_from[3] = u"Me";
     docs.doc_dirty[3] = 1;
+    docs.doc_encoding[3] = text_encoding::utf8;
     free_slot(docs, 2);
     EXPECT_EQ(docs.doc_count, 2);
     EXPECT_EQ(docs.doc_name[2], u"three");
@@ -40,6 +41,7 @@ TEST(DocTable, ClosingTheMiddleSlotMovesTheLastOneDown) {
     EXPECT_EQ(docs.doc_sub[2], u"Title");
     EXPECT_EQ(docs.doc_from[2], u"Me");
     EXPECT_EQ(docs.doc_dirty[2], 1);
+    EXPECT_EQ(docs.doc_encoding[2], text_encoding::utf8);
     EXPECT_EQ(docs.doc_name[1], u"one");
     EXPECT_EQ(active_doc(docs, doc_caption(u"three")), 2);
     // The slot it left keeps its copy; only doc_count says it is free.
@@ -71,12 +73,14 @@ TEST(DocTable, ATakenSlotStartsWithAnEmptyHeaderAndUnchanged) {
     docs.doc_sub[1] = u"s";
     docs.doc_from[1] = u"f";
     docs.doc_dirty[1] = 1;
+    docs.doc_encoding[1] = text_encoding::euc_jp;
     free_slot(docs, 1);
     ASSERT_EQ(take_slot(docs, u"NewMail 1"), 1);
     EXPECT_EQ(docs.doc_to[1], u"");
     EXPECT_EQ(docs.doc_sub[1], u"");
     EXPECT_EQ(docs.doc_from[1], u"");
     EXPECT_EQ(docs.doc_dirty[1], 0);
+    EXPECT_EQ(docs.doc_encoding[1], text_encoding::cp932);
 }
 
 TEST(DocTable, SlotNamedFindsAnotherOpenMailOfTheSameName) {

@@ -88,10 +88,13 @@ TEST(ReformatWidthStream, GivesWhatTheWholeFileGivesOnRandomFiles) {
     }
 }
 
-TEST(ReformatWidthStream, CountsTheBytesThatAreNoCodePage932) {
+TEST(ReformatWidthStream, KeepsAndCountsTheBytesThatAreNoCodePage932) {
     size_t bad = 0;
-    EXPECT_EQ(streamed("ab\x81\r\ncd\xFF", 10, 3, &bad), "ab?\r\ncd?\r\n");
+    EXPECT_EQ(streamed("ab\x81\r\ncd\xFF", 10, 3, &bad), "ab\x81\r\ncd\xFF\r\n");
     EXPECT_EQ(bad, 2u);
+    // Each takes one column.
+    EXPECT_EQ(streamed("\x80\x80\x80\x80\x80", 4, 2, &bad), "\x80\x80\x80\x80\r\n\x80\r\n");
+    EXPECT_EQ(bad, 5u);
     EXPECT_EQ(streamed(sjis(u"漢字\r\n"), 10, 1, &bad), sjis(u"漢字\r\n\r\n"));
     EXPECT_EQ(bad, 0u);
 }

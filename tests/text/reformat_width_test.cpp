@@ -82,7 +82,7 @@ bool only_breaks_inserted(std::u16string_view in, std::u16string_view out) {
 // Texts of CR LF lines drawn from every kind of character the rule tells apart.
 std::u16string random_text(std::mt19937& rng, size_t length) {
     static const std::vector<std::u16string> pieces = {
-        u"a", u"b", u" ", u"あ", u"漢", u"ｱ", u"é", u"\u0100", u"😀", u">", u"＞", u"\r\n", u"\r\n"};
+        u"a", u"b", u" ", u"あ", u"漢", u"ｱ", u"é", u"\u0100", u"😀", u">", u"＞", u"\r\n", u"\r\n", u"\xDC80"};
     std::uniform_int_distribution<size_t> pick(0, pieces.size() - 1);
     std::u16string text;
     for (size_t i = 0; i < length; ++i) text += pieces[pick(rng)];
@@ -144,6 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
         width_case{"ten surrogate pairs make one line", repeat(u"😀", 11), repeat(u"😀", 10) + u"\r\n😀\r\n"},
         width_case{"a lone surrogate counts 1 and is kept", u"123456789\xD800\xD800",
                    u"123456789\xD800\r\n\xD800\r\n"},
+        width_case{"a byte kept from the file counts 1, as it did as \"?\"", u"123456789\xDC81\xDC82\xDC83",
+                   u"123456789\xDC81\r\n\xDC82\xDC83\r\n"},
         width_case{"§ is double-byte in code page 932", u"12345678§a", u"12345678§\r\na\r\n"},
         width_case{"a quote line inside a text", u"0123456789ab\r\n>0123456789ab\r\n＞0123456789ab",
                    u"0123456789\r\nab\r\n>0123456789ab\r\n＞0123456789ab\r\n"}),

@@ -1,0 +1,35 @@
+#include "editor/misfit_marks.h"
+
+#include "platform/cp932.h"
+#include "widgets/qt_text.h"
+
+namespace qv {
+
+misfit_marks::misfit_marks(QTextDocument* document) : QSyntaxHighlighter(document) {
+    setObjectName(QStringLiteral("misfit_marks"));
+}
+
+QTextCharFormat misfit_marks::unwritable_format() {
+    QTextCharFormat f;
+    f.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+    f.setUnderlineColor(QColor(0xD0, 0x10, 0x10));
+    return f;
+}
+
+QTextCharFormat misfit_marks::kept_byte_format() {
+    QTextCharFormat f;
+    f.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+    f.setUnderlineColor(QColor(0xC0, 0x70, 0x00));
+    f.setBackground(QColor(0xFF, 0xE2, 0xA8));
+    return f;
+}
+
+void misfit_marks::highlightBlock(const QString& text) {
+    const std::vector<cp932_misfit> misfits = cp932_misfits(u16_view(text));
+    if (misfits.empty()) return;
+    const QTextCharFormat unwritable = unwritable_format(), kept = kept_byte_format();
+    for (const cp932_misfit& m : misfits)
+        setFormat(static_cast<int>(m.pos), static_cast<int>(m.units), m.kept_byte ? kept : unwritable);
+}
+
+}  // namespace qv

@@ -1,0 +1,23 @@
+#pragma once
+// Marks, where they stand, what the mail file cannot carry as a character: a red wavy
+// underline under a character that would be written as "?", and an amber box with an amber
+// wavy underline on a byte kept from the file (the font draws it as its replacement sign).
+// A highlighter's formats belong to the layout alone: the text, its undo history and its
+// modified flag stay as they were.
+#include <QSyntaxHighlighter>
+
+namespace qv {
+
+class misfit_marks : public QSyntaxHighlighter {
+    Q_OBJECT
+public:
+    explicit misfit_marks(QTextDocument* document);
+
+    static QTextCharFormat unwritable_format();
+    static QTextCharFormat kept_byte_format();
+
+protected:
+    void highlightBlock(const QString& text) override;
+};
+
+}  // namespace qv

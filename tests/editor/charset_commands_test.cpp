@@ -1,0 +1,350 @@
+// What code page 932 cannot carry, through the real windows: marked in the editor, asked about
+// before it is written as "?", bytes of the file kept as they came, files read in their own
+// encoding.
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <tuple>
+
+#include "editor/editor_window.h"
+#include "editor/file_commands.h"
+#include "editor/text_control.h"
+#include "formats/mail_file.h"
+#include "frame/status_bar.h"
+#include "platform/cp932.h"
+#include "support/frame_fixture.h"
+
+using namespace qv;
+
+namespace {
+
+const QString save_this = QStringLiteral("Do you save this mail?");
+const QString two_unwritable =
+    QStringLiteral("2 characters cannot be written in Shift-JIS: é (U+00E9), 😀 (U+1F600). Write them as \"?\"?");
+
+// The marks on the text as the layout holds them, one sign a unit: "?" for a character that
+// would be written as "?", "k" for a kept byte, "-" for none, "/" between lines.
+QString marks_of(const text_control* text1) {
+    QString out;
+    for (QTextBlock b = text1->document()->begin(); b.isValid(); b = b.next()) {
+        if (b != text1->document()->begin()) out += u'/';
+        QString line(b.length() - 1, u'-');
+        for (const QTextLayout::FormatRange& r : b.layout()->formats()) {
+            if (r.format.underlineStyle() != QTextCharFormat::WaveUnderline) continue;
+            const QChar sign = r.format.background().style() != Qt::NoBrush ? u'k' : u'?';
+            for (int i = r.start; i < r.start + r.length; ++i) line[i] = sign;
+        }
+        out += line;
+    }
+    return out;
+}
+
+void trigger(const frame_fixture& f, const char* name) { f.frame->findChild<QAction*>(QString::fromLatin1(name))->trigger(); }
+
+void paste(const frame_fixture& f, const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(f.current()->text1(), Qt::Key_V, Qt::ControlModifier);
+}
+
+void set_header(frame_fixture& f, int k) {
+    f.state.doc_table.doc_to[k] = u"ID0001";
+    f.state.doc_table.doc_sub[k] = u"Title";
+    f.state.doc_table.doc_from[k] = u"Me";
+}
+
+const std::string cp932_mail = "TO:ID0001\r\nSUB:Title\r\nFROM:Me\r\nab\r\n/POST\r\n";
+
+}  // namespace
+
+class charset_commands_test : public QObject {
+    Q_OBJECT
+private slots:
+    void TypedPastedAndOpenedCharactersAreMarkedAsTheyAppear();
+    void MarksChangeNeitherTextNorUndoNorDirtyNorLineCount();
+    void SaveAnsweredNoThenYes();
+    void OverWriteCloseAndQuitAnsweredNoKeepTheMailOpen_data();
+    void OverWriteCloseAndQuitAnsweredNoKeepTheMailOpen();
+    void CloseAndQuitAnsweredYesWriteQuestionMarks();
+    void AKeptByteCutAndPastedInTheProgramStaysTheByte();
+    void OpenThenOverWriteGivesEveryInvalidByteBack_data();
+    void OpenThenOverWriteGivesEveryInvalidByteBack();
+    void EncodedFilesOpenToTheirText_data();
+    void EncodedFilesOpenToTheirText();
+    void AFileOfAnotherEncodingIsReplacedOnlyAfterTheQuestionOnce();
+};
+
+void charset_commands_test::TypedPastedAndOpenedCharactersAreMarkedAsTheyAppear() {
+    frame_fixture f;
+    f.start();
+    f.frame->commands().new_mail();
+    f.type(QStringLiteral("aé"));
+    QCOMPARE(marks_of(f.current()->text1()), QStringLiteral("-?"));
+    paste(f, QStringLiteral("é😀"));
+    QCOMPARE(f.current()->text1()->toPlainText(), QStringLiteral("aéé😀"));
+    QCOMPARE(marks_of(f.current()->text1()), QStringLiteral("-????"));
+    // Taken out again, the mark goes with it.
+    QTest::keyClick(f.current()->text1(), Qt::Key_Backspace);
+    QTest::keyClick(f.current()->text1(), Qt::Key_Backspace);
+    QCOMPARE(f.current()->text1()->toPlainText(), QStringLiteral("aé"));
+    QCOMPARE(marks_of(f.current()->text1()), QStringLiteral("-?"));
+    // Inserted as a fixed string or by a command, and on a later line.
+    f.current()->text1()->set_sel_text(u"\r\nx€");
+    QCOMPARE(marks_of(f.current()->text1()), QStringLiteral("-?/-?"));
+
+    // A kept byte of an opened file is marked apart.
+    f.write_bytes(QStringLiteral("m.txt"), "TO:a\r\nSUB:b\r\nFROM:c\r\nx\x80y\r\n/POST\r\n");
+    f.dialogs.files = {f.path(QStringLiteral("m.txt"))};
+    f.frame->commands().open();
+    QCOMPARE(marks_of(f.current()->text1()), QStringLiteral("-k-"));
+}
+
+void charset_commands_test::MarksChangeNeitherTextNorUndoNorDirtyNorLineCount() {
+    frame_fixture f;
+    f.start();
+    f.write_bytes(QStringLiteral("m.txt"), encode_cp932(u"TO:a\r\nSUB:b\r\nFROM:c\r\n") + "x\x81" + "\r\n" +
+                                               encode_cp932(u"\u3042\r\n/POST\r\n"));
+    f.dialogs.files = {f.path(QStringLiteral("m.txt"))};
+    f.frame->commands().open();
+    text_control* text1 = f.current()->text1();
+    QCOMPARE(marks_of(text1), QStringLiteral("-k/-"));
+    QCOMPARE(text1->text(), std::u16string(u"x\xDC81\r\n\u3042"));
+    QVERIFY(!text1->document()->isModified());
+    QVERIFY(!text1->document()->isUndoAvailable());
+    QCOMPARE(f.state.doc_table.doc_dirty[1], int16_t(0));
+    QCOMPARE(f.frame->status()->panel_text(2), QStringLiteral(" 1lines"));
+    // Typing a marked character marks it and leaves one undo step, as any key does.
+    QTest::keyClick(text1, Qt::Key_End, Qt::ControlModifier);
+    f.type(QStringLiteral("é"));
+    QCOMPARE(marks_of(text1), QStringLiteral("-k/-?"));
+    text1->undo();
+    QCOMPARE(text1->text(), std::u16string(u"x\xDC81\r\n\u3042"));
+    QCOMPARE(marks_of(text1), QStringLiteral("-k/-"));
+    QVERIFY(!text1->document()->isUndoAvailable());
+    QCOMPARE(f.frame->status()->panel_text(2), QStringLiteral(" 1lines"));
+}
+
+void charset_commands_test::SaveAnsweredNoThenYes() {
+    frame_fixture f;
+    f.start();
+    f.frame->commands().new_mail();
+    set_header(f, 1);
+    f.type(QStringLiteral("ab\ncd"));
+    paste(f, QStringLiteral("é😀"));
+    f.type(QStringLiteral("z"));
+    const QString path = f.path(QStringLiteral("new.txt"));
+
+    f.dialogs.answers = {message_answer::no};
+    f.dialogs.files = {path};
+    trigger(f, "menu_save");
+    QCOMPARE(f.dialogs.message_texts(), QStringList{two_unwritable});
+    QCOMPARE(f.dialogs.messages[0].buttons, message_buttons::yes_no);
+    QCOMPARE(f.dialogs.messages[0].icon, message_icon::question);
+    QCOMPARE(f.dialogs.file_dialogs.size(), 0);
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(f.state.doc_table.doc_dirty[1], int16_t(1));
+    QCOMPARE(f.state.doc_table.doc_name[1], std::u16string(u"NewMail 1"));
+    QCOMPARE(f.current()->text1()->textCursor().position(), 5);  // before the "é" on the second line
+
+    f.dialogs.clear();
+    f.dialogs.answers = {message_answer::yes};
+    f.dialogs.files = {path};
+    trigger(f, "menu_save");
+    QCOMPARE(f.dialogs.message_texts(), QStringList{two_unwritable});
+    QCOMPARE(f.read_bytes(QStringLiteral("new.txt")),
+             std::string("TO:ID0001\r\nSUB:Title\r\nFROM:Me\r\nab\r\ncd??z\r\n/POST\r\n"));
+    QCOMPARE(f.state.doc_table.doc_dirty[1], int16_t(0));
+}
+
+void charset_commands_test::OverWriteCloseAndQuitAnsweredNoKeepTheMailOpen_data() {
+    QTest::addColumn<QString>("command");
+    QTest::newRow("Over Write") << QStringLiteral("menu_overwrite");
+    QTest::newRow("Close") << QStringLiteral("menu_close");
+    QTest::newRow("Quit") << QStringLiteral("menu_quit");
+}
+
+void charset_commands_test::OverWriteCloseAndQuitAnsweredNoKeepTheMailOpen() {
+    QFETCH(QString, command);
+    frame_fixture f;
+    f.start();
+    f.write_bytes(QStringLiteral("m.txt"), cp932_mail);
+    f.dialogs.files = {f.path(QStringLiteral("m.txt"))};
+    f.frame->commands().open();
+    f.dialogs.clear();
+    QTest::keyClick(f.current()->text1(), Qt::Key_End, Qt::ControlModifier);
+    f.type(QStringLiteral("é"));
+    paste(f, QStringLiteral("😀"));
+    QTest::keyClick(f.current()->text1(), Qt::Key_Home, Qt::ControlModifier);
+
+    const bool asks_to_save = command != QStringLiteral("menu_overwrite");
+    if (asks_to_save) f.dialogs.answers.push_back(message_answer::yes);
+    f.dialogs.answers.push_back(message_answer::no);
+    trigger(f, command.toLatin1().constData());
+    QStringList asked = {two_unwritable};
+    if (asks_to_save) asked.prepend(save_this);
+    QCOMPARE(f.dialogs.message_texts(), asked);
+    // Nothing written, no Save offered, the mail open and changed, the caret on the "é".
+    QCOMPARE(f.read_bytes(QStringLiteral("m.txt")), cp932_mail);
+    QCOMPARE(f.dialogs.file_dialogs.size(), 0);
+    QCOMPARE(f.state.doc_table.doc_count, int16_t(1));
+    QVERIFY(f.current()->text_changed() || f.state.doc_table.doc_dirty[1] != 0);
+    QCOMPARE(f.current()->text1()->textCursor().position(), 2);
+    QVERIFY(f.frame->isVisible());
+    QCOMPARE(f.state.quit_flag, int16_t(0));
+}
+
+void charset_commands_test::CloseAndQuitAnsweredYesWriteQuestionMarks() {
+    for (const char* command : {"menu_close", "menu_quit"}) {
+        frame_fixture f;
+        f.start();
+        f.write_bytes(QStringLiteral("m.txt"), cp932_mail);
+        f.dialogs.files = {f.path(QStringLiteral("m.txt"))};
+        f.frame->commands().open();
+        f.dialogs.clear();
+        QTest::keyClick(f.current()->text1(), Qt::Key_End, Qt::ControlModifier);
+        paste(f, QStringLiteral("é😀"));
+        f.dialogs.answers = {message_answer::yes, message_answer::yes};
+        trigger(f, command);
+        QCOMPARE(f.dialogs.message_texts(), (QStringList{save_this, two_unwritable}));
+        QCOMPARE(f.read_bytes(QStringLiteral("m.txt")), std::string("TO:ID0001\r\nSUB:Title\r\nFROM:Me\r\nab??\r\n/POST\r\n"));
+        QCOMPARE(f.state.doc_table.doc_count, int16_t(0));
+        QCOMPARE(f.frame->isVisible(), std::string_view(command) == "menu_close");
+    }
+}
+
+void charset_commands_test::AKeptByteCutAndPastedInTheProgramStaysTheByte() {
+    frame_fixture f;
+    f.start();
+    f.write_bytes(QStringLiteral("m.txt"), "TO:a\r\nSUB:b\r\nFROM:c\r\nx\xFDy\r\n/POST\r\n");
+    f.dialogs.files = {f.path(QStringLiteral("m.txt"))};
+    f.frame->commands().open();
+    f.dialogs.clear();
+    text_control* text1 = f.current()->text1();
+    QTextCursor cursor = text1->textCursor();
+    cursor.setPosition(1);
+    cursor.setPosition(2, QTextCursor::KeepAnchor);
+    text1->setTextCursor(cursor);
+    QTest::keyClick(text1, Qt::Key_X, Qt::ControlModifier);
+    QTest::keyClick(text1, Qt::Key_End);
+    QTest::keyClick(text1, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(marks_of(text1), QStringLiteral("--k"));
+    trigger(f, "menu_overwrite");
+    QCOMPARE(f.dialogs.messages.size(), 0);
+    QCOMPARE(f.read_bytes(QStringLiteral("m.txt")), std::string("TO:a\r\nSUB:b\r\nFROM:c\r\nxy\xFD\r\n/POST\r\n"));
+}
+
+void charset_commands_test::OpenThenOverWriteGivesEveryInvalidByteBack_data() {
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("a lead byte at the end of a line") << QByteArray("abc\x81");
+    QTest::newRow("0x80") << QByteArray("a\x80z");
+    QTest::newRow("0xA0") << QByteArray("a\xA0z");
+    QTest::newRow("0xFD to 0xFF") << QByteArray("\xFD\xFE\xFF");
+    QTest::newRow("a lead byte with a wrong trail") << QByteArray("\x81\x7F\x82 \x85\x40");
+    QTest::newRow("next to Japanese") << QByteArray("\x82\xA0\x80\x82\xA2\xFC\xFC");
+}
+
+void charset_commands_test::OpenThenOverWriteGivesEveryInvalidByteBack() {
+    QFETCH(QByteArray, body);
+    frame_fixture f;
+    f.start();
+    const std::string bytes = "TO:ID\x80\r\nSUB:\xFF\r\nFROM:Me\r\n" + body.toStdString() + "\r\nline 2\r\n/POST\r\n";
+    f.write_bytes(QStringLiteral("m.txt"), bytes);
+    f.dialogs.files = {f.path(QStringLiteral("m.txt"))};
+    f.frame->commands().open();
+    f.dialogs.clear();
+    QVERIFY(marks_of(f.current()->text1()).contains(u'k'));
+    // Edited elsewhere: only the edited bytes change.
+    QTest::keyClick(f.current()->text1(), Qt::Key_End, Qt::ControlModifier);
+    f.type(QStringLiteral("!"));
+    trigger(f, "menu_overwrite");
+    QCOMPARE(f.dialogs.messages.size(), 0);
+    QCOMPARE(f.read_bytes(QStringLiteral("m.txt")),
+             "TO:ID\x80\r\nSUB:\xFF\r\nFROM:Me\r\n" + body.toStdString() + "\r\nline 2!\r\n/POST\r\n");
+    QCOMPARE(f.state.doc_table.doc_dirty[1], int16_t(0));
+}
+
+void charset_commands_test::EncodedFilesOpenToTheirText_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("notice");
+    const QByteArray utf8_mail("TO:ID0001\r\nSUB:\xE4\xBB\xB6\xE5\x90\x8D\r\nFROM:Me\r\n\xC3\xA9\xF0\x9F\x98\x80\r\n/POST\r\n");
+    QTest::newRow("Open, UTF-8 mail") << "open" << utf8_mail << QStringLiteral("é😀") << QStringLiteral("Read as UTF-8");
+    QTest::newRow("command line, UTF-8 mail") << "command line" << utf8_mail << QStringLiteral("é😀")
+                                              << QStringLiteral("Read as UTF-8");
+    QTest::newRow("Text Open, UTF-8 with a mark") << "text open" << QByteArray("\xEF\xBB\xBF\xE3\x81\x82\nx")
+                                                  << QStringLiteral("あ\nx") << QStringLiteral("Read as UTF-8");
+    QTest::newRow("Text Open, UTF-16LE") << "text open" << QByteArray("\xFF\xFE\x42\x30\r\0\n\0", 8)
+                                         << QStringLiteral("あ\n") << QStringLiteral("Read as UTF-16LE");
+    QTest::newRow("Text Open, EUC-JP") << "text open" << QByteArray("\xB4\xC1\xBB\xFA") << QStringLiteral("漢字")
+                                       << QStringLiteral("Read as EUC-JP");
+    QTest::newRow("Open, ISO-2022-JP") << "open" << QByteArray("\x1B$B$\"$$\x1B(B") << QStringLiteral("あい")
+                                       << QStringLiteral("Read as ISO-2022-JP");
+    QTest::newRow("Open, code page 932") << "open" << QByteArray("\x8A\xBF\x8E\x9A") << QStringLiteral("漢字") << QString();
+}
+
+void charset_commands_test::EncodedFilesOpenToTheirText() {
+    QFETCH(QString, how);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QFETCH(QString, notice);
+    frame_fixture f;
+    f.write_bytes(QStringLiteral("f.txt"), bytes.toStdString());
+    const QString path = f.path(QStringLiteral("f.txt"));
+    if (how == QStringLiteral("command line")) {
+        f.start(path);
+    } else {
+        f.start();
+        f.dialogs.files = {path};
+        if (how == QStringLiteral("open"))
+            f.frame->commands().open();
+        else
+            f.frame->commands().text_open();
+    }
+    QVERIFY(f.current());
+    QCOMPARE(f.current()->text1()->toPlainText(), text);
+    QCOMPARE(f.frame->status()->panel_text(1), notice);
+}
+
+void charset_commands_test::AFileOfAnotherEncodingIsReplacedOnlyAfterTheQuestionOnce() {
+    frame_fixture f;
+    f.start();
+    const std::string utf8 = "caf\xC3\xA9 \xE3\x81\x82\r\n";
+    f.write_bytes(QStringLiteral("t.txt"), utf8);
+    f.dialogs.files = {f.path(QStringLiteral("t.txt"))};
+    f.frame->commands().text_open();
+    f.dialogs.clear();
+    const QString was_utf8 = QStringLiteral("This file was UTF-8. Write it as a Shift-JIS mail?");
+    const QString one_unwritable =
+        QStringLiteral("1 character cannot be written in Shift-JIS: é (U+00E9). Write it as \"?\"?");
+
+    f.dialogs.answers = {message_answer::no};
+    trigger(f, "menu_overwrite");
+    QCOMPARE(f.dialogs.message_texts(), QStringList{was_utf8});
+    QCOMPARE(f.dialogs.messages[0].icon, message_icon::question);
+    QCOMPARE(f.read_bytes(QStringLiteral("t.txt")), utf8);
+
+    // Yes to the encoding, No to the character: still nothing written, and asked again.
+    f.dialogs.clear();
+    f.dialogs.answers = {message_answer::yes, message_answer::no};
+    trigger(f, "menu_overwrite");
+    QCOMPARE(f.dialogs.message_texts(), (QStringList{was_utf8, one_unwritable}));
+    QCOMPARE(f.read_bytes(QStringLiteral("t.txt")), utf8);
+
+    f.dialogs.clear();
+    f.dialogs.answers = {message_answer::yes, message_answer::yes};
+    trigger(f, "menu_overwrite");
+    const std::string mail = "TO:\r\nSUB:\r\nFROM:\r\ncaf? \x82\xA0\r\n\r\n/POST\r\n";
+    QCOMPARE(f.read_bytes(QStringLiteral("t.txt")), mail);
+
+    // Once written as a mail, the file is one: only the character is asked about.
+    f.dialogs.clear();
+    f.dialogs.answers = {message_answer::yes};
+    trigger(f, "menu_overwrite");
+    QCOMPARE(f.dialogs.message_texts(), QStringList{one_unwritable});
+}
+
+QTEST_MAIN(charset_commands_test)
+#include "charset_commands_test.moc"
