@@ -10,19 +10,18 @@
 
 #include "frame/mdi_main.h"
 #include "state/app_state.h"
+#include "support/private_home.h"
 #include "support/scripted_dialogs.h"
 
 namespace qv::bench {
 
 struct bench_frame {
-    QTemporaryDir home;
+    private_home home;
     app_state app;
     scripted_dialogs dialogs;  // answers No, cancels every file dialog
     std::unique_ptr<MDImain> frame;
 
     bench_frame() {
-        qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
-        qputenv("XDG_STATE_HOME", home.filePath(QStringLiteral("state")).toLocal8Bit());
         frame = std::make_unique<MDImain>(app, dialogs);
         frame->start_up(QString());
     }

@@ -139,13 +139,19 @@ void type_and_take_back(QWidget* control) {
 // a bare text control of the same size below. Each iteration is two keystrokes.
 constexpr QSize painted_size(1000, 700);
 
-void BM_KeystrokePaintedInA5MBMail(benchmark::State& state) {
-    qv::bench::bench_frame b;
+// A new mail, maximised in a frame sized so that its text control is painted_size.
+qv::editor_window* painted_mail(qv::bench::bench_frame& b) {
     qv::MDImain& frame = *b.frame;
     frame.commands().new_mail();
     qv::editor_window* editor = frame.current_editor();
     editor->sub_window()->showMaximized();
     frame.resize(frame.size() - editor->text1()->size() + painted_size);
+    return editor;
+}
+
+void BM_KeystrokePaintedInA5MBMail(benchmark::State& state) {
+    qv::bench::bench_frame b;
+    qv::editor_window* editor = painted_mail(b);
     b.app.conf.width_guide = state.range(0) != 0;
     editor->apply_width_guide();
     qv::text_control* text1 = editor->text1();
@@ -165,11 +171,7 @@ BENCHMARK(BM_KeystrokePaintedInA5MBMail)->Arg(1)->Arg(0)->Unit(benchmark::kMicro
 // first break.
 void BM_MarksOfAFullViewInA5MBMail(benchmark::State& state) {
     qv::bench::bench_frame b;
-    qv::MDImain& frame = *b.frame;
-    frame.commands().new_mail();
-    qv::editor_window* editor = frame.current_editor();
-    editor->sub_window()->showMaximized();
-    frame.resize(frame.size() - editor->text1()->size() + painted_size);
+    qv::editor_window* editor = painted_mail(b);
     qv::text_control* text1 = editor->text1();
     text1->set_text(mail_body_of_size(five_mb));
     text1->moveCursor(QTextCursor::End);

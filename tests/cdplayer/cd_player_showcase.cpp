@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMenu>
-#include <QTemporaryDir>
 
 #include <string>
 
@@ -15,6 +14,7 @@
 #include "formats/settings_file.h"
 #include "frame/mdi_main.h"
 #include "state/app_state.h"
+#include "support/private_home.h"
 #include "support/cd_image.h"
 #include "widgets/gothic_font.h"
 #include "widgets/program_icon.h"
@@ -24,9 +24,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     qv::register_gothic_substitutes();
     app.setWindowIcon(qv::program_icon());
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
-    qputenv("XDG_STATE_HOME", home.filePath(QStringLiteral("state")).toLocal8Bit());
+    qv::private_home home;
     {
         qv::app_state s;
         qv::load_settings(s);

@@ -3,7 +3,6 @@
 // Usage: dialogs_showcase common|common-picked|sign_idf|option_|option_-list|custom
 #include <QApplication>
 #include <QComboBox>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <string>
@@ -17,6 +16,7 @@
 #include "formats/hot_strings_file.h"
 #include "frame/mdi_main.h"
 #include "state/app_state.h"
+#include "support/private_home.h"
 #include "widgets/gothic_font.h"
 #include "widgets/program_icon.h"
 #include "widgets/qt_user_dialogs.h"
@@ -25,10 +25,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     qv::register_gothic_substitutes();
     app.setWindowIcon(qv::program_icon());
-    // The support files of this run live and die with it.
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
-    qputenv("XDG_STATE_HOME", home.filePath(QStringLiteral("state")).toLocal8Bit());
+    qv::private_home home;
     qv::app_state state;
     qv::qt_user_dialogs dialogs;
     qv::MDImain frame(state, dialogs);

@@ -2,7 +2,6 @@
 // marked, and with "question" the question Over Write asks about them, for screenshots under
 // Xvfb. Usage: charset_showcase [marks|question]
 #include <QApplication>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <fstream>
@@ -14,6 +13,7 @@
 #include "frame/mdi_main.h"
 #include "platform/cp932.h"
 #include "state/app_state.h"
+#include "support/private_home.h"
 #include "widgets/gothic_font.h"
 #include "widgets/program_icon.h"
 #include "widgets/qt_user_dialogs.h"
@@ -22,8 +22,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     qv::register_gothic_substitutes();
     app.setWindowIcon(qv::program_icon());
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+    qv::private_home home;
     qv::app_state state;
     qv::qt_user_dialogs dialogs;
     qv::MDImain frame(state, dialogs);

@@ -2,9 +2,6 @@
 // One session of typing, gone through by the program that is killed and by the one that is
 // not, so that their saved mails can be compared byte for byte: the mail on the command line
 // gets a postscript, a new mail gets header values and two lines.
-#include <QCoreApplication>
-#include <QInputMethodEvent>
-#include <QTest>
 #include <QTextCursor>
 
 #include "editor/editor_window.h"
@@ -12,6 +9,7 @@
 #include "editor/text_control.h"
 #include "formats/mail_file.h"
 #include "frame/mdi_main.h"
+#include "support/typing.h"
 
 namespace qv::recovery_session {
 
@@ -23,26 +21,11 @@ inline const std::u16string file_mail_text = u"The body\r\nP.S. \u8FFD\u4F38";
 inline const MailHeader new_mail_header{u"ID0001", u"\u3054\u6328\u62F6", u"Taro"};
 inline const std::u16string new_mail_text = u"Hello\r\n\u3053\u3093\u306B\u3061\u306F";
 
-inline void type(text_control* text1, const QString& text) {
-    for (QChar c : text) {
-        if (c == u'\n') {
-            QTest::keyClick(text1, Qt::Key_Return);
-        } else if (c.unicode() < 0x80) {
-            QTest::keyClicks(text1, QString(c));
-        } else {
-            // Japanese comes through the input method, committed character by character.
-            QInputMethodEvent commit;
-            commit.setCommitString(QString(c));
-            QCoreApplication::sendEvent(text1, &commit);
-        }
-    }
-}
-
 // Starts with the command-line mail open and current.
 inline void run(MDImain& frame) {
     text_control* opened = frame.current_editor()->text1();
     opened->moveCursor(QTextCursor::End);
-    type(opened, QStringLiteral("\nP.S. 追伸"));
+    type_keys(opened, QStringLiteral("\nP.S. 追伸"));
 
     frame.commands().new_mail();
     DocTable& docs = frame.state().doc_table;
@@ -51,7 +34,7 @@ inline void run(MDImain& frame) {
     docs.doc_sub[k] = new_mail_header.sub;
     docs.doc_from[k] = new_mail_header.from;
     frame.header_changed();
-    type(frame.current_editor()->text1(), QStringLiteral("Hello\nこんにちは"));
+    type_keys(frame.current_editor()->text1(), QStringLiteral("Hello\nこんにちは"));
 }
 
 }  // namespace qv::recovery_session

@@ -7,6 +7,7 @@
 
 #include "frame/mdi_main.h"
 #include "state/app_state.h"
+#include "support/private_home.h"
 #include "support/scripted_dialogs.h"
 
 namespace qv {
@@ -14,13 +15,11 @@ namespace qv {
 class editor_window;
 
 struct frame_fixture {
-    QTemporaryDir home;  // XDG_CONFIG_HOME, and XDG_STATE_HOME below it, while the fixture lives
+    private_home home;  // the support files and recovery copies, while the fixture lives
     QTemporaryDir files;  // mails and text files of the test
     app_state state;
     scripted_dialogs dialogs;
     std::unique_ptr<MDImain> frame;
-    QByteArray old_xdg, old_state;
-    bool had_xdg = false, had_state = false;
 
     frame_fixture();
     ~frame_fixture();
