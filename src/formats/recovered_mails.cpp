@@ -71,6 +71,10 @@ left_mails_outcome offer_left_mails(recovery_lock& own, const left_mails_hooks& 
             continue;
         }
         const std::filesystem::path own_copy = own.next_copy_path();
+        // What a damaged copy holds beyond the point where reading stopped goes with the next
+        // write of the restored mail: its bytes are kept in old/ first.
+        if (r.parsed.state == recovery_state::cut_short)
+            if (io_status s = left.keep_in_old(*r.file); !s) out.problems.push_back(s.error);
         if (io_status s = left.adopt(*r.file, own_copy); !s) {
             // Still offered at the next start: better than a mail with two copies.
             out.problems.push_back(s.error);

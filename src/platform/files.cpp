@@ -115,7 +115,8 @@ bool is_temp_name(std::string_view name, std::string_view prefix) {
 
 std::string random_suffix() {
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    static std::mt19937_64 gen{std::random_device{}() ^ static_cast<uint64_t>(::getpid())};
+    // One generator per thread: the recovery writer names its temporaries beside the window's.
+    thread_local std::mt19937_64 gen{std::random_device{}() ^ static_cast<uint64_t>(::getpid())};
     std::string s(temp_suffix, 'x');
     for (char& c : s) c = letters[gen() % (sizeof letters - 1)];
     return s;
@@ -188,7 +189,8 @@ io_status read_file(const std::filesystem::path& path, std::string& bytes) {
     return {};
 }
 
-atomic_file::atomic_file(const std::filesystem::path& path) : target_(write_target(path)) {
+atomic_file::atomic_file(const std::filesystem::path& path, std::optional<mode_t> mode_asked)
+    : target_(write_target(path)), mode_(mode_asked) {
     folder_ = target_.parent_path();
     if (folder_.empty()) folder_ = ".";
 
@@ -209,7 +211,9 @@ atomic_file::atomic_file(const std::filesystem::path& path) : target_(write_targ
     }
 
     mode_t mode;
-    if (had_file) {
+    if (mode_) {
+        mode = *mode_;
+    } else if (had_file) {
         mode = old.st_mode & 07777;
     } else {
         mode_t mask = ::umask(0);
@@ -236,10 +240,11 @@ atomic_file::atomic_file(const std::filesystem::path& path) : target_(write_targ
                 fail(err);
             return;
         }
-        // Held until the process ends: a writer that still lives keeps its temporary.
-        ::flock(fd_, LOCK_EX | LOCK_NB);
     }
-    if (::fchmod(fd_, mode) != 0 && had_file) fail(errno);
+    // Held from the start until the process ends, also across the naming of an unnamed one: a
+    // writer that still lives keeps its temporary from another's clean-up.
+    ::flock(fd_, LOCK_EX | LOCK_NB);
+    if (::fchmod(fd_, mode) != 0 && (had_file || mode_)) fail(errno);
 }
 
 atomic_file::~atomic_file() {
@@ -272,7 +277,6 @@ io_status atomic_file::replace_by_rename() {
                 return fail(errno);
         }
         if (tmp_.empty()) return fail(EEXIST);
-        ::flock(fd_, LOCK_EX | LOCK_NB);
     }
     if (::rename(tmp_.c_str(), target_.c_str()) != 0) return fail(errno);  // the destructor removes it
     tmp_.clear();
@@ -313,6 +317,11 @@ io_status atomic_file::replace_in_place() {
     }
     ::close(keep);
     ::unlink(backup.c_str());
+    if (mode_ && ::fchmod(out, *mode_) != 0) {
+        const int err = errno;
+        ::close(out);
+        return fail(err);
+    }
     if (::close(out) != 0) return fail(errno);
     return status_;
 }
@@ -353,8 +362,8 @@ io_status write_new_file(const std::filesystem::path& path, std::string_view byt
     return file.commit_as_new();
 }
 
-io_status write_file_atomic(const std::filesystem::path& path, std::string_view bytes) {
-    atomic_file file(path);
+io_status write_file_atomic(const std::filesystem::path& path, std::string_view bytes, std::optional<mode_t> mode) {
+    atomic_file file(path, mode);
     file.write(bytes);
     return file.commit();
 }

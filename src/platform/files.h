@@ -4,8 +4,11 @@
 // are read or written: a FIFO or a device would block the program or never end.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include <sys/types.h>
 
 namespace qv {
 
@@ -33,13 +36,15 @@ io_status read_file(const std::filesystem::path& path, std::string& bytes);
 // another user or group, keeps its inode: once the new bytes are safely in the temporary file,
 // the old ones are copied aside, the new ones are copied over the file and the copy aside is
 // removed (after a crash in that step it stays, hidden beside the file, as ".NAME.qv-old-XXXXXX").
-io_status write_file_atomic(const std::filesystem::path& path, std::string_view bytes);
+// With a mode, the file gets exactly that one instead (no umask), also over an older file.
+io_status write_file_atomic(const std::filesystem::path& path, std::string_view bytes,
+                            std::optional<mode_t> mode = std::nullopt);
 
 // The same replacing write for bytes that come in parts, too many to hold at once. Nothing
 // reaches the target before commit(); dropped without it, the old file stays as it was.
 class atomic_file {
 public:
-    explicit atomic_file(const std::filesystem::path& path);
+    explicit atomic_file(const std::filesystem::path& path, std::optional<mode_t> mode = std::nullopt);
     ~atomic_file();
     atomic_file(const atomic_file&) = delete;
     atomic_file& operator=(const atomic_file&) = delete;
@@ -63,6 +68,7 @@ private:
     std::string tmp_;  // the temporary file's path while it has a name
     int fd_ = -1;
     bool in_place_ = false;
+    std::optional<mode_t> mode_;  // the mode asked for, if any
     io_status status_;
 };
 

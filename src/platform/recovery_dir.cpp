@@ -54,14 +54,10 @@ std::optional<instance_key> parse_instance(std::string_view s) {
     return instance_key{*started, *pid};
 }
 
-bool ends_with(std::string_view s, std::string_view end) {
-    return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
-}
-
 // "<instance>.<serial>.qvr" as its instance and serial.
 std::optional<left_copy> parse_copy_name(const std::filesystem::path& file) {
     std::string name = file.filename().string();
-    if (!ends_with(name, recovery_extension)) return std::nullopt;
+    if (!name.ends_with(recovery_extension)) return std::nullopt;
     std::string_view stem = std::string_view(name).substr(0, name.size() - recovery_extension.size());
     size_t dot = stem.find('.');
     if (dot == std::string_view::npos || !parse_instance(stem.substr(0, dot))) return std::nullopt;
@@ -118,17 +114,7 @@ io_status make_recovery_folder(std::filesystem::path& folder) {
 }
 
 io_status write_private_file(const std::filesystem::path& path, std::string_view bytes) {
-    // The atomic write keeps the mode of the file it replaces, so a new copy is made 0600 first.
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    const bool made = fd >= 0;
-    if (!made) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return failed("Cannot write", path, errno);
-    const bool private_mode = ::fchmod(fd, 0600) == 0;
-    ::close(fd);
-    if (!private_mode) return failed("Cannot write", path, EPERM);
-    io_status s = write_file_atomic(path, bytes);
-    if (!s && made) ::unlink(path.c_str());
-    return s;
+    return write_file_atomic(path, bytes, 0600);
 }
 
 recovery_lock::recovery_lock(std::filesystem::path folder) : folder_(std::move(folder)) {
@@ -150,7 +136,7 @@ recovery_lock::recovery_lock(std::filesystem::path folder) : folder_(std::move(f
     }
     ::unlink(making.c_str());
     if (err != 0) {
-        status_ = failed("Cannot lock", folder_ / (instance_ + ".lock"), err);
+        status_ = failed("Cannot lock", instance_.empty() ? making : folder_ / (instance_ + ".lock"), err);
         ::close(fd_);
         fd_ = -1;
     }
@@ -172,7 +158,7 @@ orphaned_copies::orphaned_copies(const std::filesystem::path& folder, std::strin
     std::set<std::string> instances;
     for (const auto& file : regular_files(folder_)) {
         std::string name = file.filename().string();
-        if (ends_with(name, ".lock") && parse_instance(std::string_view(name).substr(0, name.size() - 5)))
+        if (name.ends_with(".lock") && parse_instance(std::string_view(name).substr(0, name.size() - 5)))
             instances.insert(name.substr(0, name.size() - 5));
         else if (auto copy = parse_copy_name(file))
             instances.insert(copy->instance);
@@ -198,7 +184,7 @@ orphaned_copies::~orphaned_copies() {
     for (const held_lock& h : held_) {
         // The temporary files of writes that the instance's end cut off.
         for (const auto& file : regular_files(folder_))
-            if (file.filename().string().rfind("." + h.instance + ".", 0) == 0) ::unlink(file.c_str());
+            if (file.filename().string().starts_with("." + h.instance + ".")) ::unlink(file.c_str());
         if (!has_copies(folder_, h.instance)) ::unlink((folder_ / (h.instance + ".lock")).c_str());
         ::close(h.fd);
     }
@@ -207,6 +193,14 @@ orphaned_copies::~orphaned_copies() {
 io_status orphaned_copies::adopt(const left_copy& copy, const std::filesystem::path& own_path) {
     if (::rename(copy.file.c_str(), own_path.c_str()) != 0) return failed("Cannot rename", copy.file, errno);
     return {};
+}
+
+io_status orphaned_copies::keep_in_old(const left_copy& copy) {
+    std::string bytes;
+    if (io_status s = read_file(copy.file, bytes); !s) return s;
+    const std::filesystem::path old = folder_ / "old";
+    if (io_status s = make_private_folder(old); !s) return s;
+    return write_private_file(old / copy.file.filename(), bytes);
 }
 
 io_status orphaned_copies::set_aside(const left_copy& copy) {
@@ -220,7 +214,7 @@ io_status orphaned_copies::set_aside(const left_copy& copy) {
 
 void remove_old_copies(const std::filesystem::path& folder, std::filesystem::file_time_type now) {
     for (const auto& file : regular_files(folder / "old")) {
-        if (!ends_with(file.filename().string(), recovery_extension)) continue;  // not ours to remove
+        if (!file.filename().string().ends_with(recovery_extension)) continue;  // not ours to remove
         std::error_code ec;
         auto written = std::filesystem::last_write_time(file, ec);
         if (!ec && now - written > old_copy_age) std::filesystem::remove(file, ec);

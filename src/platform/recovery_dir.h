@@ -74,6 +74,9 @@ public:
     io_status adopt(const left_copy& copy, const std::filesystem::path& own_path);
     // Moves it into old/, where its age counts from now.
     io_status set_aside(const left_copy& copy);
+    // Puts a copy of its bytes into old/ and leaves it where it is: what could not be read of
+    // a damaged copy is kept there while the rest is taken over.
+    io_status keep_in_old(const left_copy& copy);
 
 private:
     struct held_lock {

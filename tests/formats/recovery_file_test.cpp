@@ -44,6 +44,17 @@ TEST(RecoveryFile, ANameThatIsNoUtf8ComesBackAsTheSameFile) {
     EXPECT_EQ(to_path(parse_recovery(bytes).copy.name), file);
 }
 
+TEST(RecoveryFile, BytesKeptFromAFileComeBackAsTheyWere) {
+    // Every kept byte, also those below 0x80, and two that as raw bytes would read as "é".
+    const std::u16string kept = u"a\xDC00\xDC41z\xDCC3\xDCA9\xDCFF";
+    const RecoveryCopy copy{u"n", {u"ID\xDC80", u"\xDCFF", u""}, kept + u"\U0001F600"};
+    const std::string bytes = recovery_bytes(copy);
+    EXPECT_NE(bytes.find("a\xED\xB0\x80\xED\xB1\x81z"), std::string::npos);
+    ParsedRecovery back = parse_recovery(bytes);
+    EXPECT_EQ(back.state, recovery_state::whole);
+    EXPECT_EQ(back.copy, copy);
+}
+
 TEST(RecoveryFile, ALoneSurrogateComesBackAsReplacementCharacter) {
     // Code page 932 writes both as "?", so the saved mail is the same.
     ParsedRecovery back = parse_recovery(recovery_bytes({u"n", {}, u"a\xD800z"}));
