@@ -94,10 +94,8 @@ void HeaderDialog::ok() {
     docs.doc_sub[d] = to_u16(text1_->text());
     docs.doc_from[d] = to_u16(text2_->text());
     // A picked entry is the book's whole ID, also where the list shows only its start.
-    const int p = combo1_->picked();
     const AddrBook& book = state.addr_book;
-    const bool whole = p >= 0 && p + 1 <= book.addr_count && combo1_->shows(p, book.addr_id[p + 1]);
-    docs.doc_to[d] = upper_case_id(whole ? std::u16string_view(book.addr_id[p + 1]) : to_u16(combo1_->text()));
+    docs.doc_to[d] = upper_case_id(combo1_->chosen_text(std::span(book.addr_id).subspan(1, book.addr_count)));
     frame().header_changed();
     if (!combo1_->text().isEmpty() && !book_holds(state.addr_book, docs.doc_to[d])) ask_register_id(frame());
     close();
@@ -131,7 +129,7 @@ void HeaderDialog::delete_id() {
                         message_buttons::ok);
 }
 
-void HeaderDialog::book_appended() { refill_list(); }
+void HeaderDialog::book_changed() { refill_list(); }
 
 void HeaderDialog::refill_list() {
     const AddrBook& book = frame().state().addr_book;

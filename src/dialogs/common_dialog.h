@@ -25,9 +25,9 @@ public:
     void cancel();
     void delete_id();
 
-    // The registration dialog added an entry at the end of the book while this dialog was
-    // open; the list follows, so that its positions stay those of the book.
-    void book_appended();
+    // The registration dialog changed the book (or took it anew from its file) while this
+    // dialog was open; the list follows, so that its positions stay those of the book.
+    void book_changed();
 
 private:
     void show_relationship(int picked);

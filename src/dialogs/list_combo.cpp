@@ -52,6 +52,12 @@ bool list_combo::shows(int i, std::u16string_view text) const {
     return i >= 0 && i < count() && to_u16(itemText(i)) == list_entry_text(text);
 }
 
+std::u16string list_combo::chosen_text(std::span<const std::u16string> stored) const {
+    const int i = picked_;
+    if (i >= 0 && static_cast<size_t>(i) < stored.size() && shows(i, stored[i])) return stored[i];
+    return to_u16(text());
+}
+
 void list_combo::set_entries(const std::vector<std::u16string_view>& texts) {
     const QString shown = currentText();
     // NOTE: clear() empties the edit field of an editable combo too.

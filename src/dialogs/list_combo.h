@@ -4,6 +4,8 @@
 // completes what is typed nor adds it to the list, and shows every text as plain text.
 #include <QComboBox>
 #include <QRect>
+#include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -27,6 +29,10 @@ public:
     void add_entry(std::u16string_view text);
     // Whether item i shows the stored text (as add_entry showed it).
     bool shows(int i, std::u16string_view text) const;
+    // The text the field stands for: the stored text of the picked entry (whose item may show
+    // only its start) while the field still shows it, else what the field holds. stored[i]
+    // belongs to item i.
+    std::u16string chosen_text(std::span<const std::u16string> stored) const;
     // Puts the list anew: the edit field stays, no item is selected afterwards.
     void set_entries(const std::vector<std::u16string_view>& texts);
     // Removes the item; no item is selected afterwards and the edit field is emptied.

@@ -33,8 +33,7 @@ SignIdDialog::SignIdDialog(frame_services& frame) : form_dialog(frame, "Sign_idf
         make_button(this, "Command2", QStringLiteral("Cancel"), twips_rect(2520, 1320, 735, 375));
     connect(ok_button, &QPushButton::clicked, this, &SignIdDialog::ok);
     connect(cancel_button, &QPushButton::clicked, this, &SignIdDialog::cancel);
-
-    take_current_id();
+    // The ID comes from show_sign_idf, the one place that opens the dialog.
     text1_->setFocus();
 }
 
@@ -54,6 +53,8 @@ void SignIdDialog::ok() {
     }
     app_state& state = frame().state();
     const io_status added = append_addr_entry(state, id_, to_u16(text1_->text()));
+    // The book holds what the file holds after the try, added or not: the open list follows.
+    if (HeaderDialog* header = open_common()) header->book_changed();
     if (!added) {
         // The dialog stays open with what was typed, to be mended and tried again.
         frame().dialogs().message(
@@ -61,7 +62,6 @@ void SignIdDialog::ok() {
             message_buttons::ok, message_icon::exclamation);
         return;
     }
-    if (HeaderDialog* header = open_common()) header->book_appended();
     close();
 }
 

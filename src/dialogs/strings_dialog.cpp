@@ -15,6 +15,8 @@
 #include "widgets/twips_rect.h"
 #include "widgets/user_dialogs.h"
 
+#include <span>
+
 namespace qv {
 
 namespace {
@@ -25,6 +27,11 @@ bool stored(const HotStrings& store, std::u16string_view text) {
     for (int k = 1; k <= store.hot_count; ++k)
         if (store.hot_text[k] == text) return true;
     return false;
+}
+
+// The stored texts in list order: item i holds hot_text[i + 1].
+std::span<const std::u16string> stored_texts(const HotStrings& store) {
+    return std::span(store.hot_text).subspan(1, store.hot_count);
 }
 
 }  // namespace
@@ -69,7 +76,7 @@ void StringsDialog::refill_list() {
 
 void StringsDialog::sign_up() {
     app_state& state = frame().state();
-    const std::u16string text = to_u16(combo1_->text());
+    const std::u16string text = combo1_->chosen_text(stored_texts(state.hot_strings));
     if (stored(state.hot_strings, text)) {
         frame().dialogs().message(QStringLiteral("Already Sign Uped!"), message_buttons::ok, message_icon::exclamation);
         return;
@@ -104,11 +111,7 @@ void StringsDialog::paste() {
     editor_window* editor = frame().current_editor();
     if (!editor) return;
     // A picked entry is the store's whole text, also where the list shows only its start.
-    const int i = combo1_->picked();
-    const HotStrings& store = frame().state().hot_strings;
-    const bool whole = i >= 0 && i + 1 <= store.hot_count && combo1_->shows(i, store.hot_text[i + 1]);
-    editor->text1()->set_sel_text(expand_hot_string(whole ? std::u16string_view(store.hot_text[i + 1])
-                                                          : std::u16string_view(to_u16(combo1_->text()))));
+    editor->text1()->set_sel_text(expand_hot_string(combo1_->chosen_text(stored_texts(frame().state().hot_strings))));
     close();
 }
 

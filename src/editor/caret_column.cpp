@@ -9,6 +9,7 @@
 #include "editor/text_control.h"
 #include "text/reformat_width.h"
 #include "widgets/frame_services.h"
+#include "widgets/qt_text.h"
 
 namespace qv {
 
@@ -26,8 +27,7 @@ void update_caret_column(frame_services& frame) {
     QTextCursor in_front(caret.block());
     in_front.setPosition(caret.position(), QTextCursor::KeepAnchor);
     const QString text = in_front.selectedText();
-    const auto columns = text_columns(
-        std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size())));
+    const auto columns = text_columns(u16_view(text));
     frame.set_caret_text(QStringLiteral("%1:%2").arg(caret.blockNumber() + 1).arg(columns + 1));
 }
 

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "text/reformat_width.h"
+#include "widgets/qt_text.h"
 
 namespace qv {
 
@@ -85,9 +86,7 @@ std::vector<width_guide::placed_mark> width_guide::placed_marks(const QRect& are
         if (origin.y() > area.bottom()) break;
         if (block.isVisible()) {
             const QString text = line_start(block, width_);
-            const size_t at = width_break(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                                              static_cast<size_t>(text.size())),
-                                          width_);
+            const size_t at = width_break(u16_view(text), width_);
             if (at != std::u16string_view::npos)
                 marks.push_back({{block.blockNumber(), static_cast<int>(at)}, layout, origin});
         }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "formats/file_statements.h"
+#include "formats/support_change.h"
 #include "platform/file_lock.h"
 #include "platform/cp932.h"
 #include "platform/support_dir.h"
@@ -185,26 +186,24 @@ void load_settings(app_state& state) {
 
 io_status save_settings(const app_state& state, settings_line_set lines) {
     const std::filesystem::path path = settings_path(windows_dir());
-    file_lock lock(support_lock_for(path));
-    if (!lock.status()) return lock.status();
-    std::string bytes;
-    if (io_status read = read_file(path, bytes); !read && something_at(path))
-        return io_status::failure(read.error + "\nThe file is left as it is.");
-    const std::vector<std::string_view> old = lines_with_ends(bytes);
-    // Over a file of all fourteen lines only the lines the command sets change; a file that is
-    // missing or too short is written whole from memory. Lines after the fourteenth are dropped.
-    const bool whole = old.size() < static_cast<size_t>(settings_line_count);
-    std::string out;
-    for (int n = 1; n <= settings_line_count; ++n) {
-        if (whole || lines.test(static_cast<size_t>(n))) {
-            out += encode_cp932(settings_line(state.settings, n));
-        } else {
-            std::string_view line = old[static_cast<size_t>(n - 1)];
-            out += line;
-            if (!line.ends_with('\n') && !line.ends_with('\r')) out += "\r\n";
+    return change_support_file(path, [&](std::string_view bytes) {
+        const std::vector<std::string_view> old = lines_with_ends(bytes);
+        // Over a file of all fourteen lines only the lines the command sets change; a file that
+        // is missing or too short is written whole from memory. Lines after the fourteenth are
+        // dropped.
+        const bool whole = old.size() < static_cast<size_t>(settings_line_count);
+        std::string out;
+        for (int n = 1; n <= settings_line_count; ++n) {
+            if (whole || lines.test(static_cast<size_t>(n))) {
+                out += encode_cp932(settings_line(state.settings, n));
+            } else {
+                std::string_view line = old[static_cast<size_t>(n - 1)];
+                out += line;
+                if (!line.ends_with('\n') && !line.ends_with('\r')) out += "\r\n";
+            }
         }
-    }
-    return write_file_atomic(path, out);
+        return write_file_atomic(path, out);
+    });
 }
 
 io_status save_settings(const app_state& state) { return save_settings(state, all_settings_lines); }

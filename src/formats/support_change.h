@@ -13,14 +13,14 @@
 
 namespace qv {
 
-// `change` gets the file's bytes as they are now (empty for a file just created), writes the
-// file and gives the write's status. A file that exists but cannot be read is never changed.
+// `change` gets the file's bytes as they are now (empty for a missing file), writes the file
+// and gives the write's status. A file that exists but cannot be read is never changed.
 template <class Change>
 io_status change_support_file(const std::filesystem::path& path, Change&& change) {
     file_lock lock(support_lock_for(path));
     if (!lock.status()) return lock.status();
     std::string bytes;
-    if (io_status read = read_or_create_empty(path, bytes); !read)
+    if (io_status read = read_file(path, bytes); !read && something_at(path))
         return io_status::failure(read.error + "\nThe file is left as it is.");
     return change(bytes);
 }

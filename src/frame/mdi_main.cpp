@@ -183,8 +183,7 @@ void MDImain::connect_menus() {
     on("menu_font", [this] { font_command(*this); });
     on("menu_back", [this] { back_color_command(*this); });
     on("menu_wall", [this] { wall_color_command(*this); });
-    connect(findChild<QAction*>(QStringLiteral("menu_guide")), &QAction::triggered, this,
-            [this](bool on) { switch_width_guide(*this, on); });
+    on("menu_guide", [this](bool checked) { switch_width_guide(*this, checked); });
     on("menu_help", [this] { show_help(state_); });
     on("menu_thanks", [] { show_thanks(); });
     on("menu_version", [this] { show_credits(state_); });

@@ -27,6 +27,10 @@ void fit_to_text(QLabel* panel, const QString& widest, int designed) {
     panel->setMinimumWidth(std::max(designed, needed));
 }
 
+// The designed widths of the two panels that change as the user types, in twips.
+constexpr int lines_width = 1000;
+constexpr int caret_width = 375;
+
 }  // namespace
 
 status_bar::status_bar(QWidget* parent) : QStatusBar(parent) {
@@ -39,10 +43,9 @@ status_bar::status_bar(QWidget* parent) : QStatusBar(parent) {
         const char* text;
         const char* name;  // what a screen reader calls the panel, which may be empty
     };
-    constexpr int caret_width = 375;
     const std::array<layout, 6> panels{{
         {3000, Qt::AlignLeft, "", "Notice"},
-        {1000, Qt::AlignLeft, "", "Lines"},
+        {lines_width, Qt::AlignLeft, "", "Lines"},
         {500, Qt::AlignCenter, "CAPS", "CAPS"},
         {500, Qt::AlignCenter, "KANA", "KANA"},
         {855, Qt::AlignCenter, "", "Date"},
@@ -72,12 +75,9 @@ status_bar::status_bar(QWidget* parent) : QStatusBar(parent) {
     for (int i = 0; i < 6; ++i) {
         // The first panel takes what the others leave.
         panels_[i] = make_panel(panels[i], QStringLiteral("panel%1").arg(i + 1), i == 0 ? 1 : 0);
-        designed_widths_[i] = twips(panels[i].width);
-        if (i == 1) {
+        if (i == 1)
             caret_ = make_panel({caret_width, Qt::AlignCenter, "", "Caret line and column"},
                                 QStringLiteral("panel_caret"), 0);
-            caret_designed_width_ = twips(caret_width);
-        }
     }
     fit_typing_panels();
     clock_ = new QTimer(this);
@@ -90,9 +90,9 @@ status_bar::status_bar(QWidget* parent) : QStatusBar(parent) {
 void status_bar::fit_typing_panels() {
     // The line count grows as the user types; a panel that widened then would shift the others.
     // It is wide enough at once for the largest count a mail of the size we open can have.
-    fit_to_text(panel(2), QStringLiteral(" 199999lines"), designed_widths_[1]);
+    fit_to_text(panel(2), QStringLiteral(" 199999lines"), twips(lines_width));
     // The caret's place changes with every key; a mail of ordinary size never widens its panel.
-    fit_to_text(caret_, QStringLiteral("99:99"), caret_designed_width_);
+    fit_to_text(caret_, QStringLiteral("99:99"), twips(caret_width));
 }
 
 void status_bar::changeEvent(QEvent* event) {

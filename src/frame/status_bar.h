@@ -31,9 +31,7 @@ private:
     void fit_typing_panels();
 
     std::array<QLabel*, 6> panels_{};
-    std::array<int, 6> designed_widths_{};
     QLabel* caret_ = nullptr;
-    int caret_designed_width_ = 0;
     QTimer* clock_ = nullptr;
 };
 

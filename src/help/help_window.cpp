@@ -171,16 +171,17 @@ void HelpWindow::choose_topic(int16_t help_topic) {
     // own indent, not at the margin, and the font steps down only when the page runs out.
     const QString text = label_text(build_help_text(state_.help_topic));
     QFont font = this->font();
+    const QRect page = text_->contentsRect();
+    QString shown;
     while (true) {
-        text_->setFont(font);
         const QFontMetrics metrics(font);
-        const QString shown = wrap_help_text(text, metrics, text_->contentsRect().width());
-        text_->setText(shown);
+        shown = wrap_help_text(text, metrics, page.width());
         const auto lines = shown.count(u'\n') + 1;
-        if (metrics.height() * lines <= text_->contentsRect().height() + metrics.leading() || font.pointSizeF() <= 6.0)
-            break;
+        if (metrics.height() * lines <= page.height() + metrics.leading() || font.pointSizeF() <= 6.0) break;
         font.setPointSizeF(font.pointSizeF() - 0.25);
     }
+    text_->setFont(font);
+    text_->setText(shown);
     return_->setEnabled(true);
 }
 

@@ -13,8 +13,9 @@ namespace qv {
 
 file_lock::file_lock(const std::filesystem::path& lock_path) {
     // NOTE: O_NOFOLLOW and O_NONBLOCK: a link or a FIFO planted in place of the lock file is
-    // refused, not followed or waited on.
-    fd_ = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    // refused, not followed or waited on. Read only: flock needs no more, so a lock file without
+    // its write bit still serves.
+    fd_ = ::open(lock_path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd_ < 0) {
         status_ = io_status::failure("Cannot lock " + lock_path.string() + ": " + std::strerror(errno));
         return;

@@ -81,7 +81,8 @@ bool fit_text(QLabel* label, double min_points) {
         return true;
     };
     QFont font = label->font();
-    while (!fits() && font.pointSizeF() - 0.25 >= min_points) {
+    // A font sized in pixels has no point size to step down.
+    while (!fits() && font.pointSizeF() > 0 && font.pointSizeF() - 0.25 >= min_points) {
         font.setPointSizeF(font.pointSizeF() - 0.25);
         label->setFont(font);
     }
