@@ -317,6 +317,11 @@ void strings_dialog_test::ALongEntryShowsItsStartAndPastesWhole() {
 
     w = open_strings(f);
     pick(combo1(w), 1);
+    // Signed up again, the picked entry is the whole stored text, not its shown start.
+    f.dialogs.clear();
+    click(w, "Command1");
+    QCOMPARE(f.dialogs.message_texts(), QStringList{QStringLiteral("Already Sign Uped!")});
+    QCOMPARE(f.state.hot_strings.hot_count, int16_t(2));
     click(w, "Command4");
     QCOMPARE(stored(f), QStringList{QStringLiteral("short")});
     QCOMPARE(support_bytes(hot_strings_file_name), lines({u"short"}));
