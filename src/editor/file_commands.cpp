@@ -156,7 +156,7 @@ write_outcome file_commands::write_own_file() {
     return write_outcome::written;
 }
 
-bool file_commands::save() {
+bool file_commands::save(bool unwritable_accepted) {
     const int k = frame_.current_doc();
     editor_window* editor = frame_.current_editor();
     if (k == 0 || !editor) return false;
@@ -164,7 +164,7 @@ bool file_commands::save() {
     if (docs.doc_to[k].empty() && !ask(frame_, "ID is not inputed.OK?", message_icon::question)) return false;
     if (docs.doc_from[k].empty() && !ask(frame_, "Your name is not inputed.OK?", message_icon::question)) return false;
     if (docs.doc_sub[k].empty() && !ask(frame_, "Mail-Title is not inputed.OK?", message_icon::question)) return false;
-    if (!accept_unwritable(frame_)) return false;
+    if (!unwritable_accepted && !accept_unwritable(frame_)) return false;
     const std::optional<QString> path = frame_.dialogs().save_file_name(mail_file_request(frame_.state().settings));
     if (!path) return false;
     if (slot_named(docs, to_u16(*path), k) != 0) {
@@ -194,11 +194,13 @@ void file_commands::close() {
             message_answer::yes) {
         // A mail that cannot go back to a file of its own is offered Save, and stays open with
         // the changed mark Save leaves it: cleared only when Save wrote it. No to a question
-        // before the write leaves it open and changed.
-        const write_outcome written = has_own_file(k) ? write_own_file() : write_outcome::failed;
+        // before the write leaves it open and changed. A failed write of its own file had its
+        // characters asked about already.
+        const bool own = has_own_file(k);
+        const write_outcome written = own ? write_own_file() : write_outcome::failed;
         if (written == write_outcome::declined) return;
         if (written == write_outcome::failed) {
-            save();
+            save(own);
             return;
         }
     }
@@ -228,10 +230,11 @@ void file_commands::quit() {
         if (changed(k, editor) &&
             frame_.dialogs().message(QStringLiteral("Do you save this mail?"), message_buttons::yes_no) ==
                 message_answer::yes) {
-            const write_outcome written = has_own_file(k) ? write_own_file() : write_outcome::failed;
+            const bool own = has_own_file(k);
+            const write_outcome written = own ? write_own_file() : write_outcome::failed;
             if (written == write_outcome::declined) return;
             if (written == write_outcome::failed) {
-                save();
+                save(own);
                 return;
             }
         }

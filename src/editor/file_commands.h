@@ -26,7 +26,8 @@ public:
     void close();
     // True when the file was written.
     bool over_write();
-    bool save();
+    // unwritable_accepted: the user has said Yes to writing this mail's characters as "?".
+    bool save(bool unwritable_accepted = false);
     void quit();
     void open_command_line(const QString& text);
     // Opens a mail again from its recovery copy: its name, header values and text, still

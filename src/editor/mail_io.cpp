@@ -33,15 +33,14 @@ bool accept_unwritable(frame_services& frame) {
     const int k = frame.current_doc();
     editor_window* editor = frame.current_editor();
     if (k == 0 || !editor) return true;
-    const std::u16string file_text =
-        mail_text(header_of(frame.state().doc_table, k), editor->text1()->text(), frame.state().settings.footer);
+    text_control* text1 = editor->text1();
+    const std::u16string body = text1->text();
+    const std::u16string file_text = mail_text(header_of(frame.state().doc_table, k), body, frame.state().settings.footer);
     const cp932_unwritable unwritable = unwritable_in_cp932(file_text);
     if (unwritable.count == 0) return true;
     if (frame.dialogs().message(to_qstring(unwritable_question(unwritable)), message_buttons::yes_no,
                                 message_icon::question) == message_answer::yes)
         return true;
-    text_control* text1 = editor->text1();
-    const std::u16string body = text1->text();
     const size_t first = unwritable_in_cp932(body, 0).first;
     if (first != std::u16string_view::npos) {
         // A caret position counts one unit for a line end, where the text has CR LF.

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QFile>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -68,6 +69,7 @@ private slots:
     void OverWriteCloseAndQuitAnsweredNoKeepTheMailOpen_data();
     void OverWriteCloseAndQuitAnsweredNoKeepTheMailOpen();
     void CloseAndQuitAnsweredYesWriteQuestionMarks();
+    void AFailedWriteInCloseAndQuitAsksAboutTheCharactersOnce();
     void AKeptByteCutAndPastedInTheProgramStaysTheByte();
     void OpenThenOverWriteGivesEveryInvalidByteBack_data();
     void OpenThenOverWriteGivesEveryInvalidByteBack();
@@ -211,6 +213,26 @@ void charset_commands_test::CloseAndQuitAnsweredYesWriteQuestionMarks() {
         QCOMPARE(f.read_bytes(QStringLiteral("m.txt")), std::string("TO:ID0001\r\nSUB:Title\r\nFROM:Me\r\nab??\r\n/POST\r\n"));
         QCOMPARE(f.state.doc_table.doc_count, int16_t(0));
         QCOMPARE(f.frame->isVisible(), std::string_view(command) == "menu_close");
+    }
+}
+
+void charset_commands_test::AFailedWriteInCloseAndQuitAsksAboutTheCharactersOnce() {
+    for (const char* command : {"menu_close", "menu_quit"}) {
+        frame_fixture f;
+        f.start();
+        f.write_bytes(QStringLiteral("m.txt"), cp932_mail);
+        f.dialogs.files = {f.path(QStringLiteral("m.txt"))};
+        f.frame->commands().open();
+        f.dialogs.clear();
+        paste(f, QStringLiteral("é😀"));
+        // The file turns read-only: Over Write fails, and Close and Quit offer Save instead.
+        QVERIFY(QFile::setPermissions(f.path(QStringLiteral("m.txt")), QFileDevice::ReadOwner));
+        f.dialogs.answers = {message_answer::yes, message_answer::yes};
+        trigger(f, command);
+        QCOMPARE(f.dialogs.message_texts().count(two_unwritable), 1);
+        QCOMPARE(f.dialogs.file_dialogs.size(), 1);  // Save's dialog, cancelled
+        QCOMPARE(f.read_bytes(QStringLiteral("m.txt")), cp932_mail);
+        QCOMPARE(f.state.doc_table.doc_count, int16_t(1));
     }
 }
 
