@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include "platform/text_encoding.h"
+#include "platform/utf16.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -446,11 +447,12 @@ std::filesystem::path to_path(std::u16string_view text) {
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+        if (is_high_surrogate(text[i]) && i + 1 < text.size() && is_low_surrogate(text[i + 1])) {
+            c = pair_code_point(text[i], text[i + 1]);
             ++i;
-        } else if (c >= 0xDC80 && c <= 0xDCFF) {
-            out += static_cast<char>(c - 0xDC00);  // a byte that was no UTF-8, as it was
+        } else if (is_kept_byte_unit(text[i]) && kept_byte(text[i]) >= 0x80) {
+            // A byte that was no UTF-8, as it was; a byte below 0x80 is always UTF-8 of its own.
+            out += static_cast<char>(kept_byte(text[i]));
             continue;
         } else if (c >= 0xD800 && c <= 0xDFFF) {
             c = 0xFFFD;
@@ -486,8 +488,7 @@ std::u16string shown_path_text(std::u16string_view text) {
     std::u16string out(text);
     for (size_t i = 0; i < out.size(); ++i) {
         const char16_t c = out[i];
-        const bool high = c >= 0xD800 && c <= 0xDBFF;
-        if (high && i + 1 < out.size() && out[i + 1] >= 0xDC00 && out[i + 1] <= 0xDFFF) {
+        if (is_high_surrogate(c) && i + 1 < out.size() && is_low_surrogate(out[i + 1])) {
             ++i;
             continue;
         }
