@@ -23,7 +23,7 @@
 #include "formats/mail_file.h"
 #include "frame/mdi_main.h"
 #include "frame/status_bar.h"
-#include "platform/cp932.h"
+#include "encoding/cp932.h"
 #include "state/app_state.h"
 #include "widgets/geometry.h"
 #include "widgets/qt_text.h"

@@ -6,8 +6,8 @@
 #include "formats/hot_strings_file.h"
 #include "formats/mail_file.h"
 #include "formats/settings_file.h"
-#include "platform/cp932.h"
-#include "platform/text_encoding.h"
+#include "encoding/cp932.h"
+#include "encoding/text_encoding.h"
 
 #include <benchmark/benchmark.h>
 #include <iconv.h>

@@ -14,7 +14,7 @@
 #include "editor/misfit_marks.h"
 #include "editor/text_control.h"
 #include "frame/mdi_main.h"
-#include "platform/cp932.h"
+#include "encoding/cp932.h"
 #include "bench_frame.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <string>
 
-#include "formats/recovery_file.h"
-#include "platform/cp932.h"
-#include "platform/recovery_dir.h"
+#include "recovery/recovery_file.h"
+#include "encoding/cp932.h"
+#include "recovery/recovery_dir.h"
 
 namespace {
 

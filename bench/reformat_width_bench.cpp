@@ -2,7 +2,7 @@
 // in the text's code page 932 size, the size of the mail file, so the figures compare with
 // tools that work on the file. The conversions that reflow_file adds are measured beside them.
 #include "formats/plain_text.h"
-#include "platform/cp932.h"
+#include "encoding/cp932.h"
 #include "text/centering.h"
 #include "text/reformat_width.h"
 #include "text/reformat_width_stream.h"

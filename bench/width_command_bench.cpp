@@ -12,7 +12,7 @@
 #include "editor/file_commands.h"
 #include "editor/text_control.h"
 #include "frame/mdi_main.h"
-#include "platform/cp932.h"
+#include "encoding/cp932.h"
 #include "state/app_state.h"
 #include "bench_frame.h"
 #include "text/reformat_width.h"

@@ -1,7 +1,7 @@
 #include "cdplayer/audio_menu.h"
 
 #include "cdplayer/audio_window.h"
-#include "platform/volume_control.h"
+#include "cd/volume_control.h"
 #include "widgets/frame_services.h"
 #include "widgets/user_dialogs.h"
 

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "platform/pcm_ring.h"
+#include "cd/pcm_ring.h"
 
 class QAudioSink;
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/cd_device.h"
+#include "cd/cd_device.h"
 
 class QMdiSubWindow;
 class QToolButton;

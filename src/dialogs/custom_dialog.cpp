@@ -16,7 +16,7 @@
 #include "editor/guide_switch.h"
 #include "editor/line_count.h"
 #include "formats/file_statements.h"
-#include "platform/cp932.h"
+#include "encoding/cp932.h"
 #include "platform/support_dir.h"
 #include "widgets/form_controls.h"
 #include "widgets/frame_services.h"

@@ -7,7 +7,7 @@
 #include "editor/line_count.h"
 #include "editor/mail_io.h"
 #include "editor/text_control.h"
-#include "formats/recovered_mails.h"
+#include "recovery/recovered_mails.h"
 #include "formats/mail_charset.h"
 #include "state/doc_table.h"
 #include "widgets/frame_services.h"

@@ -7,7 +7,7 @@
 #include "editor/text_control.h"
 #include "formats/mail_charset.h"
 #include "formats/mail_file.h"
-#include "platform/cp932.h"
+#include "encoding/cp932.h"
 #include "state/doc_table.h"
 #include "widgets/frame_services.h"
 #include "widgets/qt_text.h"

@@ -4,7 +4,7 @@
 #include <QString>
 
 #include "platform/files.h"
-#include "platform/text_encoding.h"
+#include "encoding/text_encoding.h"
 
 namespace qv {
 

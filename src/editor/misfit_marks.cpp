@@ -1,6 +1,6 @@
 #include "editor/misfit_marks.h"
 
-#include "platform/cp932.h"
+#include "encoding/cp932.h"
 #include "widgets/qt_text.h"
 
 namespace qv {

@@ -5,9 +5,9 @@
 
 #include "editor/editor_window.h"
 #include "editor/text_control.h"
-#include "formats/recovered_mails.h"
-#include "platform/recovery_dir.h"
-#include "platform/recovery_writer.h"
+#include "recovery/recovered_mails.h"
+#include "recovery/recovery_dir.h"
+#include "recovery/recovery_writer.h"
 #include "state/doc_table.h"
 #include "widgets/frame_services.h"
 #include "widgets/qt_text.h"

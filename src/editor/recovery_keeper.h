@@ -9,9 +9,9 @@
 #include <map>
 #include <memory>
 
-#include "formats/recovery_file.h"
+#include "recovery/recovery_file.h"
 #include "platform/files.h"
-#include "state/recovery_schedule.h"
+#include "recovery/recovery_schedule.h"
 
 class QTimer;
 

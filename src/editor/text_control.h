@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/files.h"
-#include "platform/text_encoding.h"
+#include "encoding/text_encoding.h"
 #include "state/app_state.h"
 
 namespace qv {

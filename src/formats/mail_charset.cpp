@@ -1,6 +1,6 @@
 #include "formats/mail_charset.h"
 
-#include "platform/utf16.h"
+#include "encoding/utf16.h"
 
 namespace qv {
 namespace {

@@ -3,8 +3,8 @@
 // written in code page 932, whatever its file was read in.
 #include <string>
 
-#include "platform/cp932.h"
-#include "platform/text_encoding.h"
+#include "encoding/cp932.h"
+#include "encoding/text_encoding.h"
 
 namespace qv {
 

@@ -2,8 +2,8 @@
 
 #include "formats/file_statements.h"
 #include "formats/plain_text.h"
-#include "platform/cp932.h"
-#include "platform/large_buffers.h"
+#include "encoding/cp932.h"
+#include "encoding/large_buffers.h"
 
 namespace qv {
 

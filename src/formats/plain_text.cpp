@@ -1,7 +1,7 @@
 #include "formats/plain_text.h"
 
 #include "formats/file_statements.h"
-#include "platform/large_buffers.h"
+#include "encoding/large_buffers.h"
 
 namespace qv {
 

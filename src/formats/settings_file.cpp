@@ -7,7 +7,7 @@
 #include "formats/file_statements.h"
 #include "formats/support_change.h"
 #include "platform/file_lock.h"
-#include "platform/cp932.h"
+#include "encoding/cp932.h"
 #include "platform/support_dir.h"
 
 namespace qv {

@@ -1,7 +1,7 @@
 #include "platform/files.h"
 
-#include "platform/text_encoding.h"
-#include "platform/utf16.h"
+#include "encoding/text_encoding.h"
+#include "encoding/utf16.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/text_encoding.h"
+#include "encoding/text_encoding.h"
 
 namespace qv {
 

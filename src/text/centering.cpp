@@ -1,6 +1,6 @@
 #include "text/centering.h"
 
-#include "platform/utf16.h"
+#include "encoding/utf16.h"
 
 namespace qv {
 

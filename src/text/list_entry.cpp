@@ -1,6 +1,6 @@
 #include "text/list_entry.h"
 
-#include "platform/utf16.h"
+#include "encoding/utf16.h"
 
 namespace qv {
 

@@ -1,7 +1,7 @@
 #include "text/reformat_width.h"
 
-#include "platform/cp932.h"
-#include "platform/utf16.h"
+#include "encoding/cp932.h"
+#include "encoding/utf16.h"
 #include "text/text_primitives.h"
 
 #include <algorithm>

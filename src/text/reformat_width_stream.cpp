@@ -1,6 +1,6 @@
 #include "text/reformat_width_stream.h"
 
-#include "platform/cp932.h"
+#include "encoding/cp932.h"
 #include "text/reformat_width.h"
 
 #include <algorithm>

@@ -18,7 +18,7 @@
 #include "cdplayer/cd_player.h"
 #include "editor/editor_window.h"
 #include "formats/settings_file.h"
-#include "platform/cd_device.h"
+#include "cd/cd_device.h"
 #include "support/cd_image.h"
 #include "support/frame_fixture.h"
 #include "support/recording_sink.h"

@@ -16,7 +16,7 @@
 #include "editor/editor_window.h"
 #include "editor/file_commands.h"
 #include "formats/addr_book_file.h"
-#include "platform/cp932.h"
+#include "encoding/cp932.h"
 #include "support/window_checks.h"
 
 using namespace qv;

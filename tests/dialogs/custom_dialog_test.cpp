@@ -11,7 +11,7 @@
 #include "editor/file_commands.h"
 #include "formats/settings_file.h"
 #include "frame/status_bar.h"
-#include "platform/cp932.h"
+#include "encoding/cp932.h"
 #include "support/window_checks.h"
 
 using namespace qv;

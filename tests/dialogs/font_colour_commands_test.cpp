@@ -17,7 +17,7 @@
 #include "editor/file_commands.h"
 #include "editor/text_control.h"
 #include "formats/settings_file.h"
-#include "platform/cp932.h"
+#include "encoding/cp932.h"
 #include "support/when_modal.h"
 #include "widgets/packed_colour.h"
 #include "widgets/qt_user_dialogs.h"

@@ -11,7 +11,7 @@
 #include "editor/text_control.h"
 #include "formats/hot_strings_file.h"
 #include "platform/clock.h"
-#include "platform/cp932.h"
+#include "encoding/cp932.h"
 #include "support/window_checks.h"
 
 using namespace qv;

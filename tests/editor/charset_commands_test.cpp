@@ -15,7 +15,7 @@
 #include "editor/text_control.h"
 #include "formats/mail_file.h"
 #include "frame/status_bar.h"
-#include "platform/cp932.h"
+#include "encoding/cp932.h"
 #include "support/frame_fixture.h"
 
 using namespace qv;

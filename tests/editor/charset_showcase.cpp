@@ -11,7 +11,7 @@
 #include "editor/file_commands.h"
 #include "editor/text_control.h"
 #include "frame/mdi_main.h"
-#include "platform/cp932.h"
+#include "encoding/cp932.h"
 #include "state/app_state.h"
 #include "support/private_home.h"
 #include "widgets/gothic_font.h"

@@ -12,7 +12,7 @@
 #include "editor/editor_window.h"
 #include "editor/file_commands.h"
 #include "editor/text_control.h"
-#include "platform/cd_device.h"
+#include "cd/cd_device.h"
 #include "support/frame_fixture.h"
 
 using namespace qv;

@@ -11,7 +11,7 @@
 #include "editor/file_commands.h"
 #include "editor/text_control.h"
 #include "frame/status_bar.h"
-#include "platform/cp932.h"
+#include "encoding/cp932.h"
 #include "support/frame_fixture.h"
 #include "widgets/packed_colour.h"
 

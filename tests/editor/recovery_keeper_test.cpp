@@ -17,7 +17,7 @@
 #include "editor/recovery_session.h"
 #include "editor/text_control.h"
 #include "formats/mail_file.h"
-#include "formats/recovery_file.h"
+#include "recovery/recovery_file.h"
 #include "frame/status_bar.h"
 #include "platform/files.h"
 #include "support/frame_fixture.h"

@@ -23,7 +23,7 @@
 #include "editor/width_guide.h"
 #include "formats/conf_file.h"
 #include "frame/status_bar.h"
-#include "platform/cd_device.h"
+#include "cd/cd_device.h"
 #include "text/reformat_width.h"
 #include "widgets/qt_text.h"
 

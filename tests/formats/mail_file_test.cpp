@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/cp932.h"
+#include "encoding/cp932.h"
 #include "support/temp_home.h"
 
 namespace qv {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/cp932.h"
+#include "encoding/cp932.h"
 #include "formats/file_statements.h"
 #include "platform/files.h"
 #include "platform/support_dir.h"

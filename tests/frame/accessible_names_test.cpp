@@ -20,7 +20,7 @@
 #include "dialogs/sign_idf_dialog.h"
 #include "editor/editor_window.h"
 #include "editor/text_control.h"
-#include "platform/cd_device.h"
+#include "cd/cd_device.h"
 
 using namespace qv;
 using namespace qv_test;

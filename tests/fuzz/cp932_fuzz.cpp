@@ -5,8 +5,8 @@
 #include <string>
 
 #include "fuzz_check.h"
-#include "platform/cp932.h"
-#include "platform/utf16.h"
+#include "encoding/cp932.h"
+#include "encoding/utf16.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "formats/file_statements.h"
 #include "fuzz_check.h"
-#include "platform/cp932.h"
+#include "encoding/cp932.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::u16string text = qv::decode_cp932({reinterpret_cast<const char*>(data), size});

@@ -7,7 +7,7 @@
 #include "formats/file_statements.h"
 #include "formats/mail_file.h"
 #include "fuzz_check.h"
-#include "platform/cp932.h"
+#include "encoding/cp932.h"
 
 namespace {
 

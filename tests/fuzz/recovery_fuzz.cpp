@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "formats/recovery_file.h"
+#include "recovery/recovery_file.h"
 #include "fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -5,7 +5,7 @@
 
 #include "formats/settings_file.h"
 #include "fuzz_check.h"
-#include "platform/cp932.h"
+#include "encoding/cp932.h"
 
 namespace {
 bool plain(const std::u16string& t) {

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "fuzz_check.h"
-#include "platform/cp932.h"
-#include "platform/text_encoding.h"
-#include "platform/utf16.h"
+#include "encoding/cp932.h"
+#include "encoding/text_encoding.h"
+#include "encoding/utf16.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -18,8 +18,15 @@ forbid() {  # forbid PATTERN FOLDER... : no file in the folders includes what PA
     fi
 }
 
-forbid 'Q[A-Za-z]+[\">]|widgets/|frame/|editor/|dialogs/|cdplayer/|help/' platform state formats text
-forbid 'formats/' state text
+# The logic, from the bottom: encoding, then platform, then cd, state and text, then formats,
+# then recovery; none of it knows Qt or a window.
+forbid 'Q[A-Za-z]+[\">]|widgets/|frame/|editor/|dialogs/|cdplayer/|help/' encoding platform cd state formats text recovery
+forbid 'platform/|cd/|state/|text/|formats/|recovery/' encoding
+forbid 'cd/|state/|text/|formats/|recovery/' platform
+forbid 'state/|text/|formats/|recovery/' cd
+forbid 'cd/|formats/|recovery/' state text
+forbid 'cd/|recovery/' formats
+forbid 'cd/' recovery
 forbid 'frame/|editor/|dialogs/|cdplayer/|help/' widgets
 forbid 'frame/' editor dialogs cdplayer help
 exit $status

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/pcm_sink.h"
+#include "cd/pcm_sink.h"
 
 namespace qv::test {
 

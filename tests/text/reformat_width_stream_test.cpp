@@ -1,7 +1,7 @@
 #include "text/reformat_width_stream.h"
 
 #include "formats/plain_text.h"
-#include "platform/cp932.h"
+#include "encoding/cp932.h"
 #include "text/reformat_width.h"
 
 #include <gtest/gtest.h>

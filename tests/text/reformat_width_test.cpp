@@ -1,6 +1,6 @@
 #include "text/reformat_width.h"
 
-#include "platform/cp932.h"
+#include "encoding/cp932.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,17 @@
+#pragma once
+// The CD device over any medium. make_cd_drive_device() and make_cd_image_device() build on
+// it; tests give it a scripted drive. The status notice comes every update_interval.
+#include <chrono>
+#include <functional>
+#include <memory>
+
+#include "cd/cd_device.h"
+#include "cd/cd_medium.h"
+
+namespace qv {
+
+std::unique_ptr<cd_device> make_disc_device(std::function<std::unique_ptr<cd_medium>()> opener,
+                                            std::shared_ptr<pcm_sink> sink,
+                                            std::chrono::milliseconds update_interval = std::chrono::seconds(1));
+
+}  // namespace qv

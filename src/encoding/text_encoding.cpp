@@ -1,0 +1,252 @@
+#include "encoding/text_encoding.h"
+
+#include "encoding/cp932.h"
+#include "encoding/iconv_converter.h"
+#include "encoding/large_buffers.h"
+#include "encoding/utf16.h"
+
+#include <uchardet/uchardet.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cctype>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace qv {
+namespace {
+
+// Gives the number of bytes kept; when `stop_at_bad`, stops at the first (giving 1).
+size_t decode_utf8(std::u16string& out, std::string_view bytes, bool stop_at_bad) {
+    reserve_large(out, out.size() + bytes.size());  // one byte never gives more than one unit
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t n = bytes.size();
+    // Through a small buffer, as the code page 932 decoder goes: a unit at a time into the
+    // result would cost more than the decoding.
+    constexpr size_t part_size = 8192;
+    char16_t part[part_size + 8];
+    char16_t* dst = part;
+    size_t kept = 0;
+    size_t i = 0;
+    while (i < n) {
+        if (dst >= part + part_size) {
+            out.append(part, static_cast<size_t>(dst - part));
+            dst = part;
+        }
+        // Eight ASCII bytes at a time.
+        if (n - i >= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p + i, 8);
+            if ((w & 0x8080808080808080u) == 0) {
+                for (int k = 0; k < 8; ++k) *dst++ = p[i + k];
+                i += 8;
+                continue;
+            }
+        }
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            *dst++ = b;
+            ++i;
+            continue;
+        }
+        // The sequence's length and the range its second byte must lie in.
+        size_t len = 0;
+        unsigned char lo = 0x80, hi = 0xBF;
+        if (b >= 0xC2 && b <= 0xDF) len = 2;
+        else if (b == 0xE0) len = 3, lo = 0xA0;
+        else if (b == 0xED) len = 3, hi = 0x9F;  // no surrogates
+        else if (b >= 0xE1 && b <= 0xEF) len = 3;
+        else if (b == 0xF0) len = 4, lo = 0x90;
+        else if (b >= 0xF1 && b <= 0xF3) len = 4;
+        else if (b == 0xF4) len = 4, hi = 0x8F;
+        bool ok = len != 0 && n - i >= len && p[i + 1] >= lo && p[i + 1] <= hi;
+        for (size_t k = 2; ok && k < len; ++k) ok = (p[i + k] & 0xC0) == 0x80;
+        if (!ok) {
+            if (stop_at_bad) return 1;
+            *dst++ = kept_byte_unit(b);
+            ++kept;
+            ++i;
+            continue;
+        }
+        char32_t c = b & (0xFF >> (len + 1));
+        for (size_t k = 1; k < len; ++k) c = c << 6 | (p[i + k] & 0x3F);
+        if (c < 0x10000) {
+            *dst++ = static_cast<char16_t>(c);
+        } else {
+            *dst++ = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            *dst++ = static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        }
+        i += len;
+    }
+    out.append(part, static_cast<size_t>(dst - part));
+    return kept;
+}
+
+bool has_high_byte(std::string_view bytes) {
+    return std::any_of(bytes.begin(), bytes.end(), [](char b) { return static_cast<unsigned char>(b) >= 0x80; });
+}
+
+// UTF-16 in the given byte order; a lone surrogate keeps its two bytes, an odd last byte itself.
+std::u16string decode_utf16(std::string_view bytes, bool big_endian) {
+    std::u16string out;
+    reserve_large(out, bytes.size() / 2 + 1);
+    auto unit = [&](size_t i) {
+        const auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
+        return static_cast<char16_t>(big_endian ? a << 8 | b : b << 8 | a);
+    };
+    const size_t n = bytes.size() & ~size_t{1};
+    for (size_t i = 0; i < n; i += 2) {
+        const char16_t c = unit(i);
+        if (is_high_surrogate(c) && i + 2 < n && is_low_surrogate(unit(i + 2))) {
+            out += c;
+            out += unit(i + 2);
+            i += 2;
+        } else if (is_high_surrogate(c) || is_low_surrogate(c)) {
+            out += kept_byte_unit(static_cast<unsigned char>(bytes[i]));
+            out += kept_byte_unit(static_cast<unsigned char>(bytes[i + 1]));
+        } else {
+            out += c;
+        }
+    }
+    if (n < bytes.size()) out += kept_byte_unit(static_cast<unsigned char>(bytes.back()));
+    return out;
+}
+
+// Each converter is opened once, at its first use.
+iconv_converter& from_euc_jp() {
+    static iconv_converter c("UTF-16LE", "EUC-JP-MS");  // EUC-JP with the NEC and IBM rows
+    return c;
+}
+
+iconv_converter& from_iso2022jp() {
+    static iconv_converter c("UTF-16LE", "ISO-2022-JP");
+    return c;
+}
+
+iconv_converter& from_iso2022jp3() {
+    static iconv_converter c("UTF-16LE", "ISO-2022-JP-3");
+    return c;
+}
+
+// The whole file through iconv, or nothing when any of it is no character there. Part by part
+// through a small buffer, so that a file that is no such text costs only as far as its first
+// wrong byte.
+std::optional<std::u16string> decode_whole(std::string_view bytes, iconv_converter& c) {
+    std::u16string out;
+    char16_t part[8192];
+    const char* in = bytes.data();
+    size_t in_left = bytes.size();
+    int err = E2BIG;
+    for (bool first = true; err == E2BIG; first = false) {
+        char* dst = reinterpret_cast<char*>(part);
+        size_t out_left = sizeof part;
+        err = first ? c.run(in, in_left, dst, out_left) : c.resume(in, in_left, dst, out_left);
+        out.append(part, (sizeof part - out_left) / 2);
+    }
+    if (err != 0 || in_left != 0) return std::nullopt;
+    return out;
+}
+
+// ISO-2022-JP as mails carry it, then with the half-width katakana and JIS X 0213 that some
+// writers add (ISO-2022-JP-3 holds them).
+std::optional<std::u16string> decode_iso2022jp(std::string_view bytes) {
+    if (bytes.find("\x1B$") == std::string_view::npos && bytes.find("\x1B(") == std::string_view::npos)
+        return std::nullopt;
+    if (auto text = decode_whole(bytes, from_iso2022jp())) return text;
+    return decode_whole(bytes, from_iso2022jp3());
+}
+
+// The name uchardet gives the bytes, upper case; empty when it finds none. It has made up its
+// mind long before the end of a long file, so it sees the first 64 KB.
+std::string detected_charset(std::string_view bytes) {
+    bytes = bytes.substr(0, 64 * 1024);
+    std::unique_ptr<std::remove_pointer_t<uchardet_t>, void (*)(uchardet_t)> ud(uchardet_new(), uchardet_delete);
+    if (!ud || uchardet_handle_data(ud.get(), bytes.data(), bytes.size()) != 0) return {};
+    uchardet_data_end(ud.get());
+    std::string name = uchardet_get_charset(ud.get());
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
+    return name;
+}
+
+bool names(const std::string& charset, text_encoding e) {
+    switch (e) {
+        case text_encoding::utf8: return charset == "UTF-8";
+        case text_encoding::cp932: return charset == "SHIFT_JIS" || charset == "CP932" || charset == "WINDOWS-31J";
+        case text_encoding::euc_jp: return charset == "EUC-JP";
+        default: return false;
+    }
+}
+
+bool only_single_bytes(std::u16string_view cp932_text) {
+    return std::all_of(cp932_text.begin(), cp932_text.end(), [](char16_t c) { return cp932_length(c) != 2; });
+}
+
+struct candidate {
+    text_encoding encoding;
+    std::u16string text;
+};
+
+}  // namespace
+
+decoded_file decode_text_file(std::string_view bytes) {
+    if (bytes.starts_with("\xEF\xBB\xBF")) {
+        decoded_file f{{}, text_encoding::utf8};
+        decode_utf8(f.text, bytes.substr(3), false);
+        return f;
+    }
+    if (bytes.starts_with("\xFF\xFE")) return {decode_utf16(bytes.substr(2), false), text_encoding::utf16le};
+    if (bytes.starts_with("\xFE\xFF")) return {decode_utf16(bytes.substr(2), true), text_encoding::utf16be};
+    if (!has_high_byte(bytes)) {
+        if (auto text = decode_iso2022jp(bytes)) return {std::move(*text), text_encoding::iso2022jp};
+        return {decode_cp932(bytes), text_encoding::cp932};
+    }
+
+    std::vector<candidate> valid;
+    {
+        std::u16string utf8_text;
+        if (decode_utf8(utf8_text, bytes, true) == 0) valid.push_back({text_encoding::utf8, std::move(utf8_text)});
+    }
+    if (auto cp932_text = decode_cp932_strict(bytes)) valid.push_back({text_encoding::cp932, std::move(*cp932_text)});
+    // iconv passes bytes 0x80..0x9F through as the C1 controls, which no EUC-JP text holds.
+    if (auto euc = decode_whole(bytes, from_euc_jp());
+        euc && std::none_of(euc->begin(), euc->end(), [](char16_t c) { return c >= 0x80 && c <= 0x9F; }))
+        valid.push_back({text_encoding::euc_jp, std::move(*euc)});
+
+    auto take = [](candidate& c) { return decoded_file{std::move(c.text), c.encoding}; };
+    if (valid.empty()) {
+        // Valid in none: the reading that keeps the fewest bytes, as a UTF-8 text cut inside its
+        // last character wants; code page 932 on a tie.
+        std::u16string cp932_text, utf8_text;
+        const size_t cp932_kept = append_decoded_cp932(cp932_text, bytes);
+        if (decode_utf8(utf8_text, bytes, false) < cp932_kept) return {std::move(utf8_text), text_encoding::utf8};
+        return {std::move(cp932_text), text_encoding::cp932};
+    }
+    if (valid.size() == 1) return take(valid.front());
+
+    const std::string charset = detected_charset(bytes);
+    for (candidate& c : valid)
+        if (names(charset, c.encoding)) return take(c);
+    if (valid.front().encoding == text_encoding::utf8) return take(valid.front());
+    // Code page 932 and EUC-JP both.
+    candidate& cp932 = valid.front();  // and EUC-JP after it
+    return take(only_single_bytes(cp932.text) ? valid.back() : cp932);
+}
+
+size_t append_decoded_utf8(std::u16string& out, std::string_view bytes) { return decode_utf8(out, bytes, false); }
+
+std::u16string_view encoding_name(text_encoding encoding) {
+    switch (encoding) {
+        case text_encoding::cp932: return u"Shift-JIS";
+        case text_encoding::utf8: return u"UTF-8";
+        case text_encoding::utf16le: return u"UTF-16LE";
+        case text_encoding::utf16be: return u"UTF-16BE";
+        case text_encoding::euc_jp: return u"EUC-JP";
+        case text_encoding::iso2022jp: return u"ISO-2022-JP";
+    }
+    return u"Shift-JIS";
+}
+
+}  // namespace qv

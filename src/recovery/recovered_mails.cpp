@@ -1,0 +1,113 @@
+#include "recovery/recovered_mails.h"
+
+#include "platform/files.h"
+#include "state/doc_table.h"
+
+namespace qv {
+namespace {
+
+std::u16string count_text(size_t n) {
+    const std::string digits = std::to_string(n);
+    return std::u16string(digits.begin(), digits.end());
+}
+
+}  // namespace
+
+std::u16string left_mails_question(size_t count) {
+    return u"Quondelvane ended without saving " + count_text(count) + u" mails. Open them again?";
+}
+
+int restore_doc(DocTable& docs, const RecoveryCopy& copy) {
+    // No two open mails share a name: a file that is open already (the command-line mail, say)
+    // comes back as a new mail, which Over Write cannot put over that file.
+    const bool own_name = !copy.name.empty() && !is_new_mail_name(copy.name) && slot_named(docs, copy.name) == 0;
+    const int k = take_slot(docs, own_name ? copy.name : next_new_mail_name(docs));
+    docs.doc_to[k] = copy.header.to;
+    docs.doc_sub[k] = copy.header.sub;
+    docs.doc_from[k] = copy.header.from;
+    docs.doc_dirty[k] = 1;
+    return k;
+}
+
+left_mails_outcome offer_left_mails(recovery_lock& own, const left_mails_hooks& hooks) {
+    left_mails_outcome out;
+    remove_old_copies(own.folder(), std::filesystem::file_time_type::clock::now());
+
+    orphaned_copies left(own.folder(), own.instance());
+    struct readable {
+        const left_copy* file;
+        ParsedRecovery parsed;
+    };
+    std::vector<readable> offered;
+    for (const left_copy& copy : left.copies()) {
+        std::string bytes;
+        io_status read = read_file(copy.file, bytes);
+        ParsedRecovery parsed = read ? parse_recovery(bytes) : ParsedRecovery{};
+        if (parsed.state == recovery_state::unreadable) {
+            ++out.unreadable;
+            if (io_status s = left.set_aside(copy); !s) out.problems.push_back(s.error);
+            continue;
+        }
+        if (parsed.state == recovery_state::cut_short) ++out.cut_short;
+        offered.push_back({&copy, std::move(parsed)});
+    }
+    out.offered = offered.size();
+    if (offered.empty()) return out;
+
+    if (!hooks.ask(left_mails_question(offered.size()))) {
+        for (const readable& r : offered) {
+            if (io_status s = left.set_aside(*r.file); !s) {
+                out.problems.push_back(s.error);
+                ++out.kept;
+            } else {
+                ++out.set_aside;
+            }
+        }
+        return out;
+    }
+    for (const readable& r : offered) {
+        if (static_cast<int>(out.opened) >= hooks.free_windows) {
+            ++out.kept;
+            continue;
+        }
+        const std::filesystem::path own_copy = own.next_copy_path();
+        // What a damaged copy holds beyond the point where reading stopped goes with the next
+        // write of the restored mail: its bytes are kept in old/ first.
+        if (r.parsed.state == recovery_state::cut_short)
+            if (io_status s = left.keep_in_old(*r.file); !s) out.problems.push_back(s.error);
+        if (io_status s = left.adopt(*r.file, own_copy); !s) {
+            // Still offered at the next start: better than a mail with two copies.
+            out.problems.push_back(s.error);
+            ++out.kept;
+            continue;
+        }
+        // A copy read only in part is written whole, so the next start reads what is shown.
+        if (r.parsed.state == recovery_state::cut_short) write_private_file(own_copy, recovery_bytes(r.parsed.copy));
+        hooks.open(r.parsed.copy, own_copy);
+        ++out.opened;
+    }
+    return out;
+}
+
+std::u16string left_mails_report(const left_mails_outcome& out, const std::filesystem::path& folder) {
+    std::u16string report;
+    auto add = [&](std::u16string part) {
+        if (!report.empty()) report += u' ';
+        report += part;
+    };
+    auto copies = [](size_t n) { return count_text(n) + (n == 1 ? u" recovery copy" : u" recovery copies"); };
+    const std::u16string old = to_text(folder / "old");
+    if (out.unreadable)
+        add(copies(out.unreadable) + u" could not be read; " + (out.unreadable == 1 ? u"it is" : u"they are") +
+            u" kept in " + old + u".");
+    if (out.cut_short)
+        add(copies(out.cut_short) + (out.cut_short == 1 ? u" was" : u" were") + u" cut short and read as far as " +
+            (out.cut_short == 1 ? u"it goes." : u"they go."));
+    if (out.opened && out.kept)
+        add(count_text(out.kept) + (out.kept == 1 ? u" more mail is" : u" more mails are") + u" kept for the next start.");
+    // The system's reasons name paths, in the bytes of file names.
+    if (!out.problems.empty()) add(to_text(std::filesystem::path(out.problems.front())));
+    return report;
+}
+
+}  // namespace qv

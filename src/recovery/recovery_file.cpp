@@ -1,0 +1,142 @@
+#include "recovery/recovery_file.h"
+
+#include <charconv>
+
+#include "platform/files.h"
+#include "encoding/utf16.h"
+
+namespace qv {
+namespace {
+
+constexpr std::string_view magic_line = "QVRECOVERY 1\n";
+
+// The name takes the UTF-8 conversion of file names (to_path, to_text), so that a mail's name
+// comes back as the very same file whatever bytes it holds.
+std::string name_bytes(std::u16string_view name) { return to_path(name).native(); }
+std::u16string name_text(std::string_view bytes) { return to_text(std::filesystem::path(std::string(bytes))); }
+
+// Header values and text are UTF-8 too, but a byte that was kept from a file (a lone low
+// surrogate) goes as the three bytes UTF-8 would give its unit, ED B0 80 to ED B3 BF. No UTF-8
+// text holds those, so the unit comes back as it was: as raw bytes it could join its neighbours
+// into a character, and the file-name conversion has no room for U+DC00 to U+DC7F.
+std::string text_bytes(std::u16string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    size_t run = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (!kept_byte_at(text, i)) continue;
+        out += name_bytes(text.substr(run, i - run));
+        out += static_cast<char>(0xED);
+        out += static_cast<char>(0x80 | ((text[i] >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (text[i] & 0x3F));
+        run = i + 1;
+    }
+    out += name_bytes(text.substr(run));
+    return out;
+}
+
+std::u16string text_of(std::string_view bytes) {
+    std::u16string out;
+    size_t run = 0;
+    for (size_t i = 0; i + 2 < bytes.size(); ++i) {
+        const auto b1 = static_cast<unsigned char>(bytes[i + 1]), b2 = static_cast<unsigned char>(bytes[i + 2]);
+        if (static_cast<unsigned char>(bytes[i]) != 0xED || b1 < 0xB0 || b1 > 0xB3 || (b2 & 0xC0) != 0x80) continue;
+        out += name_text(bytes.substr(run, i - run));
+        out += static_cast<char16_t>(0xD000 | ((b1 & 0x3F) << 6) | (b2 & 0x3F));
+        run = i + 3;
+        i += 2;
+    }
+    out += name_text(bytes.substr(run));
+    return out;
+}
+
+// The longest beginning of bytes that does not stop inside a UTF-8 sequence: how far a field
+// cut off by the end of the file can be read.
+size_t whole_prefix(std::string_view s) {
+    size_t n = s.size();
+    size_t back = 0;
+    while (back < 3 && back < n && (static_cast<unsigned char>(s[n - 1 - back]) & 0xC0) == 0x80) ++back;
+    if (back == n) return n;
+    const unsigned char lead = static_cast<unsigned char>(s[n - 1 - back]);
+    const size_t needs = (lead >> 5) == 6 ? 1 : (lead >> 4) == 14 ? 2 : (lead >> 3) == 30 ? 3 : 0;
+    return needs > back ? n - 1 - back : n;
+}
+
+void append_field(std::string& out, std::string_view key, std::string_view bytes) {
+    out += key;
+    out += ' ';
+    out += std::to_string(bytes.size());
+    out += '\n';
+    out += bytes;
+    out += '\n';
+}
+
+// Reads "key <n>\n<n bytes>\n" at the front of rest. False when the field is missing or broken;
+// a field whose bytes run past the end gives those that are there and sets cut.
+bool take_field(std::string_view& rest, std::string_view key, std::u16string& value, bool& cut,
+                std::u16string (*decode)(std::string_view) = text_of) {
+    if (rest.substr(0, key.size()) != key || rest.substr(key.size(), 1) != " ") return false;
+    rest.remove_prefix(key.size() + 1);
+    size_t eol = rest.find('\n');
+    if (eol == std::string_view::npos || eol == 0 || eol > 12) return false;
+    size_t length = 0;
+    auto [end, err] = std::from_chars(rest.data(), rest.data() + eol, length);
+    if (err != std::errc{} || end != rest.data() + eol) return false;
+    rest.remove_prefix(eol + 1);
+    if (length >= rest.size()) {
+        // Cut short inside the field: keep its whole characters.
+        std::string_view part = rest.substr(0, std::min(length, rest.size()));
+        value = decode(part.substr(0, whole_prefix(part)));
+        cut = true;
+        rest = {};
+        return true;
+    }
+    if (rest[length] != '\n') return false;
+    value = decode(rest.substr(0, length));
+    rest.remove_prefix(length + 1);
+    return true;
+}
+
+}  // namespace
+
+std::string recovery_bytes(const RecoveryCopy& copy) {
+    std::string out;
+    out.reserve(magic_line.size() + copy.text.size() + copy.name.size() + 64);
+    out += magic_line;
+    append_field(out, "name", name_bytes(copy.name));
+    append_field(out, "to", text_bytes(copy.header.to));
+    append_field(out, "sub", text_bytes(copy.header.sub));
+    append_field(out, "from", text_bytes(copy.header.from));
+    append_field(out, "text", text_bytes(copy.text));
+    out += "end\n";
+    return out;
+}
+
+ParsedRecovery parse_recovery(std::string_view bytes) {
+    ParsedRecovery parsed;
+    if (bytes.substr(0, magic_line.size()) != magic_line) return parsed;
+    std::string_view rest = bytes.substr(magic_line.size());
+    bool cut = false;
+    // A name cut short could name another file, which Over Write would then replace.
+    if (!take_field(rest, "name", parsed.copy.name, cut, name_text) || cut) {
+        parsed.copy.name.clear();
+        return parsed;
+    }
+    parsed.state = recovery_state::cut_short;
+    // A header value cut short is dropped rather than kept in part: Save asks about an empty
+    // one, but would send a shortened ID without a word.
+    std::u16string* headers[] = {&parsed.copy.header.to, &parsed.copy.header.sub, &parsed.copy.header.from};
+    std::string_view keys[] = {"to", "sub", "from"};
+    for (size_t i = 0; i < 3; ++i) {
+        if (!take_field(rest, keys[i], *headers[i], cut)) return parsed;
+        if (cut) {
+            headers[i]->clear();
+            return parsed;
+        }
+    }
+    if (!take_field(rest, "text", parsed.copy.text, cut) || cut) return parsed;
+    if (rest == "end\n") parsed.state = recovery_state::whole;
+    return parsed;
+}
+
+}  // namespace qv

@@ -1,0 +1,204 @@
+// The CD device over a scripted drive: what the drive reports on its own (a disc put in, the
+// door opened by hand, a slow spin-up, a read that never returns) becomes the player's mode.
+#include "cd/disc_device.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <thread>
+
+#include "support/recording_sink.h"
+
+namespace qv {
+namespace {
+
+using namespace std::chrono_literals;
+
+bool eventually(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+cd_toc audio_disc() { return {{{1, 0, 74, true}, {2, 75, 149, true}}}; }
+cd_toc data_disc() { return {{{1, 0, 149, false}}}; }
+
+// What the test changes and the device's medium reads, shared between them.
+struct drive_script {
+    std::mutex mutex;
+    std::condition_variable released;
+    cd_drive_state state = cd_drive_state::no_disc;
+    cd_drive_state after_closing = cd_drive_state::not_ready;  // the door shut, the disc spins up
+    cd_toc toc;
+    bool hold_reads = false, fail_reads = false;
+    int held_reads = 0, contents_read = 0;
+
+    void set(cd_drive_state s, cd_toc t = {}) {
+        std::lock_guard lock(mutex);
+        state = s;
+        toc = std::move(t);
+    }
+    int read_count(int drive_script::*counter) {
+        std::lock_guard lock(mutex);
+        return this->*counter;
+    }
+    void release() {
+        std::lock_guard lock(mutex);
+        hold_reads = false;
+        released.notify_all();
+    }
+};
+
+class scripted_drive final : public cd_medium {
+public:
+    explicit scripted_drive(std::shared_ptr<drive_script> script) : script_(std::move(script)) {}
+
+    cd_drive_state state() override {
+        std::lock_guard lock(script_->mutex);
+        return script_->state;
+    }
+    std::optional<cd_toc> read_toc() override {
+        std::lock_guard lock(script_->mutex);
+        ++script_->contents_read;
+        if (script_->state != cd_drive_state::disc_ready) return std::nullopt;
+        return script_->toc;
+    }
+    // Every byte of a sector is its number, so the test sees where playing went.
+    bool read_audio(std::int32_t first, std::uint32_t count, unsigned char* into) override {
+        std::unique_lock lock(script_->mutex);
+        if (script_->hold_reads) {
+            ++script_->held_reads;
+            script_->released.wait(lock, [&] { return !script_->hold_reads; });
+        }
+        if (script_->fail_reads || script_->state != cd_drive_state::disc_ready) return false;
+        for (std::uint32_t i = 0; i < count; ++i)
+            std::memset(into + i * cd_sector_bytes, static_cast<int>(first + i), cd_sector_bytes);
+        return true;
+    }
+    bool open_door() override {
+        std::lock_guard lock(script_->mutex);
+        script_->state = cd_drive_state::door_open;
+        return true;
+    }
+    bool close_door() override {
+        std::lock_guard lock(script_->mutex);
+        script_->state = script_->after_closing;
+        return true;
+    }
+
+private:
+    std::shared_ptr<drive_script> script_;
+};
+
+class CdDriveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        device_ = make_disc_device([script = script_] { return std::make_unique<scripted_drive>(script); },
+                                   sink_, 5ms);
+        device_->set_status_callback([this] { ++updates_; });
+    }
+    bool mode_becomes(int mode) {
+        return eventually([&] { return device_->mode() == mode; });
+    }
+
+    std::shared_ptr<drive_script> script_ = std::make_shared<drive_script>();
+    std::shared_ptr<test::recording_sink> sink_ = std::make_shared<test::recording_sink>();
+    std::unique_ptr<cd_device> device_;
+    std::atomic<int> updates_{0};
+};
+
+TEST_F(CdDriveTest, WhatTheDriveReportsBecomesTheMode) {
+    ASSERT_TRUE(device_->send("Open"));  // an empty drive opens
+    EXPECT_EQ(device_->mode(), cd_mode::not_ready);
+    EXPECT_FALSE(device_->send("Play"));
+
+    script_->set(cd_drive_state::disc_ready, audio_disc());
+    ASSERT_TRUE(mode_becomes(cd_mode::stopped));
+    EXPECT_EQ(device_->track_count(), 2);
+    ASSERT_TRUE(device_->send("Play"));
+
+    script_->set(cd_drive_state::door_open);  // the drive's own button
+    ASSERT_TRUE(mode_becomes(cd_mode::open));
+    EXPECT_EQ(device_->track_count(), 0);
+
+    script_->set(cd_drive_state::no_disc);  // shut again, empty
+    ASSERT_TRUE(mode_becomes(cd_mode::not_ready));
+
+    const int reads_before = script_->read_count(&drive_script::contents_read);
+    script_->set(cd_drive_state::disc_ready, data_disc());
+    ASSERT_TRUE(eventually([&] { return script_->read_count(&drive_script::contents_read) > reads_before; }));
+    EXPECT_EQ(device_->mode(), cd_mode::not_ready);
+    EXPECT_FALSE(device_->send("Play"));
+
+    script_->set(cd_drive_state::no_disc);  // swapped for an audio disc
+    const int updates = updates_;
+    ASSERT_TRUE(eventually([&] { return updates_ >= updates + 2; }));  // a whole poll saw it
+    script_->set(cd_drive_state::disc_ready, audio_disc());
+    ASSERT_TRUE(mode_becomes(cd_mode::stopped));
+}
+
+TEST_F(CdDriveTest, PlayWithTheDoorOpenPlaysOnceTheDiscHasSpunUp) {
+    script_->set(cd_drive_state::disc_ready, audio_disc());
+    ASSERT_TRUE(device_->send("Open"));
+    ASSERT_EQ(device_->mode(), cd_mode::stopped);
+    ASSERT_TRUE(device_->send("Eject"));
+    ASSERT_EQ(device_->mode(), cd_mode::open);
+
+    ASSERT_TRUE(device_->send("Play"));
+    EXPECT_EQ(device_->mode(), cd_mode::not_ready);  // the door shut, the disc not read yet
+    script_->set(cd_drive_state::disc_ready, audio_disc());
+    ASSERT_TRUE(mode_becomes(cd_mode::playing));
+    sink_->allow(1);
+    ASSERT_TRUE(sink_->wait_until_used_up());
+    EXPECT_EQ(sink_->heard(), std::string(4, '\0'));  // sector 0's first frame
+}
+
+TEST_F(CdDriveTest, StopCallsOffAPlayThatWaitsForTheDisc) {
+    script_->set(cd_drive_state::disc_ready, audio_disc());
+    ASSERT_TRUE(device_->send("Open"));
+    ASSERT_TRUE(device_->send("Eject"));
+    ASSERT_TRUE(device_->send("Play"));
+    EXPECT_TRUE(device_->send("Stop"));
+    script_->set(cd_drive_state::disc_ready, audio_disc());
+    // Loaded and left stopped: a Play still pending would have gone straight on to playing.
+    ASSERT_TRUE(mode_becomes(cd_mode::stopped));
+}
+
+TEST_F(CdDriveTest, AFailingReadStopsThePlaying) {
+    script_->set(cd_drive_state::disc_ready, audio_disc());
+    script_->fail_reads = true;
+    ASSERT_TRUE(device_->send("Open"));
+    ASSERT_TRUE(device_->send("Play"));
+    ASSERT_TRUE(mode_becomes(cd_mode::stopped));
+}
+
+TEST_F(CdDriveTest, AReadStuckInTheDriveHoldsUpNeitherCloseNorTheDevicesEnd) {
+    script_->set(cd_drive_state::disc_ready, audio_disc());
+    script_->hold_reads = true;
+    ASSERT_TRUE(device_->send("Open"));
+    ASSERT_TRUE(device_->send("Play"));
+    ASSERT_TRUE(eventually([&] { return script_->read_count(&drive_script::held_reads) > 0; }));
+
+    auto closing = std::async(std::launch::async, [&] { return device_->send("Close"); });
+    ASSERT_EQ(closing.wait_for(10s), std::future_status::ready);
+    EXPECT_TRUE(closing.get());
+    EXPECT_EQ(device_->mode(), cd_mode::not_ready);
+
+    ASSERT_TRUE(device_->send("Open"));
+    ASSERT_TRUE(device_->send("Play"));
+    auto ending = std::async(std::launch::async, [&] { device_.reset(); });
+    ASSERT_EQ(ending.wait_for(10s), std::future_status::ready);
+    script_->release();  // the readers left behind finish now
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,271 @@
+#include "encoding/cp932.h"
+
+#include "encoding/utf16.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <vector>
+
+namespace qv {
+namespace {
+
+struct Mapping {
+    std::u16string text;
+    std::string bytes;
+};
+
+TEST(Cp932, MapsTheCharactersWindowsMapsDifferentlyFromJis) {
+    const Mapping table[] = {
+        {u"\uFF5E", "\x81\x60"},            // fullwidth tilde, not the wave dash
+        {u"\uFF3C", "\x81\x5F"},            // fullwidth reverse solidus
+        {u"\uFF0D", "\x81\x7C"},            // fullwidth hyphen-minus
+        {u"\uFF71\uFF9F", "\xB1\xDF"},      // half-width katakana are single bytes
+        {u"\u2460\u2161", "\x87\x40\x87\x55"},  // NEC row 13: circled one, Roman numeral two
+        {u"\u7E8A", "\xFA\x5C"},            // IBM extension
+        {u"\u3042\u6F22", "\x82\xA0\x8A\xBF"},
+        {u"A\\~", "A\\~"},                  // ASCII stays ASCII (no yen sign, no overline)
+        {std::u16string(u"a\0b", 3), std::string("a\0b", 3)},
+    };
+    for (const Mapping& m : table) {
+        EXPECT_EQ(encode_cp932(m.text), m.bytes);
+        EXPECT_EQ(decode_cp932(m.bytes), m.text);
+    }
+}
+
+TEST(Cp932, ACharacterWithTwoCodesIsWrittenInTheOneWritingGives) {
+    // NEC-selected IBM, NEC row 13 and IBM duplicates read as the same characters; these are
+    // the only bytes that the round trip does not give back.
+    const Mapping table[] = {
+        {u"\u7E8A", "\xED\x40"},  // written FA 5C
+        {u"\u2252", "\x87\x90"},  // written 81 E0
+        {u"\uFFE2", "\xFA\x54"},  // written 81 CA
+        {u"\u2160", "\xFA\x4A"},  // written 87 54
+    };
+    for (const Mapping& m : table) {
+        EXPECT_EQ(decode_cp932(m.bytes), m.text);
+        EXPECT_NE(encode_cp932(m.text), m.bytes);
+        EXPECT_EQ(decode_cp932(encode_cp932(m.text)), m.text);
+    }
+}
+
+TEST(Cp932, UnrepresentableCharacterBecomesOneQuestionMark) {
+    EXPECT_EQ(encode_cp932(u"a\u0100b"), "a?b");
+    EXPECT_EQ(encode_cp932(u"x\U0001F600y"), "x?y");  // a surrogate pair is one character
+    EXPECT_EQ(encode_cp932(u"\xD800z\xDE00"), "?z?");  // lone surrogates that are no kept bytes
+    EXPECT_EQ(encode_cp932(u"\xD83D"), "?");           // a pair cut at the end
+    EXPECT_EQ(encode_cp932(u"\u00E9\u00E9"), "??");
+    EXPECT_EQ(encode_cp932(u"a\U000E004Ab"), "a?b");  // iconv alone would drop a tag character
+}
+
+TEST(Cp932, InvalidBytesAreKeptAndWrittenBackAsTheyCame) {
+    const Mapping table[] = {
+        {u"\xDC81", "\x81"},                      // a lead byte cut at the end
+        {u"a\xDC82", "a\x82"},
+        {u"\xDC81 ", "\x81\x20"},                // a wrong trail byte is read on its own
+        {u"\xDC85\x40", "\x85\x40"},            // a lead byte of a row without characters
+        {u"\xDC80\xDCA0\xDCFD\xDCFE\xDCFFx", "\x80\xA0\xFD\xFE\xFFx"},
+        {u"\xDC81\x7F\x3042", "\x81\x7F\x82\xA0"},   // 7F is never a trail byte
+        {u"\x3042\xDCFC\xDCFC\xDC82", "\x82\xA0\xFC\xFC\x82"},  // FC FC is no character either
+    };
+    for (const Mapping& m : table) {
+        EXPECT_EQ(decode_cp932(m.bytes), m.text) << m.bytes;
+        EXPECT_EQ(encode_cp932(m.text), m.bytes) << m.bytes;
+        EXPECT_FALSE(decode_cp932_strict(m.bytes).has_value()) << m.bytes;
+    }
+    EXPECT_EQ(decode_cp932_strict("ok\x82\xA0"), u"ok\u3042");
+    // After a high surrogate the same unit is half of a pair, one character without a code.
+    EXPECT_EQ(encode_cp932(u"\xD800\xDC80"), "?");
+}
+
+TEST(Cp932, TheUserDefinedAreaIsCharactersNotKeptBytes) {
+    // F0 40..F9 FC are the private-use characters U+E000..U+E757 both ways.
+    EXPECT_EQ(decode_cp932("\xF0\x40\xF9\xFC"), u"\uE000\uE757");
+    EXPECT_EQ(encode_cp932(u"\uE000\uE757"), "\xF0\x40\xF9\xFC");
+    EXPECT_EQ(encode_cp932(u"\uE758"), "?");
+}
+
+TEST(Cp932, MisfitsAreTheUnwritableCharactersAndTheKeptBytes) {
+    const std::u16string text = u"a\u00E9\u3042\U0001F600\xDC80" u"b\u00E9\u20AC\xDCFF";
+    const std::vector<cp932_misfit> misfits = cp932_misfits(text);
+    ASSERT_EQ(misfits.size(), 6u);
+    const size_t pos[] = {1, 3, 5, 7, 8, 9};
+    const size_t units[] = {1, 2, 1, 1, 1, 1};
+    const bool kept[] = {false, false, true, false, false, true};
+    for (size_t i = 0; i < misfits.size(); ++i) {
+        EXPECT_EQ(misfits[i].pos, pos[i]) << i;
+        EXPECT_EQ(misfits[i].units, units[i]) << i;
+        EXPECT_EQ(misfits[i].kept_byte, kept[i]) << i;
+    }
+    const cp932_unwritable u = unwritable_in_cp932(text);
+    EXPECT_EQ(u.count, 4u);
+    EXPECT_EQ(u.first, 1u);
+    EXPECT_EQ(u.listed, (std::vector<char32_t>{U'\u00E9', U'\U0001F600', U'\u20AC'}));
+    EXPECT_FALSE(u.others);
+    EXPECT_EQ(unwritable_in_cp932(u"\u3042\xDC81" u"abc").count, 0u);
+    EXPECT_EQ(unwritable_in_cp932(u"\u3042\xDC81" u"abc").first, std::u16string_view::npos);
+    // Only the first different ones are listed; all are counted.
+    std::u16string many;
+    for (char16_t c = 0x100; c < 0x10C; ++c) many += std::u16string(2, c);
+    const cp932_unwritable m = unwritable_in_cp932(many, 8);
+    EXPECT_EQ(m.count, 24u);
+    ASSERT_EQ(m.listed.size(), 8u);
+    EXPECT_EQ(m.listed.back(), U'\u0107');
+    EXPECT_TRUE(m.others);
+    EXPECT_FALSE(unwritable_in_cp932(many.substr(0, 16), 8).others);
+}
+
+TEST(Cp932, EveryRepresentableCharacterSurvivesTheRoundTrip) {
+    // The JIS forms that have no code of their own are written as their look-alikes, which is
+    // what they read back as: the wave dash comes back as the fullwidth tilde.
+    const std::map<char16_t, char16_t> folded = {
+        {u'\u00A2', u'\uFFE0'}, {u'\u00A3', u'\uFFE1'}, {u'\u00A5', u'\\'},     {u'\u00AC', u'\uFFE2'},
+        {u'\u2014', u'\u2015'}, {u'\u2016', u'\u2225'}, {u'\u203E', u'~'},      {u'\u2212', u'\uFF0D'},
+        {u'\u301C', u'\uFF5E'},
+    };
+    int representable = 0;
+    for (char32_t c = 1; c < 0x10000; ++c) {
+        int length = cp932_length(c);
+        if (length == 0) continue;
+        ++representable;
+        std::u16string text(1, static_cast<char16_t>(c));
+        std::string bytes = encode_cp932(text);
+        ASSERT_EQ(static_cast<int>(bytes.size()), length) << std::hex << static_cast<unsigned>(c);
+        auto fold = folded.find(static_cast<char16_t>(c));
+        std::u16string expected = fold == folded.end() ? text : std::u16string(1, fold->second);
+        ASSERT_EQ(decode_cp932(bytes), expected) << std::hex << static_cast<unsigned>(c);
+    }
+    EXPECT_GT(representable, 7000);
+}
+
+TEST(Cp932, LengthsCountColumns) {
+    EXPECT_EQ(cp932_length(U'A'), 1);
+    EXPECT_EQ(cp932_length(U'\uFF71'), 1);
+    EXPECT_EQ(cp932_length(U'\u3042'), 2);
+    EXPECT_EQ(cp932_length(U'\u0100'), 0);
+    EXPECT_EQ(cp932_length(U'\U0001F600'), 0);
+    EXPECT_TRUE(fits_cp932(u"\u3042A"));
+    EXPECT_FALSE(fits_cp932(u"\u3042\u0100"));
+}
+
+TEST(Cp932, AppendingKeepsWhatTheBufferHeldAndCountsBadBytes) {
+    std::string bytes = "kept";
+    append_encoded_cp932(bytes, u"a\u3042\u0100");
+    EXPECT_EQ(bytes, "kepta\x82\xA0?");
+    std::u16string text = u"kept";
+    EXPECT_EQ(append_decoded_cp932(text, "a\x82\xA0\x81 \x80"), 2u);
+    EXPECT_EQ(text, u"kepta\u3042\xDC81 \xDC80");
+    EXPECT_EQ(append_decoded_cp932(text, ""), 0u);
+    EXPECT_EQ(text, u"kepta\u3042\xDC81 \xDC80");
+}
+
+TEST(Cp932, RunsOfAsciiConvertLikeSingleCharacters) {
+    // ASCII goes eight at a time: runs of every length around that, next to every other kind of
+    // character, must come out as the characters one by one do.
+    const std::u16string others[] = {u"\u3042", u"\uFF71", u"\u0100", u"\U0001F600", u"\r\n", std::u16string(1, u'\0')};
+    for (size_t run = 0; run <= 25; ++run) {
+        for (const std::u16string& other : others) {
+            std::u16string text = other;
+            for (size_t i = 0; i < run; ++i) text += static_cast<char16_t>(u' ' + (i * 7) % 95);
+            text += other;
+            text += std::u16string(run % 9, u'x');
+            std::string expected;
+            for (size_t i = 0; i < text.size(); ++i) {
+                size_t units = text[i] >= 0xD800 && text[i] <= 0xDBFF ? 2 : 1;
+                expected += encode_cp932(text.substr(i, units));
+                i += units - 1;
+            }
+            ASSERT_EQ(encode_cp932(text), expected) << "run of " << run;
+            std::u16string one_by_one;
+            for (size_t i = 0; i < expected.size(); ++i) {
+                const unsigned b = static_cast<unsigned char>(expected[i]);
+                const size_t bytes = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC) ? 2 : 1;
+                one_by_one += decode_cp932(expected.substr(i, bytes));
+                i += bytes - 1;
+            }
+            ASSERT_EQ(decode_cp932(expected), one_by_one) << "run of " << run;
+        }
+    }
+}
+
+// Runs of every kind and length, next to each other, at every place relative to the sixteen
+// taken at a time and to the parts the conversion goes through: each must come out as its
+// characters do one by one.
+TEST(Cp932, MixedRunsConvertLikeTheirCharactersOneByOne) {
+    struct Token {
+        std::u16string text;
+        std::string bytes;
+        bool decodes_back;  // the bytes read back as the text
+        bool encodes;       // the text written gives the bytes
+    };
+    std::vector<Token> tokens = {
+        {u"A", "A", true, true},
+        {u"~", "~", true, true},
+        {u"\uFF71", "\xB1", true, true},               // half-width katakana, first and last
+        {u"\uFF9F", "\xDF", true, true},
+        {u"\uFF61", "\xA1", true, true},
+        {u"\u3042", "\x82\xA0", true, true},
+        {u"\u7E8A", "\xFA\x5C", true, true},           // the trail byte is a backslash
+        {u"\u6F22", "\x8A\xBF", true, true},           // the trail byte is in the katakana range
+        {u"\u6ECC\u6F3E\u9ED1", "\x9F\xFC\xE0\x40\xFC\x4B", true, true},  // lead bytes at the range ends
+        {u"\u3000", "\x81\x40", true, true},
+        {u"\r\n", "\r\n", true, true},
+        {std::u16string(1, u'\0'), std::string(1, '\0'), true, true},
+        {u"\xDC80", "\x80", true, true},              // a byte that is no character, kept
+        {u"\xDC81 ", "\x81 ", true, true},            // a lead byte with a wrong trail
+        {u"\u0100", "?", false, true},                 // a character the code page lacks
+        {u"\U0001F600", "?", false, true},
+        {u"\xD800x", "?x", false, true},               // a lone high surrogate (never before a low one)
+        {u"\xDE00", "?", false, true},                 // a lone low one above the kept bytes
+        {u"\uFF60\uFFA0", "??", false, true},          // next to the half-width katakana
+    };
+    // Bytes next to the katakana and after the last lead byte.
+    for (const char* b : {"\xA0", "\xFD", "\xFE", "\xFF"})
+        tokens.push_back({std::u16string(1, kept_byte_unit(static_cast<unsigned char>(*b))), b, true, true});
+    std::mt19937 rng(932);
+    for (int round = 0; round < 400; ++round) {
+        const size_t runs = round < 390 ? rng() % 12 : 2000;  // the long ones cross several parts
+        std::u16string text, decoded;
+        std::string encoded, bytes;
+        for (size_t r = 0; r < runs; ++r) {
+            const Token& token = tokens[rng() % tokens.size()];
+            for (size_t n = rng() % 40 + 1; n > 0; --n) {
+                if (token.encodes) {
+                    text += token.text;
+                    encoded += token.bytes;
+                }
+                if (token.decodes_back) {
+                    bytes += token.bytes;
+                    decoded += token.text;
+                }
+            }
+        }
+        ASSERT_EQ(encode_cp932(text), encoded) << "round " << round;
+        ASSERT_EQ(decode_cp932(bytes), decoded) << "round " << round;
+        // A lead byte cut at the end.
+        ASSERT_EQ(decode_cp932(bytes + "\x82"), decoded + u"\xDC82") << "round " << round;
+        ASSERT_EQ(encode_cp932(decoded), bytes) << "round " << round;
+        const bool valid = std::none_of(decoded.begin(), decoded.end(), is_kept_byte_unit);
+        ASSERT_EQ(decode_cp932_strict(bytes).has_value(), valid) << "round " << round;
+        if (valid) {
+            ASSERT_EQ(*decode_cp932_strict(bytes), decoded);
+        }
+    }
+}
+
+TEST(Cp932, LargeGarbageComesBackByteForByte) {
+    std::string garbage;
+    for (int i = 0; i < 1 << 20; ++i) garbage += static_cast<char>((i * 2654435761u) >> 24);
+    std::u16string text = decode_cp932(garbage);
+    EXPECT_GE(text.size(), garbage.size() / 2);
+    EXPECT_LE(text.size(), garbage.size());
+    // Only characters with two codes may come back in their other code, of the same length.
+    const std::string again = encode_cp932(text);
+    EXPECT_EQ(again.size(), garbage.size());
+    EXPECT_EQ(decode_cp932(again), text);
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,124 @@
+#include "recovery/recovery_file.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/files.h"
+
+namespace qv {
+namespace {
+
+const RecoveryCopy sample{u"/home/m/\u30E1\u30FC\u30EB.txt",
+                          {u"ID0001", u"\u3054\u6328\u62F6", u"Taro"},
+                          u"Line one\r\n\u5143\u6C17\U0001F600\r\nend\r\n"};
+
+TEST(RecoveryFile, WritesLengthPrefixedFieldsByteForByte) {
+    EXPECT_EQ(recovery_bytes({u"NewMail 1", {u"ID", u"", u"Me"}, u"a\r\nb"}),
+              "QVRECOVERY 1\n"
+              "name 9\nNewMail 1\n"
+              "to 2\nID\n"
+              "sub 0\n\n"
+              "from 2\nMe\n"
+              "text 4\na\r\nb\n"
+              "end\n");
+}
+
+TEST(RecoveryFile, ReadsBackWhatItWrote) {
+    const RecoveryCopy table[] = {
+        sample,
+        {},
+        {u"NewMail 12", {}, u"\r\n\r\n"},
+        // Field contents that look like the format's own lines.
+        {u"name 3\nabc", {u"\nend\n", u"text 99\n", u"\r"}, u"end\n"},
+    };
+    for (const RecoveryCopy& copy : table) {
+        ParsedRecovery back = parse_recovery(recovery_bytes(copy));
+        EXPECT_EQ(back.state, recovery_state::whole);
+        EXPECT_EQ(back.copy, copy);
+    }
+}
+
+TEST(RecoveryFile, ANameThatIsNoUtf8ComesBackAsTheSameFile) {
+    const std::filesystem::path file("/m/\xFF\x81.txt");
+    const std::string bytes = recovery_bytes({to_text(file), {}, u""});
+    EXPECT_NE(bytes.find("name 9\n/m/\xFF\x81.txt\n"), std::string::npos);
+    EXPECT_EQ(to_path(parse_recovery(bytes).copy.name), file);
+}
+
+TEST(RecoveryFile, BytesKeptFromAFileComeBackAsTheyWere) {
+    // Every kept byte, also those below 0x80, and two that as raw bytes would read as "é".
+    const std::u16string kept = u"a\xDC00\xDC41z\xDCC3\xDCA9\xDCFF";
+    const RecoveryCopy copy{u"n", {u"ID\xDC80", u"\xDCFF", u""}, kept + u"\U0001F600"};
+    const std::string bytes = recovery_bytes(copy);
+    EXPECT_NE(bytes.find("a\xED\xB0\x80\xED\xB1\x81z"), std::string::npos);
+    ParsedRecovery back = parse_recovery(bytes);
+    EXPECT_EQ(back.state, recovery_state::whole);
+    EXPECT_EQ(back.copy, copy);
+}
+
+TEST(RecoveryFile, ALoneSurrogateComesBackAsReplacementCharacter) {
+    // Code page 932 writes both as "?", so the saved mail is the same.
+    ParsedRecovery back = parse_recovery(recovery_bytes({u"n", {}, u"a\xD800z"}));
+    EXPECT_EQ(back.copy.text, u"a\uFFFDz");
+}
+
+TEST(RecoveryFile, ACopyCutAnywhereGivesWhatCameBeforeTheCut) {
+    const std::string whole = recovery_bytes(sample);
+    const size_t name_end = whole.find("\nto ") + 1;
+    const size_t text_start = whole.find("text ");
+    for (size_t cut = 0; cut < whole.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        ParsedRecovery back = parse_recovery(std::string_view(whole).substr(0, cut));
+        if (cut < name_end) {
+            EXPECT_EQ(back.state, recovery_state::unreadable);
+            EXPECT_TRUE(back.copy.name.empty());
+            continue;
+        }
+        EXPECT_EQ(back.state, recovery_state::cut_short);
+        EXPECT_EQ(back.copy.name, sample.name);
+        // Header values are whole or empty, never cut.
+        for (auto [got, want] : {std::pair{back.copy.header.to, sample.header.to},
+                                 {back.copy.header.sub, sample.header.sub},
+                                 {back.copy.header.from, sample.header.from}})
+            EXPECT_TRUE(got.empty() || got == want);
+        if (cut > text_start) {
+            EXPECT_EQ(back.copy.header, sample.header);
+        }
+        // The text keeps its whole characters up to the cut.
+        EXPECT_EQ(sample.text.substr(0, back.copy.text.size()), back.copy.text);
+    }
+    EXPECT_EQ(parse_recovery(whole.substr(0, whole.size() - 5)).copy.text, sample.text);
+}
+
+TEST(RecoveryFile, MalformedCopiesAreReadAsFarAsTheyGo) {
+    struct Case {
+        const char* bytes;
+        recovery_state state;
+        const char16_t* name;
+        const char16_t* to;
+    } table[] = {
+        {"", recovery_state::unreadable, u"", u""},
+        {"QVRECOVERY 2\nname 1\nx\n", recovery_state::unreadable, u"", u""},
+        {"TO:ID\r\nSUB:x\r\n", recovery_state::unreadable, u"", u""},
+        {"QVRECOVERY 1\nname x\nx\n", recovery_state::unreadable, u"", u""},
+        {"QVRECOVERY 1\nname -1\nx\n", recovery_state::unreadable, u"", u""},
+        {"QVRECOVERY 1\nname 99999999999999999999\nx\n", recovery_state::unreadable, u"", u""},
+        {"QVRECOVERY 1\nname 1\nxy\n", recovery_state::unreadable, u"", u""},
+        {"QVRECOVERY 1\nname 1\nx\nto 2\nA\n", recovery_state::cut_short, u"x", u""},
+        {"QVRECOVERY 1\nname 1\nx\nsub 0\n\n", recovery_state::cut_short, u"x", u""},
+        {"QVRECOVERY 1\nname 1\nx\nto 1\nA\nsub 0\n\nfrom 0\n\ntext 0\n\nend\nmore", recovery_state::cut_short,
+         u"x", u"A"},
+        // Bytes that are no UTF-8 are kept as file names keep them.
+        {"QVRECOVERY 1\nname 2\n\xFF\xFE\nto 0\n\nsub 0\n\nfrom 0\n\ntext 0\n\nend\n", recovery_state::whole,
+         u"\xDCFF\xDCFE", u""},
+    };
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.bytes);
+        ParsedRecovery back = parse_recovery(c.bytes);
+        EXPECT_EQ(back.state, c.state);
+        EXPECT_EQ(back.copy.name, c.name);
+        EXPECT_EQ(back.copy.header.to, c.to);
+    }
+}
+
+}  // namespace
+}  // namespace qv
