@@ -88,8 +88,11 @@ editor_window* read_mail(frame_services& frame, const QString& path) {
         return nullptr;
     }
 
-    const decoded_file file = decode_text_file(bytes);
-    const ParsedMail mail = parse_mail(file.text);
+    // Each copy of a big mail goes as soon as the next one stands.
+    decoded_file file = decode_text_file(bytes);
+    std::string().swap(bytes);
+    ParsedMail mail = parse_mail(file.text);
+    std::u16string().swap(file.text);
     editor_window* editor = frame.create_editor();
     DocTable& docs = frame.state().doc_table;
     const int n = take_slot(docs, to_u16(path));
@@ -97,7 +100,7 @@ editor_window* read_mail(frame_services& frame, const QString& path) {
     if (mail.to) docs.doc_to[n] = *mail.to;
     if (mail.sub) docs.doc_sub[n] = *mail.sub;
     if (mail.from) docs.doc_from[n] = *mail.from;
-    editor->text1()->set_text(mail.body);
+    editor->text1()->set_text_freeing(std::move(mail.body));
     editor->mark_unchanged();
     show_read_as(frame, file.encoding);
     return editor;

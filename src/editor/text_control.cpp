@@ -17,20 +17,25 @@ namespace {
 
 // Line ends of any kind become the document's own paragraph break. Nothing else ever puts a
 // line separator (U+2028) into the document, so its block count alone gives the line count.
+// Written into room taken once: a mail of many megabytes is converted in one pass.
 QString editor_lines(std::u16string_view text) {
-    QString out;
-    out.reserve(static_cast<qsizetype>(text.size()));
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
+    QString out(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
+    char16_t* const begin = reinterpret_cast<char16_t*>(out.data());
+    char16_t* w = begin;
+    const char16_t* s = text.data();
+    const char16_t* const end = s + text.size();
+    while (s != end) {
+        const char16_t c = *s++;
         if (c == u'\r') {
-            if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-            out += u'\n';
+            if (s != end && *s == u'\n') ++s;
+            *w++ = u'\n';
         } else if (c == u'\n' || c == u'\u2028' || c == u'\u2029') {
-            out += u'\n';
+            *w++ = u'\n';
         } else {
-            out += QChar(c);
+            *w++ = c;
         }
     }
+    out.truncate(w - begin);
     return out;
 }
 
@@ -91,6 +96,12 @@ QString text_control::raw_text() const { return document()->toRawText(); }
 
 void text_control::set_text(std::u16string_view text) { setPlainText(editor_lines(text)); }
 
+void text_control::set_text_freeing(std::u16string&& text) {
+    QString lines = editor_lines(text);
+    std::u16string().swap(text);
+    setPlainText(lines);
+}
+
 std::u16string text_control::sel_text() const { return crlf_text(textCursor().selectedText()); }
 
 void text_control::set_sel_text(std::u16string_view text) { insertPlainText(editor_lines(text)); }
@@ -108,7 +119,7 @@ io_status text_control::read_plain_file(std::u16string_view path, decoded_file& 
 io_status text_control::load_file(std::u16string_view path) {
     decoded_file file;
     io_status status = read_plain_file(path, file);
-    if (status) set_text(file.text);
+    if (status) set_text_freeing(std::move(file.text));
     return status;
 }
 

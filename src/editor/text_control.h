@@ -29,6 +29,9 @@ public:
     // The whole text, lines joined by CR LF; writing replaces everything with a plain text.
     std::u16string text() const;
     void set_text(std::u16string_view text);
+    // The same, for a text the caller no longer needs: it is freed before the control makes
+    // its own copy, so that a big mail is never held three times.
+    void set_text_freeing(std::u16string&& text);
     // text() in two steps, so that the second may run on another thread:
     // text() == crlf_text(raw_text()).
     QString raw_text() const;
