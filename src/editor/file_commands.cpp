@@ -112,9 +112,9 @@ void file_commands::text_open() {
     opened(editor, *path);
 }
 
-void file_commands::open_command_line(const QString& text) {
+void file_commands::open_command_line(const QString& text, std::future<mail_read> ahead) {
     if (text.isEmpty() || show_if_open(text) || refuse_when_full()) return;
-    if (editor_window* editor = read_mail(frame_, text)) opened(editor, text);
+    if (editor_window* editor = read_mail(frame_, text, std::move(ahead))) opened(editor, text);
 }
 
 editor_window* file_commands::open_recovered(const RecoveryCopy& copy) {

@@ -7,6 +7,7 @@ namespace qv {
 namespace {
 
 constexpr std::string_view width_guide_key = "width_guide";
+constexpr std::string_view splash_key = "splash";
 constexpr std::string_view utf8_bom = "\xEF\xBB\xBF";
 
 std::string_view trimmed(std::string_view s) {
@@ -40,6 +41,21 @@ std::optional<key_line> find_key(std::string_view bytes, std::string_view key) {
 
 std::filesystem::path conf_path() { return support_file(conf_file_name); }
 
+// A switch's own line, 1 or 0, in the file as it stands now.
+io_status save_switch(std::string_view key, bool on) {
+    const std::filesystem::path path = conf_path();
+    return change_support_file(path, [&](const std::string& bytes) {
+        return write_file_atomic(path, with_conf_value(bytes, key, on ? "1" : "0"));
+    });
+}
+
+// A value other than 0 or 1 leaves the default.
+void read_switch(std::string_view bytes, std::string_view key, bool& value) {
+    const std::optional<std::string_view> v = conf_value(bytes, key);
+    if (v == "0") value = false;
+    if (v == "1") value = true;
+}
+
 }  // namespace
 
 std::optional<std::string_view> conf_value(std::string_view bytes, std::string_view key) {
@@ -67,9 +83,8 @@ std::string with_conf_value(std::string_view bytes, std::string_view key, std::s
 
 ProgramConf read_conf(std::string_view bytes) {
     ProgramConf conf;
-    const std::optional<std::string_view> guide = conf_value(bytes, width_guide_key);
-    if (guide == "0") conf.width_guide = false;
-    if (guide == "1") conf.width_guide = true;
+    read_switch(bytes, width_guide_key, conf.width_guide);
+    read_switch(bytes, splash_key, conf.splash);
     return conf;
 }
 
@@ -80,10 +95,12 @@ void load_conf(app_state& state) {
 
 io_status save_width_guide(app_state& state, bool on) {
     state.conf.width_guide = on;
-    const std::filesystem::path path = conf_path();
-    return change_support_file(path, [&](const std::string& bytes) {
-        return write_file_atomic(path, with_conf_value(bytes, width_guide_key, on ? "1" : "0"));
-    });
+    return save_switch(width_guide_key, on);
+}
+
+io_status save_splash(app_state& state, bool on) {
+    state.conf.splash = on;
+    return save_switch(splash_key, on);
 }
 
 }  // namespace qv

@@ -34,4 +34,7 @@ void load_conf(app_state& state);
 // says why.
 io_status save_width_guide(app_state& state, bool on);
 
+// The same for the splash window at start.
+io_status save_splash(app_state& state, bool on);
+
 }  // namespace qv

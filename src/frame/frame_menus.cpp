@@ -63,6 +63,9 @@ void build_frame_menus(QMenuBar* bar) {
     QAction* guide = add_item(option, "menu_guide", QStringLiteral("Width Guide"));
     guide->setCheckable(true);
     guide->setChecked(true);
+    QAction* splash = add_item(option, "menu_splash", QStringLiteral("Splash at Start"));
+    splash->setCheckable(true);
+    splash->setChecked(true);
 
     QMenu* audio = add_menu(bar, "menu_audio", QStringLiteral("Audio(&A)"));
     add_item(audio, "menu_start", QStringLiteral("Start(&S)"));
