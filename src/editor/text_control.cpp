@@ -5,6 +5,8 @@
 #include <QMimeData>
 #include <QTextBlock>
 
+#include <algorithm>
+
 #include "editor/misfit_marks.h"
 #include "editor/virtual_keys.h"
 #include "formats/plain_text.h"
@@ -88,17 +90,54 @@ text_control::text_control(QWidget* parent) : QPlainTextEdit(parent) {
     document()->setDefaultFont(initial);
     setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
     new misfit_marks(document());
+    connect(document(), &QTextDocument::contentsChange, this, &text_control::follow_long_lines);
+}
+
+// WORKAROUND: wrapping at word boundaries, Qt looks for a boundary through the whole rest of a
+// line for each screen line it makes, so a line without one (a pasted base64 block) takes time
+// growing with the square of its length: minutes for a megabyte. Breaking anywhere is linear.
+// A mail with a line of this length is machine-made; while it holds one, all of it wraps
+// anywhere. A whole new text decides afresh (set_lines); an edit looks only at the lines it
+// touched, and only switches to wrapping anywhere.
+void text_control::follow_long_lines(int from, int, int added) {
+    if (wordWrapMode() == QTextOption::WrapAnywhere) return;
+    const QTextBlock last = document()->findBlock(from + added);
+    for (QTextBlock block = document()->findBlock(from); block.isValid(); block = block.next()) {
+        if (block.length() > long_line) {
+            setWordWrapMode(QTextOption::WrapAnywhere);
+            return;
+        }
+        if (block == last) break;
+    }
 }
 
 std::u16string text_control::text() const { return crlf_text(document()->toRawText()); }
 
 QString text_control::raw_text() const { return document()->toRawText(); }
 
-void text_control::set_text(std::u16string_view text) { setPlainText(editor_lines(text)); }
+void text_control::set_text(std::u16string_view text) { set_lines(editor_lines(text)); }
 
 void text_control::set_text_freeing(std::u16string&& text) {
     QString lines = editor_lines(text);
     std::u16string().swap(text);
+    set_lines(lines);
+}
+
+void text_control::set_lines(const QString& lines) {
+    // The wrapping is chosen before the text goes in, and after the old one has gone: a change
+    // of it lays out what the control shows at once.
+    qsizetype longest = 0;
+    for (qsizetype start = 0; start <= lines.size() && longest <= long_line;) {
+        qsizetype end = lines.indexOf(u'\n', start);
+        if (end < 0) end = lines.size();
+        longest = std::max(longest, end - start);
+        start = end + 1;
+    }
+    const QTextOption::WrapMode mode = longest > long_line ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere;
+    if (mode != wordWrapMode()) {
+        document()->clear();
+        setWordWrapMode(mode);
+    }
     setPlainText(lines);
 }
 

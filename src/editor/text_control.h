@@ -73,6 +73,12 @@ protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    // Lines longer than this are wrapped anywhere (see follow_long_lines).
+    static constexpr int long_line = 10'000;
+    void set_lines(const QString& lines);
+    void follow_long_lines(int from, int removed, int added);
 };
 
 }  // namespace qv
