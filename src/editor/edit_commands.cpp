@@ -38,17 +38,24 @@ void put_on_clipboard(std::u16string_view text) {
 // every line that is no quote line, then the line end Width always adds after the last line.
 // The document's blocks are the text's lines, so each is cut as Width cuts a line of text().
 std::vector<int> width_break_positions(const QTextDocument* doc, int width) {
+    // One copy of the whole text, cut at its paragraph separators, is cheaper than a copy per
+    // block; a position in it is a position in the document.
+    const QString raw = doc->toRawText();
+    const std::u16string_view text = u16_view(raw);
     std::vector<int> breaks;
-    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-        const QString line = block.text();
-        const std::u16string_view text = u16_view(line);
-        if (is_quote_line(text)) continue;
-        for (size_t piece = 0;;) {
-            const width_piece p = next_width_piece(text, piece, width);
-            if (!p.broken) break;
-            breaks.push_back(block.position() + static_cast<int>(p.end));
-            piece = p.end;
+    for (size_t start = 0; start <= text.size();) {
+        size_t end = text.find(u'\u2029', start);
+        if (end == std::u16string_view::npos) end = text.size();
+        const std::u16string_view line = text.substr(start, end - start);
+        if (!is_quote_line(line)) {
+            for (size_t piece = 0;;) {
+                const width_piece p = next_width_piece(line, piece, width);
+                if (!p.broken) break;
+                breaks.push_back(static_cast<int>(start + p.end));
+                piece = p.end;
+            }
         }
+        start = end + 1;
     }
     breaks.push_back(doc->characterCount() - 1);
     return breaks;

@@ -47,9 +47,31 @@ QTextCharFormat misfit_marks::kept_byte_format() {
 }
 
 void misfit_marks::contents_changed(int from, int, int added) {
-    const QTextBlock last = document_->findBlock(from + added);
-    for (QTextBlock block = document_->findBlock(from); block.isValid(); block = block.next()) {
-        mark_block(block);
+    const QTextBlock first = document_->findBlock(from), last = document_->findBlock(from + added);
+    if (first == last || first.next() == last) {
+        for (QTextBlock block = first; block.isValid(); block = block.next()) {
+            mark_block(block);
+            if (block == last) break;
+        }
+        return;
+    }
+    // A change over many lines (a whole new text, Width): one scan of its text finds the lines
+    // that hold marks; every other line is looked at only when it held marks before.
+    const QString raw = document_->toRawText();
+    const size_t begin = static_cast<size_t>(first.position());
+    const size_t stop = last.isValid() ? static_cast<size_t>(last.position() + last.length()) : raw.size();
+    const std::vector<cp932_misfit> misfits = cp932_misfits(u16_view(raw).substr(begin, stop - begin));
+    auto next_misfit = misfits.begin();
+    size_t end = 0;  // of the block in `text`; asking each block its position would cost more
+    for (QTextBlock block = first; block.isValid(); block = block.next()) {
+        end += static_cast<size_t>(block.length());
+        bool holds = false;
+        // The paragraph separator that ends each block is no character of the mail.
+        while (next_misfit != misfits.end() && next_misfit->pos < end) {
+            if (next_misfit->pos != end - 1) holds = true;
+            ++next_misfit;
+        }
+        if (holds || block.userState() == marked_state) mark_block(block);
         if (block == last) break;
     }
 }
