@@ -5,7 +5,9 @@
 #   bench/compare_big_mails.sh open [MB]        a realistic mail (50 MB unless given)
 #   bench/compare_big_mails.sh line             one line of 1 MB
 #   bench/compare_big_mails.sh long-lines       lines of 100 KB, 1 MB, 10 MB without spaces, each
-#                                               beside the same line with spaces; keystrokes in it
+#                                               beside the same line with spaces, and KEYS (5)
+#                                               keystrokes in it (a bare control is no yardstick
+#                                               here: without spaces it takes minutes)
 #   bench/compare_big_mails.sh limit [MB]       57-byte lines at the size limit (512 MB), memory
 #   bench/compare_big_mails.sh start            start to an answering frame, Splash at Start off
 # Needs big_mail_tool built (BUILD_DIR, default build-bench, built as Release).
@@ -64,8 +66,7 @@ case ${1:-open} in
     for kb in 100 1000 10000; do
       "$tool" make-line "$work/none.txt" "$kb" none
       "$tool" make-line "$work/spaces.txt" "$kb" spaces
-      pair "${kb} KB line without spaces vs with spaces" "$work/none.txt" 20 ours ours "$work/spaces.txt"
-      pair "${kb} KB line without spaces vs bare, same" "$work/none.txt" 20 ours bare
+      pair "${kb} KB line without spaces vs with spaces" "$work/none.txt" "${KEYS:-5}" ours ours "$work/spaces.txt"
     done ;;
   limit)
     "$tool" make-limit "$work/limit.txt" "${2:-512}"

@@ -59,10 +59,11 @@ void misfit_marks::contents_changed(int from, int, int added) {
     // that hold marks; every other line is looked at only when it held marks before.
     const QString raw = document_->toRawText();
     const size_t begin = static_cast<size_t>(first.position());
-    const size_t stop = last.isValid() ? static_cast<size_t>(last.position() + last.length()) : raw.size();
+    const size_t stop =
+        last.isValid() ? static_cast<size_t>(last.position() + last.length()) : static_cast<size_t>(raw.size());
     const std::vector<cp932_misfit> misfits = cp932_misfits(u16_view(raw).substr(begin, stop - begin));
     auto next_misfit = misfits.begin();
-    size_t end = 0;  // of the block in `text`; asking each block its position would cost more
+    size_t end = 0;  // of the block, from `first`: asking each block its position costs more
     for (QTextBlock block = first; block.isValid(); block = block.next()) {
         end += static_cast<size_t>(block.length());
         bool holds = false;
