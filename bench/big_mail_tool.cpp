@@ -181,7 +181,7 @@ QString bare_text(const char* path) {
     std::string().swap(bytes);
     QString q = qv::to_qstring(text);
     std::u16string().swap(text);
-    q.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    q.remove(u'\r');  // one pass; replace() of CR LF moves the rest of the text for each line
     return q;
 }
 
