@@ -53,7 +53,7 @@ void reformat_width_stream::finish(std::string_view rest, std::string& out) { re
 void reformat_width_stream::reformat(std::string_view bytes, std::string& out) {
     text_.clear();
     bad_bytes_ += append_decoded_cp932(text_, bytes);
-    append_encoded_cp932(out, reformat_width(text_, width_));
+    append_encoded_cp932(out, reformat_width(text_, width_, line_rules_));
 }
 
 }  // namespace qv

@@ -14,7 +14,8 @@ namespace qv {
 // included. So every run of complete lines is reformatted on its own, and the rest later.
 class reformat_width_stream {
 public:
-    explicit reformat_width_stream(int width) : width_(width) {}
+    // With `line_rules` the breaks follow the line-break rules, as reformat_width's do.
+    explicit reformat_width_stream(int width, bool line_rules = false) : width_(width), line_rules_(line_rules) {}
 
     // Appends to `out` the result for the complete lines at the start of `bytes` and gives how
     // many bytes they took. The rest (an unfinished line, or a CR that an LF may follow) must
@@ -38,6 +39,7 @@ private:
     void reformat(std::string_view bytes, std::string& out);
 
     int width_;
+    bool line_rules_;
     std::size_t bad_bytes_ = 0;
     std::u16string text_;  // used again for every part
 };
