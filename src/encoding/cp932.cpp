@@ -111,6 +111,34 @@ const tables& table() {
     return t;
 }
 
+struct byte_map_holder {
+    cp932_byte_map map{};
+    std::vector<std::uint16_t> codes;
+    byte_map_holder() {
+        const tables& t = table();
+        for (int b = 0; b < 256; ++b) {
+            const uint32_t s = t.single[b];
+            map.kinds[b] = s == tables::lead ? cp932_byte_map::lead : s == tables::bad ? cp932_byte_map::bad : cp932_byte_map::single;
+            map.singles[b] = s < tables::lead ? static_cast<char16_t>(s) : 0;
+            map.row_start[b] = t.row_start[b];
+        }
+        codes.assign(t.rows.size(), 0);
+        for (size_t i = 0; i < t.rows.size(); ++i)
+            if (const char16_t c = t.rows[i]; c != 0) codes[i] = t.code[c];
+        map.pair_chars = t.rows.data();
+        map.pair_codes = codes.data();
+    }
+};
+
+}  // namespace
+
+const cp932_byte_map& cp932_bytes() {
+    static const byte_map_holder holder;
+    return holder.map;
+}
+
+namespace {
+
 #ifdef __SSE2__
 // Sixteen bytes at p that are ASCII or half-width katakana, as UTF-16 at dst: gives how many
 // of them, from the first, are such bytes (all sixteen units are written either way).

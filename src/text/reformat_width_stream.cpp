@@ -1,12 +1,154 @@
 #include "text/reformat_width_stream.h"
 
 #include "encoding/cp932.h"
+#include "encoding/utf16.h"
+#include "text/line_break_rules.h"
 #include "text/reformat_width.h"
 
 #include <algorithm>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace qv {
+namespace {
+
+// NOTE: in code page 932 a character's columns are its bytes: Width counts two columns for a
+// character written in two bytes and one for every other, and a bad byte, kept as it is, takes
+// one. So the rule needs only where characters begin, and the bytes are copied through.
+
+const unsigned char* find_line_end(const unsigned char* p, const unsigned char* end) {
+#ifdef __SSE2__
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    for (; end - p >= 16; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+        if (hits != 0) return p + __builtin_ctz(static_cast<unsigned>(hits));
+    }
+#endif
+    while (p < end && *p != '\r' && *p != '\n') ++p;
+    return p;
+}
+
+// One line of bytes (without its line end) and how its characters are told apart.
+struct byte_line {
+    const cp932_byte_map& map;
+    const unsigned char* p;
+    size_t n;
+    size_t piece = 0;  // where the piece being walked back began
+    size_t* starts;    // with the rules: where the character that ends at piece + k begins, at [k]
+    size_t bad = 0;
+    bool rewritten = false;  // a character with two codes met, written in the other one
+
+    // Bytes of the character at i: 2 for a pair that is a character, else 1 (a bad byte too).
+    size_t length_at(size_t i) {
+        const unsigned char b = p[i];
+        if (b < 0x80) return 1;
+        const std::uint8_t kind = map.kinds[b];
+        if (kind == cp932_byte_map::single) return 1;
+        if (kind == cp932_byte_map::lead && i + 1 < n) {
+            const std::uint16_t code = map.pair_code(b, p[i + 1]);
+            if (code != 0) {
+                if (code != (b << 8 | p[i + 1])) rewritten = true;
+                return 2;
+            }
+        }
+        ++bad;
+        return 1;
+    }
+
+    // For ruled_break.
+    size_t before(size_t k) const { return starts[k - piece]; }
+    break_class class_at(size_t k) const {
+        if (k >= n) return break_class::other;
+        const unsigned char b = p[k];
+        if (b < 0x80) return line_break_class(b);
+        const std::uint8_t kind = map.kinds[b];
+        if (kind == cp932_byte_map::single) return line_break_class(map.singles[b]);
+        if (kind == cp932_byte_map::lead && k + 1 < n) {
+            const char16_t c = map.pair_char(b, p[k + 1]);
+            if (c != 0) return line_break_class(c);
+        }
+        return break_class::other;  // a bad byte
+    }
+};
+
+// Appends bytes [from, to) of the line, with each character that has two codes in the code
+// writing gives it.
+void put_bytes(std::string& out, const byte_line& line, size_t from, size_t to) {
+    const size_t at = out.size();
+    out.append(reinterpret_cast<const char*>(line.p) + from, to - from);
+    if (!line.rewritten) return;
+    for (size_t i = from; i < to;) {
+        const unsigned char b = line.p[i];
+        if (line.map.kinds[b] == cp932_byte_map::lead && i + 1 < line.n) {
+            if (const std::uint16_t code = line.map.pair_code(b, line.p[i + 1]); code != 0) {
+                out[at + i - from] = static_cast<char>(code >> 8);
+                out[at + i - from + 1] = static_cast<char>(code & 0xFF);
+                i += 2;
+                continue;
+            }
+        }
+        ++i;
+    }
+}
+
+size_t count_bad(const byte_line& line, size_t from, size_t to) {
+    byte_line walk = line;
+    walk.bad = 0;
+    for (size_t i = from; i < to;) i += walk.length_at(i);
+    return walk.bad;
+}
+
+bool is_quote_start(const unsigned char* p, size_t n) {
+    return n > 0 && (p[0] == '>' || (n > 1 && p[0] == 0x81 && p[1] == 0x84));  // ">" or "＞"
+}
+
+// The line through Width's rule, each piece with its CR LF. Gives the bad bytes it held.
+size_t put_line(std::string& out, const cp932_byte_map& map, const unsigned char* p, size_t n, int W, bool line_rules,
+                std::vector<size_t>& starts) {
+    byte_line line{map, p, n, 0, starts.data()};
+    if (is_quote_start(p, n)) {
+        for (size_t i = 0; i < n;) i += line.length_at(i);
+        put_bytes(out, line, 0, n);
+        out.append("\r\n", 2);
+        return line.bad;
+    }
+    const size_t width = static_cast<size_t>(W);
+    for (size_t piece = 0;;) {
+        // The piece closes at the first character boundary W or more bytes on.
+        size_t i = piece;
+        const size_t limit = n - piece > width ? piece + width : n;
+        if (line_rules) {
+            while (i < limit) {
+                const size_t length = line.length_at(i);
+                starts[i + length - piece] = i;
+                i += length;
+            }
+        } else {
+            while (i < limit) i += line.length_at(i);
+        }
+        if (i >= n) {  // the line's last piece, W + 1 columns at most
+            put_bytes(out, line, piece, n);
+            out.append("\r\n", 2);
+            return line.bad;
+        }
+        size_t end = i;
+        if (line_rules) {
+            line.piece = piece;
+            end = ruled_break(line, piece, i);
+            // What lies past the moved break is walked again in the next piece.
+            if (end != i) line.bad -= count_bad(line, end, i);
+        }
+        put_bytes(out, line, piece, end);
+        out.append("\r\n", 2);
+        piece = end;
+    }
+}
+
+}  // namespace
 
 // Neither CR nor LF is ever the second byte of a code page 932 character, so lines can be cut
 // apart on the bytes; a lead byte before a line end is a bad byte either way.
@@ -51,9 +193,18 @@ bool reformat_width_stream::run(std::size_t part, const std::function<std::size_
 void reformat_width_stream::finish(std::string_view rest, std::string& out) { reformat(rest, out); }
 
 void reformat_width_stream::reformat(std::string_view bytes, std::string& out) {
-    text_.clear();
-    bad_bytes_ += append_decoded_cp932(text_, bytes);
-    append_encoded_cp932(out, reformat_width(text_, width_, line_rules_));
+    const cp932_byte_map& map = cp932_bytes();
+    const int W = std::max(width_, 1);
+    if (line_rules_ && starts_.size() < static_cast<size_t>(W) + 2) starts_.resize(static_cast<size_t>(W) + 2);
+    // The text is taken as if written with one CR LF more and read back line by line.
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* end = p + bytes.size();
+    for (;;) {
+        const unsigned char* e = find_line_end(p, end);
+        bad_bytes_ += put_line(out, map, p, static_cast<size_t>(e - p), W, line_rules_, starts_);
+        if (e == end) break;
+        p = e + (e[0] == '\r' && e + 1 < end && e[1] == '\n' ? 2 : 1);
+    }
 }
 
 }  // namespace qv

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qv {
 
@@ -41,7 +42,7 @@ private:
     int width_;
     bool line_rules_;
     std::size_t bad_bytes_ = 0;
-    std::u16string text_;  // used again for every part
+    std::vector<std::size_t> starts_;  // with the rules: where the characters of a piece begin
 };
 
 }  // namespace qv
