@@ -106,9 +106,154 @@ bool is_quote_start(const unsigned char* p, size_t n) {
     return n > 0 && (p[0] == '>' || (n > 1 && p[0] == 0x81 && p[1] == 0x84));  // ">" or "＞"
 }
 
+#ifdef __SSE2__
+// The fast reading of a line: every byte of the lead range (0x81..0x9F, 0xE0..0xFC) that starts a
+// character starts a pair, and every other byte is a character of its own or the second byte of
+// a pair. So a run of lead-range bytes decides its own pairs: from the run's first byte, every
+// second one leads. Where the bytes of a line are marked sixty-four at a time, the pairs come
+// out of a few additions, and the line only needs each pair checked against a bit table.
+struct fast_reading {
+    bool usable = false;                // the code page has the ranges assumed here
+    std::vector<std::uint64_t> plain;   // a bit for each byte pair that is a character written as is
+    fast_reading() {
+        const cp932_byte_map& map = cp932_bytes();
+        usable = true;
+        for (int b = 0; b < 256; ++b) {
+            const bool lead_range = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+            const bool bad_range = b == 0x80 || b == 0xA0 || b >= 0xFD;
+            usable = usable && lead_range == (map.kinds[b] == cp932_byte_map::lead) &&
+                     bad_range == (map.kinds[b] == cp932_byte_map::bad);
+        }
+        plain.assign(65536 / 64, 0);
+        for (unsigned l = 0; l < 256; ++l) {
+            if (map.kinds[l] != cp932_byte_map::lead) continue;
+            for (unsigned t = 0; t < 256; ++t) {
+                const unsigned code = l << 8 | t;
+                if (map.pair_code(static_cast<unsigned char>(l), static_cast<unsigned char>(t)) == code)
+                    plain[code >> 6] |= std::uint64_t{1} << (code & 63);
+            }
+        }
+    }
+};
+
+const fast_reading& fast() {
+    static const fast_reading f;
+    return f;
+}
+
+std::uint64_t bits16(__m128i m) { return static_cast<std::uint16_t>(_mm_movemask_epi8(m)); }
+
+// Lead-range bytes and bad bytes among the 64 at p.
+void mark64(const unsigned char* p, std::uint64_t& lead, std::uint64_t& bad) {
+    lead = bad = 0;
+    for (int k = 0; k < 4; ++k) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+        // Signed: 0x81..0x9F is -127..-97, 0xE0..0xFC is -32..-4, 0x80 -128, 0xA0 -96, 0xFD..0xFF -3..-1.
+        const __m128i low = _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(-128)), _mm_cmplt_epi8(x, _mm_set1_epi8(-96)));
+        const __m128i high = _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(-33)), _mm_cmplt_epi8(x, _mm_set1_epi8(-3)));
+        const __m128i bad_bytes = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(-128)), _mm_cmpeq_epi8(x, _mm_set1_epi8(-96))),
+            _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(-4)), _mm_cmplt_epi8(x, _mm_setzero_si128())));
+        lead |= bits16(_mm_or_si128(low, high)) << (16 * k);
+        bad |= bits16(bad_bytes) << (16 * k);
+    }
+}
+
+// Marks in `trails` the second byte of every pair of the line and counts its bad bytes; false
+// when the fast reading does not hold for it (a pair that is no character or has two codes, a
+// lead byte at the line's end): then the line is read byte by byte.
+bool find_trails(const fast_reading& f, const unsigned char* p, size_t n, std::vector<std::uint64_t>& trails, size_t& bad) {
+    constexpr std::uint64_t even = 0x5555555555555555u;
+    const size_t words = n / 64 + 1;
+    if (trails.size() < words) trails.resize(words);
+    std::uint64_t trail_in = 0;  // bit 0 of this word is the second byte of a pair
+    alignas(16) unsigned char tail[64];
+    for (size_t w = 0; w < words; ++w) {
+        const size_t base = w * 64;
+        const unsigned char* block = p + base;
+        if (n - base < 64) {
+            std::memset(tail, 0, sizeof tail);
+            std::memcpy(tail, block, n - base);
+            block = tail;
+        }
+        std::uint64_t lead, bad_bytes;
+        mark64(block, lead, bad_bytes);
+        lead &= ~trail_in;
+        // Runs of lead bytes that start at an even place are cleared by adding their first bit;
+        // those that start at an odd place stay.
+        const std::uint64_t starts = lead & ~(lead << 1);
+        const std::uint64_t sum = lead + (starts & even);
+        const std::uint64_t pairs = ((lead & ~sum) & even) | ((lead & sum) & ~even);
+        const std::uint64_t trail = pairs << 1 | trail_in;
+        trails[w] = trail;
+        bad += static_cast<size_t>(__builtin_popcountll(bad_bytes & ~trail));
+        trail_in = pairs >> 63;
+        for (std::uint64_t m = pairs; m != 0; m &= m - 1) {
+            const size_t j = base + static_cast<size_t>(__builtin_ctzll(m));
+            if (j + 1 >= n) return false;
+            const unsigned code = static_cast<unsigned>(p[j]) << 8 | p[j + 1];
+            if (!(f.plain[code >> 6] >> (code & 63) & 1)) return false;
+        }
+    }
+    return true;
+}
+
+// The line as the fast reading found it, for ruled_break.
+struct marked_line {
+    const cp932_byte_map& map;
+    const unsigned char* p;
+    size_t n;
+    const std::uint64_t* trails;
+    bool is_trail(size_t k) const { return trails[k >> 6] >> (k & 63) & 1; }
+    size_t before(size_t k) const { return is_trail(k - 1) ? k - 2 : k - 1; }
+    break_class class_at(size_t k) const {
+        if (k >= n) return break_class::other;
+        const unsigned char b = p[k];
+        if (b < 0x80) return line_break_class(b);
+        if (map.kinds[b] == cp932_byte_map::single) return line_break_class(map.singles[b]);
+        if (map.kinds[b] == cp932_byte_map::lead) return line_break_class(map.pair_char(b, p[k + 1]));
+        return break_class::other;
+    }
+};
+
+void append_piece(std::string& out, const unsigned char* p, size_t from, size_t to) {
+    out.append(reinterpret_cast<const char*>(p) + from, to - from);
+    out.append("\r\n", 2);
+}
+
+// put_line below on a line the fast reading holds for: every piece is found from where its
+// W-th byte falls, and copied whole.
+void put_marked_line(std::string& out, const marked_line& line, int W, bool line_rules) {
+    const size_t n = line.n;
+    if (is_quote_start(line.p, n)) return append_piece(out, line.p, 0, n);
+    const size_t width = static_cast<size_t>(W);
+    for (size_t piece = 0;;) {
+        if (n - piece <= width) return append_piece(out, line.p, piece, n);
+        // The piece reaches W columns at piece + W, or W + 1 when a pair straddles it.
+        size_t end = piece + width;
+        if (line.is_trail(end)) ++end;
+        if (end >= n) return append_piece(out, line.p, piece, n);
+        if (line_rules) end = ruled_break(line, piece, end);
+        append_piece(out, line.p, piece, end);
+        piece = end;
+    }
+}
+#endif
+
 // The line through Width's rule, each piece with its CR LF. Gives the bad bytes it held.
 size_t put_line(std::string& out, const cp932_byte_map& map, const unsigned char* p, size_t n, int W, bool line_rules,
-                std::vector<size_t>& starts) {
+                std::vector<size_t>& starts, std::vector<std::uint64_t>& trails) {
+#ifdef __SSE2__
+    if (const fast_reading& f = fast(); f.usable) {
+        size_t bad = 0;
+        if (find_trails(f, p, n, trails, bad)) {
+            put_marked_line(out, marked_line{map, p, n, trails.data()}, W, line_rules);
+            return bad;
+        }
+    }
+#else
+    (void)trails;
+#endif
     byte_line line{map, p, n, 0, starts.data()};
     if (is_quote_start(p, n)) {
         for (size_t i = 0; i < n;) i += line.length_at(i);
@@ -201,7 +346,7 @@ void reformat_width_stream::reformat(std::string_view bytes, std::string& out) {
     const auto* end = p + bytes.size();
     for (;;) {
         const unsigned char* e = find_line_end(p, end);
-        bad_bytes_ += put_line(out, map, p, static_cast<size_t>(e - p), W, line_rules_, starts_);
+        bad_bytes_ += put_line(out, map, p, static_cast<size_t>(e - p), W, line_rules_, starts_, trails_);
         if (e == end) break;
         p = e + (e[0] == '\r' && e + 1 < end && e[1] == '\n' ? 2 : 1);
     }

@@ -3,6 +3,7 @@
 // text. The result is byte for byte that of decoding the whole file, reformatting it and
 // encoding it again.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -43,6 +44,7 @@ private:
     bool line_rules_;
     std::size_t bad_bytes_ = 0;
     std::vector<std::size_t> starts_;  // with the rules: where the characters of a piece begin
+    std::vector<std::uint64_t> trails_;  // a bit for each byte of a line that is a pair's second
 };
 
 }  // namespace qv
