@@ -115,6 +115,7 @@ bool is_quote_start(const unsigned char* p, size_t n) {
 struct fast_reading {
     bool usable = false;                // the code page has the ranges assumed here
     std::vector<std::uint64_t> plain;   // a bit for each byte pair that is a character written as is
+    bool full_rows = false;             // every trail byte of the leads mark64 calls full gives such a pair
     fast_reading() {
         const cp932_byte_map& map = cp932_bytes();
         usable = true;
@@ -133,6 +134,15 @@ struct fast_reading {
                     plain[code >> 6] |= std::uint64_t{1} << (code & 63);
             }
         }
+        full_rows = true;
+        for (unsigned l = 0; l < 256; ++l) {
+            if (!((l >= 0x89 && l <= 0x97) || (l >= 0x99 && l <= 0x9F) || (l >= 0xE0 && l <= 0xE9))) continue;
+            for (unsigned t = 0; t < 256; ++t) {
+                const unsigned code = l << 8 | t;
+                const bool trail = (t >= 0x40 && t <= 0x7E) || (t >= 0x80 && t <= 0xFC);
+                full_rows = full_rows && trail == (plain[code >> 6] >> (code & 63) & 1);
+            }
+        }
     }
 };
 
@@ -143,9 +153,10 @@ const fast_reading& fast() {
 
 std::uint64_t bits16(__m128i m) { return static_cast<std::uint16_t>(_mm_movemask_epi8(m)); }
 
-// Lead-range bytes and bad bytes among the 64 at p.
-void mark64(const unsigned char* p, std::uint64_t& lead, std::uint64_t& bad) {
-    lead = bad = 0;
+// Among the 64 bytes at p: lead-range bytes, bad bytes, leads of the full rows and bytes that
+// are no trail byte.
+void mark64(const unsigned char* p, std::uint64_t& lead, std::uint64_t& bad, std::uint64_t& full, std::uint64_t& no_trail) {
+    lead = bad = full = no_trail = 0;
     for (int k = 0; k < 4; ++k) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
         // Signed: 0x81..0x9F is -127..-97, 0xE0..0xFC is -32..-4, 0x80 -128, 0xA0 -96, 0xFD..0xFF -3..-1.
@@ -154,15 +165,30 @@ void mark64(const unsigned char* p, std::uint64_t& lead, std::uint64_t& bad) {
         const __m128i bad_bytes = _mm_or_si128(
             _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(-128)), _mm_cmpeq_epi8(x, _mm_set1_epi8(-96))),
             _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(-4)), _mm_cmplt_epi8(x, _mm_setzero_si128())));
+        // Full rows: 0x89..0x97 (-119..-105), 0x99..0x9F (-103..-97), 0xE0..0xE9 (-32..-23).
+        const __m128i full_rows = _mm_or_si128(
+            _mm_or_si128(_mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(-120)), _mm_cmplt_epi8(x, _mm_set1_epi8(-104))),
+                         _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(-104)), _mm_cmplt_epi8(x, _mm_set1_epi8(-96)))),
+            _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(-33)), _mm_cmplt_epi8(x, _mm_set1_epi8(-22))));
+        // Trail bytes are 0x40..0x7E and 0x80..0xFC: no trail is 0x00..0x3F, 0x7F or 0xFD..0xFF.
+        const __m128i not_trail = _mm_or_si128(
+            _mm_or_si128(_mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(-1)), _mm_cmplt_epi8(x, _mm_set1_epi8(0x40))),
+                         _mm_cmpeq_epi8(x, _mm_set1_epi8(0x7F))),
+            _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(-4)), _mm_cmplt_epi8(x, _mm_setzero_si128())));
         lead |= bits16(_mm_or_si128(low, high)) << (16 * k);
         bad |= bits16(bad_bytes) << (16 * k);
+        full |= bits16(full_rows) << (16 * k);
+        no_trail |= bits16(not_trail) << (16 * k);
     }
 }
 
 // Marks in `trails` the second byte of every pair of the line and counts its bad bytes; false
 // when the fast reading does not hold for it (a pair that is no character or has two codes, a
 // lead byte at the line's end): then the line is read byte by byte.
-bool find_trails(const fast_reading& f, const unsigned char* p, size_t n, std::vector<std::uint64_t>& trails, size_t& bad) {
+// `readable` is how many bytes from p may be read, at least n: a line is marked in place when the
+// bytes after it fill its last sixty-four.
+bool find_trails(const fast_reading& f, const unsigned char* p, size_t n, size_t readable,
+                 std::vector<std::uint64_t>& trails, size_t& bad) {
     constexpr std::uint64_t even = 0x5555555555555555u;
     const size_t words = n / 64 + 1;
     if (trails.size() < words) trails.resize(words);
@@ -171,13 +197,18 @@ bool find_trails(const fast_reading& f, const unsigned char* p, size_t n, std::v
     for (size_t w = 0; w < words; ++w) {
         const size_t base = w * 64;
         const unsigned char* block = p + base;
-        if (n - base < 64) {
+        if (readable - base < 64) {
             std::memset(tail, 0, sizeof tail);
             std::memcpy(tail, block, n - base);
             block = tail;
         }
-        std::uint64_t lead, bad_bytes;
-        mark64(block, lead, bad_bytes);
+        std::uint64_t lead, bad_bytes, full, bad_trail;
+        mark64(block, lead, bad_bytes, full, bad_trail);
+        if (n - base < 64) {
+            const std::uint64_t inside = (std::uint64_t{1} << (n - base)) - 1;
+            lead &= inside;
+            bad_bytes &= inside;
+        }
         lead &= ~trail_in;
         // Runs of lead bytes that start at an even place are cleared by adding their first bit;
         // those that start at an odd place stay.
@@ -186,14 +217,20 @@ bool find_trails(const fast_reading& f, const unsigned char* p, size_t n, std::v
         const std::uint64_t pairs = ((lead & ~sum) & even) | ((lead & sum) & ~even);
         const std::uint64_t trail = pairs << 1 | trail_in;
         trails[w] = trail;
-        bad += static_cast<size_t>(__builtin_popcountll(bad_bytes & ~trail));
+        if (bad_bytes != 0) bad += static_cast<size_t>(__builtin_popcountll(bad_bytes & ~trail));
         trail_in = pairs >> 63;
-        for (std::uint64_t m = pairs; m != 0; m &= m - 1) {
+        if (n > base && n - 1 - base < 64 && (pairs >> (n - 1 - base) & 1)) return false;  // a lead byte ends the line
+        // A pair of a row that holds a character for every trail byte needs only its trail byte
+        // in range; the others are looked up, without a branch for each.
+        const std::uint64_t full_pairs = f.full_rows ? pairs & full & ~(std::uint64_t{1} << 63) : 0;
+        if (((full_pairs << 1) & bad_trail) != 0) return false;
+        std::uint64_t all = 1;
+        for (std::uint64_t m = pairs & ~full_pairs; m != 0; m &= m - 1) {
             const size_t j = base + static_cast<size_t>(__builtin_ctzll(m));
-            if (j + 1 >= n) return false;
             const unsigned code = static_cast<unsigned>(p[j]) << 8 | p[j + 1];
-            if (!(f.plain[code >> 6] >> (code & 63) & 1)) return false;
+            all &= f.plain[code >> 6] >> (code & 63);
         }
+        if ((all & 1) == 0) return false;
     }
     return true;
 }
@@ -241,17 +278,18 @@ void put_marked_line(std::string& out, const marked_line& line, int W, bool line
 #endif
 
 // The line through Width's rule, each piece with its CR LF. Gives the bad bytes it held.
-size_t put_line(std::string& out, const cp932_byte_map& map, const unsigned char* p, size_t n, int W, bool line_rules,
-                std::vector<size_t>& starts, std::vector<std::uint64_t>& trails) {
+size_t put_line(std::string& out, const cp932_byte_map& map, const unsigned char* p, size_t n, size_t readable, int W,
+                bool line_rules, std::vector<size_t>& starts, std::vector<std::uint64_t>& trails) {
 #ifdef __SSE2__
     if (const fast_reading& f = fast(); f.usable) {
         size_t bad = 0;
-        if (find_trails(f, p, n, trails, bad)) {
+        if (find_trails(f, p, n, readable, trails, bad)) {
             put_marked_line(out, marked_line{map, p, n, trails.data()}, W, line_rules);
             return bad;
         }
     }
 #else
+    (void)readable;
     (void)trails;
 #endif
     byte_line line{map, p, n, 0, starts.data()};
@@ -346,7 +384,8 @@ void reformat_width_stream::reformat(std::string_view bytes, std::string& out) {
     const auto* end = p + bytes.size();
     for (;;) {
         const unsigned char* e = find_line_end(p, end);
-        bad_bytes_ += put_line(out, map, p, static_cast<size_t>(e - p), W, line_rules_, starts_, trails_);
+        bad_bytes_ += put_line(out, map, p, static_cast<size_t>(e - p), static_cast<size_t>(end - p), W, line_rules_,
+                               starts_, trails_);
         if (e == end) break;
         p = e + (e[0] == '\r' && e + 1 < end && e[1] == '\n' ? 2 : 1);
     }
