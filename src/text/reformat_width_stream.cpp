@@ -116,6 +116,7 @@ struct fast_reading {
     bool usable = false;                // the code page has the ranges assumed here
     std::vector<std::uint64_t> plain;   // a bit for each byte pair that is a character written as is
     bool full_rows = false;             // every trail byte of the leads mark64 calls full gives such a pair
+    bool kana_rows = false;             // so do the kana and punctuation pairs mark64 names
     fast_reading() {
         const cp932_byte_map& map = cp932_bytes();
         usable = true;
@@ -143,6 +144,16 @@ struct fast_reading {
                 full_rows = full_rows && trail == (plain[code >> 6] >> (code & 63) & 1);
             }
         }
+        kana_rows = true;
+        const auto all_plain = [&](unsigned l, unsigned from, unsigned to) {
+            for (unsigned t = from; t <= to; ++t)
+                kana_rows = kana_rows && (plain[(l << 8 | t) >> 6] >> ((l << 8 | t) & 63) & 1);
+        };
+        all_plain(0x81, 0x40, 0x7E);
+        all_plain(0x81, 0x80, 0xAC);
+        all_plain(0x82, 0x9F, 0xF1);
+        all_plain(0x83, 0x40, 0x7E);
+        all_plain(0x83, 0x80, 0x96);
     }
 };
 
@@ -155,8 +166,13 @@ std::uint64_t bits16(__m128i m) { return static_cast<std::uint16_t>(_mm_movemask
 
 // Among the 64 bytes at p: lead-range bytes, bad bytes, leads of the full rows and bytes that
 // are no trail byte.
-void mark64(const unsigned char* p, std::uint64_t& lead, std::uint64_t& bad, std::uint64_t& full, std::uint64_t& no_trail) {
-    lead = bad = full = no_trail = 0;
+// Also the leads of kana and punctuation (0x81..0x83) whose next byte is one of the trail bytes
+// that make a character with them in every case: 0x40..0x7E and 0x80..0xAC after 0x81, the
+// hiragana 0x9F..0xF1 after 0x82, the katakana 0x40..0x7E and 0x80..0x96 after 0x83.
+void mark64(const unsigned char* p, std::uint64_t& lead, std::uint64_t& bad, std::uint64_t& full, std::uint64_t& no_trail,
+            std::uint64_t& kana_pairs) {
+    lead = bad = full = no_trail = kana_pairs = 0;
+    std::uint64_t l81 = 0, l82 = 0, l83 = 0, t81 = 0, t82 = 0, t83 = 0;
     for (int k = 0; k < 4; ++k) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
         // Signed: 0x81..0x9F is -127..-97, 0xE0..0xFC is -32..-4, 0x80 -128, 0xA0 -96, 0xFD..0xFF -3..-1.
@@ -175,11 +191,23 @@ void mark64(const unsigned char* p, std::uint64_t& lead, std::uint64_t& bad, std
             _mm_or_si128(_mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(-1)), _mm_cmplt_epi8(x, _mm_set1_epi8(0x40))),
                          _mm_cmpeq_epi8(x, _mm_set1_epi8(0x7F))),
             _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(-4)), _mm_cmplt_epi8(x, _mm_setzero_si128())));
+        const auto in = [&x](int from, int to) {  // signed from..to
+            return _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(static_cast<char>(from - 1))),
+                                 _mm_cmplt_epi8(x, _mm_set1_epi8(static_cast<char>(to + 1))));
+        };
+        const __m128i ascii_trail = in(0x40, 0x7E);
+        l81 |= bits16(_mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(0x81)))) << (16 * k);
+        l82 |= bits16(_mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(0x82)))) << (16 * k);
+        l83 |= bits16(_mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(0x83)))) << (16 * k);
+        t81 |= bits16(_mm_or_si128(ascii_trail, in(-128, -84))) << (16 * k);   // 0x80..0xAC
+        t82 |= bits16(in(-97, -15)) << (16 * k);                              // 0x9F..0xF1
+        t83 |= bits16(_mm_or_si128(ascii_trail, in(-128, -106))) << (16 * k);  // 0x80..0x96
         lead |= bits16(_mm_or_si128(low, high)) << (16 * k);
         bad |= bits16(bad_bytes) << (16 * k);
         full |= bits16(full_rows) << (16 * k);
         no_trail |= bits16(not_trail) << (16 * k);
     }
+    kana_pairs = (l81 & t81 >> 1) | (l82 & t82 >> 1) | (l83 & t83 >> 1);
 }
 
 // Marks in `trails` the second byte of every pair of the line and counts its bad bytes; false
@@ -202,8 +230,8 @@ bool find_trails(const fast_reading& f, const unsigned char* p, size_t n, size_t
             std::memcpy(tail, block, n - base);
             block = tail;
         }
-        std::uint64_t lead, bad_bytes, full, bad_trail;
-        mark64(block, lead, bad_bytes, full, bad_trail);
+        std::uint64_t lead, bad_bytes, full, bad_trail, kana_pairs;
+        mark64(block, lead, bad_bytes, full, bad_trail, kana_pairs);
         if (n - base < 64) {
             const std::uint64_t inside = (std::uint64_t{1} << (n - base)) - 1;
             lead &= inside;
@@ -224,8 +252,9 @@ bool find_trails(const fast_reading& f, const unsigned char* p, size_t n, size_t
         // in range; the others are looked up, without a branch for each.
         const std::uint64_t full_pairs = f.full_rows ? pairs & full & ~(std::uint64_t{1} << 63) : 0;
         if (((full_pairs << 1) & bad_trail) != 0) return false;
+        const std::uint64_t known = full_pairs | (f.kana_rows ? pairs & kana_pairs & ~(std::uint64_t{1} << 63) : 0);
         std::uint64_t all = 1;
-        for (std::uint64_t m = pairs & ~full_pairs; m != 0; m &= m - 1) {
+        for (std::uint64_t m = pairs & ~known; m != 0; m &= m - 1) {
             const size_t j = base + static_cast<size_t>(__builtin_ctzll(m));
             const unsigned code = static_cast<unsigned>(p[j]) << 8 | p[j + 1];
             all &= f.plain[code >> 6] >> (code & 63);
