@@ -170,8 +170,8 @@ std::uint64_t bits16(__m128i m) { return static_cast<std::uint16_t>(_mm_movemask
 // that make a character with them in every case: 0x40..0x7E and 0x80..0xAC after 0x81, the
 // hiragana 0x9F..0xF1 after 0x82, the katakana 0x40..0x7E and 0x80..0x96 after 0x83.
 void mark64(const unsigned char* p, std::uint64_t& lead, std::uint64_t& bad, std::uint64_t& full, std::uint64_t& no_trail,
-            std::uint64_t& kana_pairs) {
-    lead = bad = full = no_trail = kana_pairs = 0;
+            std::uint64_t& kana_pairs, std::uint64_t& line_ends) {
+    lead = bad = full = no_trail = kana_pairs = line_ends = 0;
     std::uint64_t l81 = 0, l82 = 0, l83 = 0, t81 = 0, t82 = 0, t83 = 0;
     for (int k = 0; k < 4; ++k) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
@@ -202,6 +202,8 @@ void mark64(const unsigned char* p, std::uint64_t& lead, std::uint64_t& bad, std
         t81 |= bits16(_mm_or_si128(ascii_trail, in(-128, -84))) << (16 * k);   // 0x80..0xAC
         t82 |= bits16(in(-97, -15)) << (16 * k);                              // 0x9F..0xF1
         t83 |= bits16(_mm_or_si128(ascii_trail, in(-128, -106))) << (16 * k);  // 0x80..0x96
+        line_ends |= bits16(_mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\n'))))
+                     << (16 * k);
         lead |= bits16(_mm_or_si128(low, high)) << (16 * k);
         bad |= bits16(bad_bytes) << (16 * k);
         full |= bits16(full_rows) << (16 * k);
@@ -230,8 +232,8 @@ bool find_trails(const fast_reading& f, const unsigned char* p, size_t n, size_t
             std::memcpy(tail, block, n - base);
             block = tail;
         }
-        std::uint64_t lead, bad_bytes, full, bad_trail, kana_pairs;
-        mark64(block, lead, bad_bytes, full, bad_trail, kana_pairs);
+        std::uint64_t lead, bad_bytes, full, bad_trail, kana_pairs, line_ends;
+        mark64(block, lead, bad_bytes, full, bad_trail, kana_pairs, line_ends);
         if (n - base < 64) {
             const std::uint64_t inside = (std::uint64_t{1} << (n - base)) - 1;
             lead &= inside;
@@ -264,13 +266,81 @@ bool find_trails(const fast_reading& f, const unsigned char* p, size_t n, size_t
     return true;
 }
 
+// The same for a run of whole lines at once, where a line end is also marked in `ends`. Instead
+// of giving up, it notes in `suspects`, in order, each place where the fast reading does not
+// hold (a pair that is no character or has two codes, a bad byte, a lead byte at the end):
+// the lines that hold one are read byte by byte.
+void mark_lines(const fast_reading& f, const unsigned char* p, size_t n, std::vector<std::uint64_t>& trails,
+                std::vector<std::uint64_t>& ends, std::vector<size_t>& suspects) {
+    constexpr std::uint64_t even = 0x5555555555555555u;
+    const size_t words = n / 64 + 1;
+    if (trails.size() < words) trails.resize(words);
+    if (ends.size() < words) ends.resize(words);
+    suspects.clear();
+    std::uint64_t trail_in = 0;
+    alignas(16) unsigned char tail[64];
+    for (size_t w = 0; w < words; ++w) {
+        const size_t base = w * 64;
+        const unsigned char* block = p + base;
+        std::uint64_t inside = ~std::uint64_t{0};
+        if (n - base < 64) {
+            std::memset(tail, 0, sizeof tail);
+            std::memcpy(tail, block, n - base);
+            block = tail;
+            inside = (std::uint64_t{1} << (n - base)) - 1;
+        }
+        std::uint64_t lead, bad_bytes, full, bad_trail, kana_pairs, line_ends;
+        mark64(block, lead, bad_bytes, full, bad_trail, kana_pairs, line_ends);
+        lead &= inside & ~trail_in;
+        const std::uint64_t starts = lead & ~(lead << 1);
+        const std::uint64_t sum = lead + (starts & even);
+        const std::uint64_t pairs = ((lead & ~sum) & even) | ((lead & sum) & ~even);
+        const std::uint64_t trail = pairs << 1 | trail_in;
+        trails[w] = trail;
+        ends[w] = line_ends & inside;
+        trail_in = pairs >> 63;
+        std::uint64_t odd = bad_bytes & inside & ~trail;
+        if (n > base && n - 1 - base < 64) odd |= pairs & (std::uint64_t{1} << (n - 1 - base));
+        const std::uint64_t full_pairs = f.full_rows ? pairs & full & ~(std::uint64_t{1} << 63) : 0;
+        odd |= ((full_pairs << 1) & bad_trail) >> 1;
+        const std::uint64_t known = full_pairs | (f.kana_rows ? pairs & kana_pairs & ~(std::uint64_t{1} << 63) : 0);
+        std::uint64_t all = 1;
+        for (std::uint64_t m = pairs & ~known & ~odd; m != 0; m &= m - 1) {
+            const size_t j = base + static_cast<size_t>(__builtin_ctzll(m));
+            const unsigned code = static_cast<unsigned>(p[j]) << 8 | p[j + 1];
+            all &= f.plain[code >> 6] >> (code & 63);
+        }
+        if ((all & 1) == 0) {
+            for (std::uint64_t m = pairs & ~known & ~odd; m != 0; m &= m - 1) {
+                const size_t j = base + static_cast<size_t>(__builtin_ctzll(m));
+                const unsigned code = static_cast<unsigned>(p[j]) << 8 | p[j + 1];
+                if (!(f.plain[code >> 6] >> (code & 63) & 1)) odd |= std::uint64_t{1} << (j - base);
+            }
+        }
+        for (; odd != 0; odd &= odd - 1) suspects.push_back(base + static_cast<size_t>(__builtin_ctzll(odd)));
+    }
+}
+
+// The first marked place at or after `from` in a bit field of `n` places; n when none.
+size_t next_marked(const std::vector<std::uint64_t>& bits, size_t from, size_t n) {
+    size_t w = from >> 6;
+    std::uint64_t m = bits[w] & (~std::uint64_t{0} << (from & 63));
+    const size_t words = n / 64 + 1;
+    while (m == 0) {
+        if (++w == words) return n;
+        m = bits[w];
+    }
+    return std::min(n, w * 64 + static_cast<size_t>(__builtin_ctzll(m)));
+}
+
 // The line as the fast reading found it, for ruled_break.
 struct marked_line {
     const cp932_byte_map& map;
     const unsigned char* p;
     size_t n;
     const std::uint64_t* trails;
-    bool is_trail(size_t k) const { return trails[k >> 6] >> (k & 63) & 1; }
+    size_t offset = 0;  // where p stands in the bytes that `trails` marks
+    bool is_trail(size_t k) const { return trails[(offset + k) >> 6] >> ((offset + k) & 63) & 1; }
     size_t before(size_t k) const { return is_trail(k - 1) ? k - 2 : k - 1; }
     break_class class_at(size_t k) const {
         if (k >= n) return break_class::other;
@@ -308,9 +378,9 @@ void put_marked_line(std::string& out, const marked_line& line, int W, bool line
 
 // The line through Width's rule, each piece with its CR LF. Gives the bad bytes it held.
 size_t put_line(std::string& out, const cp932_byte_map& map, const unsigned char* p, size_t n, size_t readable, int W,
-                bool line_rules, std::vector<size_t>& starts, std::vector<std::uint64_t>& trails) {
+                bool line_rules, std::vector<size_t>& starts, std::vector<std::uint64_t>& trails, bool try_fast = true) {
 #ifdef __SSE2__
-    if (const fast_reading& f = fast(); f.usable) {
+    if (const fast_reading& f = fast(); f.usable && try_fast) {
         size_t bad = 0;
         if (find_trails(f, p, n, readable, trails, bad)) {
             put_marked_line(out, marked_line{map, p, n, trails.data()}, W, line_rules);
@@ -411,6 +481,23 @@ void reformat_width_stream::reformat(std::string_view bytes, std::string& out) {
     // The text is taken as if written with one CR LF more and read back line by line.
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* end = p + bytes.size();
+#ifdef __SSE2__
+    if (const fast_reading& f = fast(); f.usable) {
+        const size_t n = bytes.size();
+        mark_lines(f, p, n, trails_, ends_, suspects_);
+        size_t suspect = 0;
+        for (size_t s = 0;;) {
+            const size_t e = next_marked(ends_, s, n);
+            while (suspect < suspects_.size() && suspects_[suspect] < s) ++suspect;
+            if (suspect < suspects_.size() && suspects_[suspect] < e)
+                bad_bytes_ += put_line(out, map, p + s, e - s, e - s, W, line_rules_, starts_, trails_, false);
+            else
+                put_marked_line(out, marked_line{map, p + s, e - s, trails_.data(), s}, W, line_rules_);
+            if (e == n) return;
+            s = e + (p[e] == '\r' && e + 1 < n && p[e + 1] == '\n' ? 2 : 1);
+        }
+    }
+#endif
     for (;;) {
         const unsigned char* e = find_line_end(p, end);
         bad_bytes_ += put_line(out, map, p, static_cast<size_t>(e - p), static_cast<size_t>(end - p), W, line_rules_,

@@ -45,6 +45,8 @@ private:
     std::size_t bad_bytes_ = 0;
     std::vector<std::size_t> starts_;  // with the rules: where the characters of a piece begin
     std::vector<std::uint64_t> trails_;  // a bit for each byte of a line that is a pair's second
+    std::vector<std::uint64_t> ends_;    // a bit for each CR and LF
+    std::vector<std::size_t> suspects_;  // where the bytes need a closer look
 };
 
 }  // namespace qv

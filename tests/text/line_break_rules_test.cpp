@@ -196,7 +196,9 @@ TEST(LineBreakRules, NeverMakeALineWiderThanWithoutThem) {
             // Only breaks were inserted, each piece fits W + 1 columns, and only shorter pieces come.
             std::u16string joined_plain, joined_ruled;
             for (const std::u16string& piece : lines_of(ruled)) {
-                if (!is_quote_line(piece)) ASSERT_LE(text_columns(piece), W + 1);
+                if (!is_quote_line(piece)) {
+                    ASSERT_LE(text_columns(piece), W + 1);
+                }
                 joined_ruled += piece;
             }
             for (const std::u16string& piece : lines_of(plain)) joined_plain += piece;
