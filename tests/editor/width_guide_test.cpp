@@ -451,6 +451,12 @@ void width_guide_test::AConfFileThatCannotBeWrittenIsReported() {
         QStringLiteral("Cannot write quondelvane.conf! The Width Guide stays as chosen until the program ends.")));
     QCOMPARE(f.dialogs.messages[0].icon, message_icon::exclamation);
     QVERIFY(!f.current()->guide()->shown());
+
+    choose(f, "menu_line_rules");
+    QCOMPARE(f.dialogs.messages.size(), 2);
+    QVERIFY(f.dialogs.messages[1].text.startsWith(
+        QStringLiteral("Cannot write quondelvane.conf! The Line-Break Rules stay as chosen until the program ends.")));
+    QVERIFY(f.state.conf.line_rules);  // for this run
 }
 
 void width_guide_test::LineBreakRulesShapeWidthAndTheShadingAndAreKept() {
