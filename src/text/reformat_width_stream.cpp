@@ -212,64 +212,10 @@ void mark64(const unsigned char* p, std::uint64_t& lead, std::uint64_t& bad, std
     kana_pairs = (l81 & t81 >> 1) | (l82 & t82 >> 1) | (l83 & t83 >> 1);
 }
 
-// Marks in `trails` the second byte of every pair of the line and counts its bad bytes; false
-// when the fast reading does not hold for it (a pair that is no character or has two codes, a
-// lead byte at the line's end): then the line is read byte by byte.
-// `readable` is how many bytes from p may be read, at least n: a line is marked in place when the
-// bytes after it fill its last sixty-four.
-bool find_trails(const fast_reading& f, const unsigned char* p, size_t n, size_t readable,
-                 std::vector<std::uint64_t>& trails, size_t& bad) {
-    constexpr std::uint64_t even = 0x5555555555555555u;
-    const size_t words = n / 64 + 1;
-    if (trails.size() < words) trails.resize(words);
-    std::uint64_t trail_in = 0;  // bit 0 of this word is the second byte of a pair
-    alignas(16) unsigned char tail[64];
-    for (size_t w = 0; w < words; ++w) {
-        const size_t base = w * 64;
-        const unsigned char* block = p + base;
-        if (readable - base < 64) {
-            std::memset(tail, 0, sizeof tail);
-            std::memcpy(tail, block, n - base);
-            block = tail;
-        }
-        std::uint64_t lead, bad_bytes, full, bad_trail, kana_pairs, line_ends;
-        mark64(block, lead, bad_bytes, full, bad_trail, kana_pairs, line_ends);
-        if (n - base < 64) {
-            const std::uint64_t inside = (std::uint64_t{1} << (n - base)) - 1;
-            lead &= inside;
-            bad_bytes &= inside;
-        }
-        lead &= ~trail_in;
-        // Runs of lead bytes that start at an even place are cleared by adding their first bit;
-        // those that start at an odd place stay.
-        const std::uint64_t starts = lead & ~(lead << 1);
-        const std::uint64_t sum = lead + (starts & even);
-        const std::uint64_t pairs = ((lead & ~sum) & even) | ((lead & sum) & ~even);
-        const std::uint64_t trail = pairs << 1 | trail_in;
-        trails[w] = trail;
-        if (bad_bytes != 0) bad += static_cast<size_t>(__builtin_popcountll(bad_bytes & ~trail));
-        trail_in = pairs >> 63;
-        if (n > base && n - 1 - base < 64 && (pairs >> (n - 1 - base) & 1)) return false;  // a lead byte ends the line
-        // A pair of a row that holds a character for every trail byte needs only its trail byte
-        // in range; the others are looked up, without a branch for each.
-        const std::uint64_t full_pairs = f.full_rows ? pairs & full & ~(std::uint64_t{1} << 63) : 0;
-        if (((full_pairs << 1) & bad_trail) != 0) return false;
-        const std::uint64_t known = full_pairs | (f.kana_rows ? pairs & kana_pairs & ~(std::uint64_t{1} << 63) : 0);
-        std::uint64_t all = 1;
-        for (std::uint64_t m = pairs & ~known; m != 0; m &= m - 1) {
-            const size_t j = base + static_cast<size_t>(__builtin_ctzll(m));
-            const unsigned code = static_cast<unsigned>(p[j]) << 8 | p[j + 1];
-            all &= f.plain[code >> 6] >> (code & 63);
-        }
-        if ((all & 1) == 0) return false;
-    }
-    return true;
-}
-
-// The same for a run of whole lines at once, where a line end is also marked in `ends`. Instead
-// of giving up, it notes in `suspects`, in order, each place where the fast reading does not
-// hold (a pair that is no character or has two codes, a bad byte, a lead byte at the end):
-// the lines that hold one are read byte by byte.
+// Marks in `trails` the second byte of every pair in a run of whole lines, and every line end
+// in `ends`. It notes in `suspects`, in order, each place where the fast reading does not hold
+// (a pair that is no character or has two codes, a bad byte, a lead byte at the end): the lines
+// that hold one are read byte by byte.
 void mark_lines(const fast_reading& f, const unsigned char* p, size_t n, std::vector<std::uint64_t>& trails,
                 std::vector<std::uint64_t>& ends, std::vector<size_t>& suspects) {
     constexpr std::uint64_t even = 0x5555555555555555u;
@@ -357,8 +303,8 @@ void append_piece(std::string& out, const unsigned char* p, size_t from, size_t 
     out.append("\r\n", 2);
 }
 
-// put_line below on a line the fast reading holds for: every piece is found from where its
-// W-th byte falls, and copied whole.
+// The line through Width's rule as put_line below does, on a line the fast reading holds for:
+// every piece is found from where its W-th byte falls, and copied whole.
 void put_marked_line(std::string& out, const marked_line& line, int W, bool line_rules) {
     const size_t n = line.n;
     if (is_quote_start(line.p, n)) return append_piece(out, line.p, 0, n);
@@ -377,20 +323,8 @@ void put_marked_line(std::string& out, const marked_line& line, int W, bool line
 #endif
 
 // The line through Width's rule, each piece with its CR LF. Gives the bad bytes it held.
-size_t put_line(std::string& out, const cp932_byte_map& map, const unsigned char* p, size_t n, size_t readable, int W,
-                bool line_rules, std::vector<size_t>& starts, std::vector<std::uint64_t>& trails, bool try_fast = true) {
-#ifdef __SSE2__
-    if (const fast_reading& f = fast(); f.usable && try_fast) {
-        size_t bad = 0;
-        if (find_trails(f, p, n, readable, trails, bad)) {
-            put_marked_line(out, marked_line{map, p, n, trails.data()}, W, line_rules);
-            return bad;
-        }
-    }
-#else
-    (void)readable;
-    (void)trails;
-#endif
+size_t put_line(std::string& out, const cp932_byte_map& map, const unsigned char* p, size_t n, int W, bool line_rules,
+                std::vector<size_t>& starts) {
     byte_line line{map, p, n, 0, starts.data()};
     if (is_quote_start(p, n)) {
         for (size_t i = 0; i < n;) i += line.length_at(i);
@@ -490,7 +424,7 @@ void reformat_width_stream::reformat(std::string_view bytes, std::string& out) {
             const size_t e = next_marked(ends_, s, n);
             while (suspect < suspects_.size() && suspects_[suspect] < s) ++suspect;
             if (suspect < suspects_.size() && suspects_[suspect] < e)
-                bad_bytes_ += put_line(out, map, p + s, e - s, e - s, W, line_rules_, starts_, trails_, false);
+                bad_bytes_ += put_line(out, map, p + s, e - s, W, line_rules_, starts_);
             else
                 put_marked_line(out, marked_line{map, p + s, e - s, trails_.data(), s}, W, line_rules_);
             if (e == n) return;
@@ -500,8 +434,7 @@ void reformat_width_stream::reformat(std::string_view bytes, std::string& out) {
 #endif
     for (;;) {
         const unsigned char* e = find_line_end(p, end);
-        bad_bytes_ += put_line(out, map, p, static_cast<size_t>(e - p), static_cast<size_t>(end - p), W, line_rules_,
-                               starts_, trails_);
+        bad_bytes_ += put_line(out, map, p, static_cast<size_t>(e - p), W, line_rules_, starts_);
         if (e == end) break;
         p = e + (e[0] == '\r' && e + 1 < end && e[1] == '\n' ? 2 : 1);
     }
