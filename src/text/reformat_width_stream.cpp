@@ -6,10 +6,11 @@
 #include "text/reformat_width.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #ifdef __SSE2__
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace qv {
@@ -117,6 +118,7 @@ struct fast_reading {
     std::vector<std::uint64_t> plain;   // a bit for each byte pair that is a character written as is
     bool full_rows = false;             // every trail byte of the leads mark64 calls full gives such a pair
     bool kana_rows = false;             // so do the kana and punctuation pairs mark64 names
+    bool avx2 = __builtin_cpu_supports("avx2");
     fast_reading() {
         const cp932_byte_map& map = cp932_bytes();
         usable = true;
@@ -157,6 +159,8 @@ struct fast_reading {
     }
 };
 
+std::atomic<bool> avx2_allowed{true};
+
 const fast_reading& fast() {
     static const fast_reading f;
     return f;
@@ -191,9 +195,9 @@ void mark64(const unsigned char* p, std::uint64_t& lead, std::uint64_t& bad, std
             _mm_or_si128(_mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(-1)), _mm_cmplt_epi8(x, _mm_set1_epi8(0x40))),
                          _mm_cmpeq_epi8(x, _mm_set1_epi8(0x7F))),
             _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(-4)), _mm_cmplt_epi8(x, _mm_setzero_si128())));
-        const auto in = [&x](int from, int to) {  // signed from..to
-            return _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(static_cast<char>(from - 1))),
-                                 _mm_cmplt_epi8(x, _mm_set1_epi8(static_cast<char>(to + 1))));
+        const auto in = [&x](int from, int to) {  // signed from..to; every byte is -128 or more
+            const __m128i below = _mm_cmplt_epi8(x, _mm_set1_epi8(static_cast<char>(to + 1)));
+            return from == -128 ? below : _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(static_cast<char>(from - 1))), below);
         };
         const __m128i ascii_trail = in(0x40, 0x7E);
         l81 |= bits16(_mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(0x81)))) << (16 * k);
@@ -212,10 +216,51 @@ void mark64(const unsigned char* p, std::uint64_t& lead, std::uint64_t& bad, std
     kana_pairs = (l81 & t81 >> 1) | (l82 & t82 >> 1) | (l83 & t83 >> 1);
 }
 
+// mark64 thirty-two bytes at a time, where the processor has AVX2.
+__attribute__((target("avx2"))) void mark64_avx2(const unsigned char* p, std::uint64_t& lead, std::uint64_t& bad,
+                                                 std::uint64_t& full, std::uint64_t& no_trail, std::uint64_t& kana_pairs,
+                                                 std::uint64_t& line_ends) {
+    lead = bad = full = no_trail = kana_pairs = line_ends = 0;
+    std::uint64_t l81 = 0, l82 = 0, l83 = 0, t81 = 0, t82 = 0, t83 = 0;
+    for (int k = 0; k < 2; ++k) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * k));
+        const auto in = [&x](int from, int to) __attribute__((target("avx2"))) {  // signed from..to
+            const __m256i below = _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(to + 1)), x);
+            return from == -128 ? below
+                                : _mm256_and_si256(_mm256_cmpgt_epi8(x, _mm256_set1_epi8(static_cast<char>(from - 1))), below);
+        };
+        const auto is = [&x](int value) __attribute__((target("avx2"))) {
+            return _mm256_cmpeq_epi8(x, _mm256_set1_epi8(static_cast<char>(value)));
+        };
+        const auto bits = [](__m256i m) __attribute__((target("avx2"))) {
+            return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(m)));
+        };
+        const int at = 32 * k;
+        // The same signed ranges as mark64.
+        lead |= bits(_mm256_or_si256(in(-127, -97), in(-32, -4))) << at;
+        bad |= bits(_mm256_or_si256(_mm256_or_si256(is(0x80), is(0xA0)), in(-3, -1))) << at;
+        full |= bits(_mm256_or_si256(_mm256_or_si256(in(-119, -105), in(-103, -97)), in(-32, -23))) << at;
+        no_trail |= bits(_mm256_or_si256(_mm256_or_si256(in(0, 0x3F), is(0x7F)), in(-3, -1))) << at;
+        const __m256i ascii_trail = in(0x40, 0x7E);
+        l81 |= bits(is(0x81)) << at;
+        l82 |= bits(is(0x82)) << at;
+        l83 |= bits(is(0x83)) << at;
+        t81 |= bits(_mm256_or_si256(ascii_trail, in(-128, -84))) << at;
+        t82 |= bits(in(-97, -15)) << at;
+        t83 |= bits(_mm256_or_si256(ascii_trail, in(-128, -106))) << at;
+        line_ends |= bits(_mm256_or_si256(is('\r'), is('\n'))) << at;
+    }
+    kana_pairs = (l81 & t81 >> 1) | (l82 & t82 >> 1) | (l83 & t83 >> 1);
+}
+
+using marker = void (*)(const unsigned char*, std::uint64_t&, std::uint64_t&, std::uint64_t&, std::uint64_t&,
+                        std::uint64_t&, std::uint64_t&);
+
 // Marks in `trails` the second byte of every pair in a run of whole lines, and every line end
 // in `ends`. It notes in `suspects`, in order, each place where the fast reading does not hold
 // (a pair that is no character or has two codes, a bad byte, a lead byte at the end): the lines
 // that hold one are read byte by byte.
+template <marker mark>
 void mark_lines(const fast_reading& f, const unsigned char* p, size_t n, std::vector<std::uint64_t>& trails,
                 std::vector<std::uint64_t>& ends, std::vector<size_t>& suspects) {
     constexpr std::uint64_t even = 0x5555555555555555u;
@@ -236,7 +281,7 @@ void mark_lines(const fast_reading& f, const unsigned char* p, size_t n, std::ve
             inside = (std::uint64_t{1} << (n - base)) - 1;
         }
         std::uint64_t lead, bad_bytes, full, bad_trail, kana_pairs, line_ends;
-        mark64(block, lead, bad_bytes, full, bad_trail, kana_pairs, line_ends);
+        mark(block, lead, bad_bytes, full, bad_trail, kana_pairs, line_ends);
         lead &= inside & ~trail_in;
         const std::uint64_t starts = lead & ~(lead << 1);
         const std::uint64_t sum = lead + (starts & even);
@@ -408,6 +453,12 @@ bool reformat_width_stream::run(std::size_t part, const std::function<std::size_
 
 void reformat_width_stream::finish(std::string_view rest, std::string& out) { reformat(rest, out); }
 
+void reformat_width_stream::allow_avx2([[maybe_unused]] bool on) {
+#ifdef __SSE2__
+    avx2_allowed = on;
+#endif
+}
+
 void reformat_width_stream::reformat(std::string_view bytes, std::string& out) {
     const cp932_byte_map& map = cp932_bytes();
     const int W = std::max(width_, 1);
@@ -418,7 +469,10 @@ void reformat_width_stream::reformat(std::string_view bytes, std::string& out) {
 #ifdef __SSE2__
     if (const fast_reading& f = fast(); f.usable) {
         const size_t n = bytes.size();
-        mark_lines(f, p, n, trails_, ends_, suspects_);
+        if (f.avx2 && avx2_allowed.load(std::memory_order_relaxed))
+            mark_lines<mark64_avx2>(f, p, n, trails_, ends_, suspects_);
+        else
+            mark_lines<mark64>(f, p, n, trails_, ends_, suspects_);
         size_t suspect = 0;
         for (size_t s = 0;;) {
             const size_t e = next_marked(ends_, s, n);

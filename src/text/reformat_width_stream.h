@@ -34,6 +34,10 @@ public:
     bool run(std::size_t part, const std::function<std::size_t(char* buffer, std::size_t size)>& read,
              const std::function<bool(std::string_view bytes)>& write);
 
+    // The bytes are read thirty-two at a time where the processor has AVX2, else sixteen; false
+    // keeps to sixteen, so that a test covers both ways alike.
+    static void allow_avx2(bool on);
+
     // Bytes so far that were not code page 932; each is written back unchanged.
     std::size_t bad_bytes() const { return bad_bytes_; }
 

@@ -98,7 +98,17 @@ TEST(ReformatWidthStream, GivesWhatTheWholeFileGivesOnRandomFiles) {
     }
 }
 
-TEST(ReformatWidthStream, EveryBytePairGivesWhatDecodingAndEncodingGive) {
+// Each test of the bytes runs with the widest reading the processor has, and with SSE2 alone.
+class ReformatWidthStreamReading : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { reformat_width_stream::allow_avx2(GetParam()); }
+    void TearDown() override { reformat_width_stream::allow_avx2(true); }
+};
+
+INSTANTIATE_TEST_SUITE_P(BothWays, ReformatWidthStreamReading, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "widest" : "sse2"; });
+
+TEST_P(ReformatWidthStreamReading, EveryBytePairGivesWhatDecodingAndEncodingGive) {
     // Each pair of bytes between ASCII, before a lead byte, and cut by a line end: boundaries,
     // bad bytes, codes written back in the other code, and breaks beside each of them.
     for (int lead = 0; lead < 256; ++lead) {
@@ -118,7 +128,7 @@ TEST(ReformatWidthStream, EveryBytePairGivesWhatDecodingAndEncodingGive) {
     }
 }
 
-TEST(ReformatWidthStream, HostileAndRandomFilesGiveWhatDecodingAndEncodingGive) {
+TEST_P(ReformatWidthStreamReading, HostileAndRandomFilesGiveWhatDecodingAndEncodingGive) {
     std::mt19937 rng(23);
     std::uniform_int_distribution<int> byte(0, 255);
     static const std::vector<std::string> pieces = {
