@@ -168,93 +168,76 @@ const fast_reading& fast() {
 
 std::uint64_t bits16(__m128i m) { return static_cast<std::uint16_t>(_mm_movemask_epi8(m)); }
 
-// Among the 64 bytes at p: lead-range bytes, bad bytes, leads of the full rows and bytes that
-// are no trail byte.
-// Also the leads of kana and punctuation (0x81..0x83) whose next byte is one of the trail bytes
-// that make a character with them in every case: 0x40..0x7E and 0x80..0xAC after 0x81, the
-// hiragana 0x9F..0xF1 after 0x82, the katakana 0x40..0x7E and 0x80..0x96 after 0x83.
-void mark64(const unsigned char* p, std::uint64_t& lead, std::uint64_t& bad, std::uint64_t& full, std::uint64_t& no_trail,
-            std::uint64_t& kana_pairs, std::uint64_t& line_ends) {
-    lead = bad = full = no_trail = kana_pairs = line_ends = 0;
-    std::uint64_t l81 = 0, l82 = 0, l83 = 0, t81 = 0, t82 = 0, t83 = 0;
-    for (int k = 0; k < 4; ++k) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-        // Signed: 0x81..0x9F is -127..-97, 0xE0..0xFC is -32..-4, 0x80 -128, 0xA0 -96, 0xFD..0xFF -3..-1.
-        const __m128i low = _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(-128)), _mm_cmplt_epi8(x, _mm_set1_epi8(-96)));
-        const __m128i high = _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(-33)), _mm_cmplt_epi8(x, _mm_set1_epi8(-3)));
-        const __m128i bad_bytes = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(-128)), _mm_cmpeq_epi8(x, _mm_set1_epi8(-96))),
-            _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(-4)), _mm_cmplt_epi8(x, _mm_setzero_si128())));
-        // Full rows: 0x89..0x97 (-119..-105), 0x99..0x9F (-103..-97), 0xE0..0xE9 (-32..-23).
-        const __m128i full_rows = _mm_or_si128(
-            _mm_or_si128(_mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(-120)), _mm_cmplt_epi8(x, _mm_set1_epi8(-104))),
-                         _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(-104)), _mm_cmplt_epi8(x, _mm_set1_epi8(-96)))),
-            _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(-33)), _mm_cmplt_epi8(x, _mm_set1_epi8(-22))));
-        // Trail bytes are 0x40..0x7E and 0x80..0xFC: no trail is 0x00..0x3F, 0x7F or 0xFD..0xFF.
-        const __m128i not_trail = _mm_or_si128(
-            _mm_or_si128(_mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(-1)), _mm_cmplt_epi8(x, _mm_set1_epi8(0x40))),
-                         _mm_cmpeq_epi8(x, _mm_set1_epi8(0x7F))),
-            _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(-4)), _mm_cmplt_epi8(x, _mm_setzero_si128())));
-        const auto in = [&x](int from, int to) {  // signed from..to; every byte is -128 or more
-            const __m128i below = _mm_cmplt_epi8(x, _mm_set1_epi8(static_cast<char>(to + 1)));
-            return from == -128 ? below : _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(static_cast<char>(from - 1))), below);
-        };
-        const __m128i ascii_trail = in(0x40, 0x7E);
-        l81 |= bits16(_mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(0x81)))) << (16 * k);
-        l82 |= bits16(_mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(0x82)))) << (16 * k);
-        l83 |= bits16(_mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(0x83)))) << (16 * k);
-        t81 |= bits16(_mm_or_si128(ascii_trail, in(-128, -84))) << (16 * k);   // 0x80..0xAC
-        t82 |= bits16(in(-97, -15)) << (16 * k);                              // 0x9F..0xF1
-        t83 |= bits16(_mm_or_si128(ascii_trail, in(-128, -106))) << (16 * k);  // 0x80..0x96
-        line_ends |= bits16(_mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\n'))))
-                     << (16 * k);
-        lead |= bits16(_mm_or_si128(low, high)) << (16 * k);
-        bad |= bits16(bad_bytes) << (16 * k);
-        full |= bits16(full_rows) << (16 * k);
-        no_trail |= bits16(not_trail) << (16 * k);
+// Among the 64 bytes at p (which may read p[64]): lead-range bytes, bad bytes, line ends, and
+// the bytes that lead a pair known to be a character written as is by its trail byte alone
+// (when the tables say so): a lead of the full kanji rows 0x89..0x97, 0x99..0x9F and
+// 0xE0..0xE9 before any trail byte (0x40..0x7E, 0x80..0xFC), 0x81 before 0x40..0x7E or
+// 0x80..0xAC, 0x82 before the hiragana 0x9F..0xF1, 0x83 before the katakana 0x40..0x7E or
+// 0x80..0x96. In signed bytes: 0x81..0x9F is -127..-97, 0xE0..0xFC is -32..-4, 0x80 is -128,
+// 0xA0 is -96, 0xFD..0xFF is -3..-1.
+#define QV_MARK_BODY(in, is, any, both, bits)                                                             \
+    lead |= bits(any(in(x, -127, -97), in(x, -32, -4))) << at;                                              \
+    bad |= bits(any(any(is(x, 0x80), is(x, 0xA0)), in(x, -3, -1))) << at;                                   \
+    line_ends |= bits(any(is(x, '\r'), is(x, '\n'))) << at;                                               \
+    {                                                                                                      \
+        const auto ascii_trail = in(next, 0x40, 0x7E);                                                     \
+        const auto trail = any(ascii_trail, in(next, -128, -4));                                           \
+        const auto full_rows = any(any(in(x, -119, -105), in(x, -103, -97)), in(x, -32, -23));             \
+        known |= bits(any(any(both(full_rows, trail), both(is(x, 0x81), any(ascii_trail, in(next, -128, -84)))), \
+                          any(both(is(x, 0x82), in(next, -97, -15)),                                       \
+                              both(is(x, 0x83), any(ascii_trail, in(next, -128, -106))))))                 \
+                 << at;                                                                                    \
     }
-    kana_pairs = (l81 & t81 >> 1) | (l82 & t82 >> 1) | (l83 & t83 >> 1);
+
+void mark64(const unsigned char* p, std::uint64_t& lead, std::uint64_t& bad, std::uint64_t& known,
+            std::uint64_t& line_ends) {
+    lead = bad = known = line_ends = 0;
+    const auto in = [](__m128i v, int from, int to) {  // signed from..to; every byte is -128 or more
+        const __m128i below = _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(to + 1)));
+        return from == -128 ? below : _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(from - 1))), below);
+    };
+    const auto is = [](__m128i v, int value) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(value))); };
+    const auto any = [](__m128i a, __m128i b) { return _mm_or_si128(a, b); };
+    const auto both = [](__m128i a, __m128i b) { return _mm_and_si128(a, b); };
+    for (int k = 0; k < 4; ++k) {
+        const int at = 16 * k;
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at + 1));
+        QV_MARK_BODY(in, is, any, both, bits16)
+    }
 }
 
 // mark64 thirty-two bytes at a time, where the processor has AVX2.
+// NOTE: its helpers are inlined, so no 256-bit value crosses a call; GCC warns all the same.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
 __attribute__((target("avx2"))) void mark64_avx2(const unsigned char* p, std::uint64_t& lead, std::uint64_t& bad,
-                                                 std::uint64_t& full, std::uint64_t& no_trail, std::uint64_t& kana_pairs,
-                                                 std::uint64_t& line_ends) {
-    lead = bad = full = no_trail = kana_pairs = line_ends = 0;
-    std::uint64_t l81 = 0, l82 = 0, l83 = 0, t81 = 0, t82 = 0, t83 = 0;
+                                                 std::uint64_t& known, std::uint64_t& line_ends) {
+    lead = bad = known = line_ends = 0;
+    const auto in = [](__m256i v, int from, int to) __attribute__((target("avx2"))) {
+        const __m256i below = _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(to + 1)), v);
+        return from == -128 ? below
+                            : _mm256_and_si256(_mm256_cmpgt_epi8(v, _mm256_set1_epi8(static_cast<char>(from - 1))), below);
+    };
+    const auto is = [](__m256i v, int value) __attribute__((target("avx2"))) {
+        return _mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(value)));
+    };
+    const auto any = [](__m256i a, __m256i b) __attribute__((target("avx2"))) { return _mm256_or_si256(a, b); };
+    const auto both = [](__m256i a, __m256i b) __attribute__((target("avx2"))) { return _mm256_and_si256(a, b); };
+    const auto bits = [](__m256i m) __attribute__((target("avx2"))) {
+        return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(m)));
+    };
     for (int k = 0; k < 2; ++k) {
-        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * k));
-        const auto in = [&x](int from, int to) __attribute__((target("avx2"))) {  // signed from..to
-            const __m256i below = _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(to + 1)), x);
-            return from == -128 ? below
-                                : _mm256_and_si256(_mm256_cmpgt_epi8(x, _mm256_set1_epi8(static_cast<char>(from - 1))), below);
-        };
-        const auto is = [&x](int value) __attribute__((target("avx2"))) {
-            return _mm256_cmpeq_epi8(x, _mm256_set1_epi8(static_cast<char>(value)));
-        };
-        const auto bits = [](__m256i m) __attribute__((target("avx2"))) {
-            return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(m)));
-        };
         const int at = 32 * k;
-        // The same signed ranges as mark64.
-        lead |= bits(_mm256_or_si256(in(-127, -97), in(-32, -4))) << at;
-        bad |= bits(_mm256_or_si256(_mm256_or_si256(is(0x80), is(0xA0)), in(-3, -1))) << at;
-        full |= bits(_mm256_or_si256(_mm256_or_si256(in(-119, -105), in(-103, -97)), in(-32, -23))) << at;
-        no_trail |= bits(_mm256_or_si256(_mm256_or_si256(in(0, 0x3F), is(0x7F)), in(-3, -1))) << at;
-        const __m256i ascii_trail = in(0x40, 0x7E);
-        l81 |= bits(is(0x81)) << at;
-        l82 |= bits(is(0x82)) << at;
-        l83 |= bits(is(0x83)) << at;
-        t81 |= bits(_mm256_or_si256(ascii_trail, in(-128, -84))) << at;
-        t82 |= bits(in(-97, -15)) << at;
-        t83 |= bits(_mm256_or_si256(ascii_trail, in(-128, -106))) << at;
-        line_ends |= bits(_mm256_or_si256(is('\r'), is('\n'))) << at;
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + at));
+        const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + at + 1));
+        QV_MARK_BODY(in, is, any, both, bits)
     }
-    kana_pairs = (l81 & t81 >> 1) | (l82 & t82 >> 1) | (l83 & t83 >> 1);
 }
+#pragma GCC diagnostic pop
+#undef QV_MARK_BODY
 
-using marker = void (*)(const unsigned char*, std::uint64_t&, std::uint64_t&, std::uint64_t&, std::uint64_t&,
-                        std::uint64_t&, std::uint64_t&);
+using marker = void (*)(const unsigned char*, std::uint64_t&, std::uint64_t&, std::uint64_t&, std::uint64_t&);
 
 // Marks in `trails` the second byte of every pair in a run of whole lines, and every line end
 // in `ends`. It notes in `suspects`, in order, each place where the fast reading does not hold
@@ -269,19 +252,20 @@ void mark_lines(const fast_reading& f, const unsigned char* p, size_t n, std::ve
     if (ends.size() < words) ends.resize(words);
     suspects.clear();
     std::uint64_t trail_in = 0;
-    alignas(16) unsigned char tail[64];
+    alignas(16) unsigned char tail[80];
     for (size_t w = 0; w < words; ++w) {
         const size_t base = w * 64;
         const unsigned char* block = p + base;
         std::uint64_t inside = ~std::uint64_t{0};
-        if (n - base < 64) {
+        // The markers read one byte past the sixty-four.
+        if (n - base <= 64) {
             std::memset(tail, 0, sizeof tail);
             std::memcpy(tail, block, n - base);
             block = tail;
-            inside = (std::uint64_t{1} << (n - base)) - 1;
+            if (n - base < 64) inside = (std::uint64_t{1} << (n - base)) - 1;
         }
-        std::uint64_t lead, bad_bytes, full, bad_trail, kana_pairs, line_ends;
-        mark(block, lead, bad_bytes, full, bad_trail, kana_pairs, line_ends);
+        std::uint64_t lead, bad_bytes, known_pairs, line_ends;
+        mark(block, lead, bad_bytes, known_pairs, line_ends);
         lead &= inside & ~trail_in;
         const std::uint64_t starts = lead & ~(lead << 1);
         const std::uint64_t sum = lead + (starts & even);
@@ -292,9 +276,9 @@ void mark_lines(const fast_reading& f, const unsigned char* p, size_t n, std::ve
         trail_in = pairs >> 63;
         std::uint64_t odd = bad_bytes & inside & ~trail;
         if (n > base && n - 1 - base < 64) odd |= pairs & (std::uint64_t{1} << (n - 1 - base));
-        const std::uint64_t full_pairs = f.full_rows ? pairs & full & ~(std::uint64_t{1} << 63) : 0;
-        odd |= ((full_pairs << 1) & bad_trail) >> 1;
-        const std::uint64_t known = full_pairs | (f.kana_rows ? pairs & kana_pairs & ~(std::uint64_t{1} << 63) : 0);
+        // A pair at the word's last byte is known by the byte after the sixty-four, which a
+        // tail block holds as 0: no trail byte, so it is looked up.
+        const std::uint64_t known = f.full_rows && f.kana_rows ? pairs & known_pairs : 0;
         std::uint64_t all = 1;
         for (std::uint64_t m = pairs & ~known & ~odd; m != 0; m &= m - 1) {
             const size_t j = base + static_cast<size_t>(__builtin_ctzll(m));
