@@ -239,10 +239,23 @@ __attribute__((target("avx2"))) void mark64_avx2(const unsigned char* p, std::ui
 
 using marker = void (*)(const unsigned char*, std::uint64_t&, std::uint64_t&, std::uint64_t&, std::uint64_t&);
 
+// The first marked place at or after `from` in a bit field of `n` places; n when none.
+size_t next_marked(const std::vector<std::uint64_t>& bits, size_t from, size_t n) {
+    size_t w = from >> 6;
+    std::uint64_t m = bits[w] & (~std::uint64_t{0} << (from & 63));
+    const size_t words = n / 64 + 1;
+    while (m == 0) {
+        if (++w == words) return n;
+        m = bits[w];
+    }
+    return std::min(n, w * 64 + static_cast<size_t>(__builtin_ctzll(m)));
+}
+
 // Marks in `trails` the second byte of every pair in a run of whole lines, and every line end
 // in `ends`. It notes in `suspects`, in order, each place where the fast reading does not hold
-// (a pair that is no character or has two codes, a bad byte, a lead byte at the end): the lines
-// that hold one are read byte by byte.
+// (a pair that is no character or has two codes, a bad byte, a lead byte at the end), the first
+// of each line only, so that a long line of garbage takes no more memory than its marks: the
+// lines that hold one are read byte by byte.
 template <marker mark>
 void mark_lines(const fast_reading& f, const unsigned char* p, size_t n, std::vector<std::uint64_t>& trails,
                 std::vector<std::uint64_t>& ends, std::vector<size_t>& suspects) {
@@ -251,6 +264,7 @@ void mark_lines(const fast_reading& f, const unsigned char* p, size_t n, std::ve
     if (trails.size() < words) trails.resize(words);
     if (ends.size() < words) ends.resize(words);
     suspects.clear();
+    size_t last_suspect = 0;
     std::uint64_t trail_in = 0;
     alignas(16) unsigned char tail[80];
     for (size_t w = 0; w < words; ++w) {
@@ -292,20 +306,12 @@ void mark_lines(const fast_reading& f, const unsigned char* p, size_t n, std::ve
                 if (!(f.plain[code >> 6] >> (code & 63) & 1)) odd |= std::uint64_t{1} << (j - base);
             }
         }
-        for (; odd != 0; odd &= odd - 1) suspects.push_back(base + static_cast<size_t>(__builtin_ctzll(odd)));
+        for (; odd != 0; odd &= odd - 1) {
+            const size_t j = base + static_cast<size_t>(__builtin_ctzll(odd));
+            if (suspects.empty() || next_marked(ends, last_suspect, j) < j) suspects.push_back(j);
+            last_suspect = j;  // each stretch between two suspects is searched for a line end once
+        }
     }
-}
-
-// The first marked place at or after `from` in a bit field of `n` places; n when none.
-size_t next_marked(const std::vector<std::uint64_t>& bits, size_t from, size_t n) {
-    size_t w = from >> 6;
-    std::uint64_t m = bits[w] & (~std::uint64_t{0} << (from & 63));
-    const size_t words = n / 64 + 1;
-    while (m == 0) {
-        if (++w == words) return n;
-        m = bits[w];
-    }
-    return std::min(n, w * 64 + static_cast<size_t>(__builtin_ctzll(m)));
 }
 
 // The line as the fast reading found it, for ruled_break.
