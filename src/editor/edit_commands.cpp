@@ -37,7 +37,7 @@ void put_on_clipboard(std::u16string_view text) {
 // Where Width puts its line breaks in the document, as positions in it, in order: the breaks of
 // every line that is no quote line, then the line end Width always adds after the last line.
 // The document's blocks are the text's lines, so each is cut as Width cuts a line of text().
-std::vector<int> width_break_positions(const QTextDocument* doc, int width) {
+std::vector<int> width_break_positions(const QTextDocument* doc, int width, bool line_rules) {
     // One copy of the whole text, cut at its paragraph separators, is cheaper than a copy per
     // block; a position in it is a position in the document.
     const QString raw = doc->toRawText();
@@ -46,15 +46,8 @@ std::vector<int> width_break_positions(const QTextDocument* doc, int width) {
     for (size_t start = 0; start <= text.size();) {
         size_t end = text.find(u'\u2029', start);
         if (end == std::u16string_view::npos) end = text.size();
-        const std::u16string_view line = text.substr(start, end - start);
-        if (!is_quote_line(line)) {
-            for (size_t piece = 0;;) {
-                const width_piece p = next_width_piece(line, piece, width);
-                if (!p.broken) break;
-                breaks.push_back(static_cast<int>(start + p.end));
-                piece = p.end;
-            }
-        }
+        for (const size_t at : width_breaks(text.substr(start, end - start), width, line_rules))
+            breaks.push_back(static_cast<int>(start + at));
         start = end + 1;
     }
     breaks.push_back(doc->characterCount() - 1);
@@ -99,7 +92,8 @@ void edit_commands::reformat_width() {
     text_control* text1 = current_text();
     if (!text1) return;
     QTextDocument* doc = text1->document();
-    const std::vector<int> breaks = width_break_positions(doc, frame_.state().settings.line_width);
+    const std::vector<int> breaks =
+        width_break_positions(doc, frame_.state().settings.line_width, frame_.state().conf.line_rules);
 
     // Where the caret and the top of the view stood.
     const int caret = text1->textCursor().position();

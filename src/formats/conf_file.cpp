@@ -7,6 +7,7 @@ namespace qv {
 namespace {
 
 constexpr std::string_view width_guide_key = "width_guide";
+constexpr std::string_view line_rules_key = "line_rules";
 constexpr std::string_view splash_key = "splash";
 constexpr std::string_view utf8_bom = "\xEF\xBB\xBF";
 
@@ -41,19 +42,19 @@ std::optional<key_line> find_key(std::string_view bytes, std::string_view key) {
 
 std::filesystem::path conf_path() { return support_file(conf_file_name); }
 
+// A switch of "1" or "0": anything else leaves what `value` held.
+void read_switch(std::string_view bytes, std::string_view key, bool& value) {
+    const std::optional<std::string_view> v = conf_value(bytes, key);
+    if (v == "0") value = false;
+    if (v == "1") value = true;
+}
+
 // A switch's own line, 1 or 0, in the file as it stands now.
 io_status save_switch(std::string_view key, bool on) {
     const std::filesystem::path path = conf_path();
     return change_support_file(path, [&](const std::string& bytes) {
         return write_file_atomic(path, with_conf_value(bytes, key, on ? "1" : "0"));
     });
-}
-
-// A value other than 0 or 1 leaves the default.
-void read_switch(std::string_view bytes, std::string_view key, bool& value) {
-    const std::optional<std::string_view> v = conf_value(bytes, key);
-    if (v == "0") value = false;
-    if (v == "1") value = true;
 }
 
 }  // namespace
@@ -84,6 +85,7 @@ std::string with_conf_value(std::string_view bytes, std::string_view key, std::s
 ProgramConf read_conf(std::string_view bytes) {
     ProgramConf conf;
     read_switch(bytes, width_guide_key, conf.width_guide);
+    read_switch(bytes, line_rules_key, conf.line_rules);
     read_switch(bytes, splash_key, conf.splash);
     return conf;
 }
@@ -96,6 +98,11 @@ void load_conf(app_state& state) {
 io_status save_width_guide(app_state& state, bool on) {
     state.conf.width_guide = on;
     return save_switch(width_guide_key, on);
+}
+
+io_status save_line_rules(app_state& state, bool on) {
+    state.conf.line_rules = on;
+    return save_switch(line_rules_key, on);
 }
 
 io_status save_splash(app_state& state, bool on) {

@@ -112,6 +112,7 @@ void edit_commands_test::WidthInsertsExactlyTheRulesBreaks_data() {
         << QStringLiteral("😀😀😀😀😀😀😀😀😀😀😀é€\u00A0漢字漢字漢字漢字") << 3 << 7;
     QTest::newRow("width 1") << QStringLiteral("ab漢\r\nｶﾀ") << 1 << 0;
     QTest::newRow("width below 1") << QStringLiteral("ab漢") << 0 << 2;
+    QTest::newRow("line-break rules") << QStringLiteral("これは「例」です。English words stay whole。") << 8 << 5;
 }
 
 // Width in the window gives the text the rule gives, in one undo step, and the caret stays in
@@ -123,13 +124,15 @@ void edit_commands_test::WidthInsertsExactlyTheRulesBreaks() {
     frame_fixture f;
     f.start();
     f.state.settings.line_width = static_cast<std::int16_t>(width);
+    f.state.conf.line_rules = QByteArray(QTest::currentDataTag()) == "line-break rules";
     mail_with(f, text, caret, caret);
     text_control* text1 = f.current()->text1();
     const QChar after_caret = text1->document()->characterAt(caret);
 
     trigger(f, "menu_width");
 
-    QCOMPARE(text_of(f), QString::fromStdU16String(qv::reformat_width(text.toStdU16String(), width)));
+    QCOMPARE(text_of(f),
+             QString::fromStdU16String(qv::reformat_width(text.toStdU16String(), width, f.state.conf.line_rules)));
     QCOMPARE(text1->document()->characterAt(text1->textCursor().position()), after_caret);
     text1->undo();
     QCOMPARE(text_of(f), text);

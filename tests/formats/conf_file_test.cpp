@@ -46,6 +46,22 @@ TEST(ConfFile, WritingAValueChangesOnlyItsOwnLine) {
         EXPECT_EQ(with_conf_value(r.before, "width_guide", "0"), r.after) << r.before;
 }
 
+TEST(ConfFile, LineRulesAreOffUnlessTheFileSwitchesThemOn) {
+    struct row {
+        std::string bytes;
+        bool line_rules, width_guide;
+    };
+    for (const row& r : {row{"", false, true},
+                         row{"line_rules=1\n", true, true},
+                         row{"width_guide=0\r\nline_rules=1\r\n", true, false},
+                         row{"line_rules=1\nline_rules=0\n", true, true},
+                         row{"line_rules=on\n", false, true},
+                         row{"line_rules=0\n", false, true}}) {
+        EXPECT_EQ(read_conf(r.bytes).line_rules, r.line_rules) << r.bytes;
+        EXPECT_EQ(read_conf(r.bytes).width_guide, r.width_guide) << r.bytes;
+    }
+}
+
 class ConfFileOnDisk : public test::TempHome {
 protected:
     std::filesystem::path conf() const { return support_folder() / "quondelvane.conf"; }
@@ -83,7 +99,7 @@ TEST(ConfFile, TheSplashSwitchIsReadLikeTheGuide) {
     };
     for (const row& r : {row{"", true, true}, row{"splash=0\n", false, true}, row{"width_guide=0\r\nsplash=0\r\n", false, false},
                          row{"splash=1\nwidth_guide=0\n", true, false}, row{"splash=no\n", true, true}})
-        EXPECT_EQ(read_conf(r.bytes), (ProgramConf{r.width_guide, r.splash})) << r.bytes;
+        EXPECT_EQ(read_conf(r.bytes), (ProgramConf{.width_guide = r.width_guide, .splash = r.splash})) << r.bytes;
 }
 
 TEST_F(ConfFileOnDisk, TheSplashSwitchKeepsEveryOtherLine) {
@@ -93,9 +109,23 @@ TEST_F(ConfFileOnDisk, TheSplashSwitchKeepsEveryOtherLine) {
     EXPECT_EQ(read_bytes(conf()), "width_guide=0\r\n# note\r\nsplash=0\n");
     app_state next;
     load_conf(next);
-    EXPECT_EQ(next.conf, (ProgramConf{false, false}));
+    EXPECT_EQ(next.conf, (ProgramConf{.width_guide = false, .splash = false}));
     ASSERT_TRUE(save_splash(next, true));
     EXPECT_EQ(read_bytes(conf()), "width_guide=0\r\n# note\r\nsplash=1\n");
+}
+
+TEST_F(ConfFileOnDisk, TheLineRulesSwitchIsKeptBesideTheGuideAndTheLinesItDoesNotKnow) {
+    write_bytes(conf(), "zoom=2\r\nwidth_guide=0\r\n");
+    app_state state;
+    ASSERT_TRUE(save_line_rules(state, true));
+    EXPECT_TRUE(state.conf.line_rules);
+    EXPECT_EQ(read_bytes(conf()), "zoom=2\r\nwidth_guide=0\r\nline_rules=1\n");
+    app_state next;
+    load_conf(next);
+    EXPECT_TRUE(next.conf.line_rules);
+    EXPECT_FALSE(next.conf.width_guide);
+    ASSERT_TRUE(save_line_rules(next, false));
+    EXPECT_EQ(read_bytes(conf()), "zoom=2\r\nwidth_guide=0\r\nline_rules=0\n");
 }
 
 TEST_F(ConfFileOnDisk, AFileThatCannotBeReadIsNotReplacedAndTheSwitchHoldsForThisRun) {
