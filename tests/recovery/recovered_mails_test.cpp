@@ -99,7 +99,7 @@ TEST_F(RecoveredMails, DamagedCopiesAreSetAsideOrOpenedAsFarAsTheyGo) {
     cut.resize(cut.size() - 8);  // into the text
     leave("100-1", {"garbage", cut});
     left_mails_outcome out = start(true);
-    EXPECT_EQ(questions.front(), u"Quondelvane ended without saving 1 mails. Open them again?");
+    EXPECT_EQ(questions.front(), u"Quondelvane ended without saving 1 mail. Open it again?");
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].header, new_mail.header);
     EXPECT_EQ(opened[0].text, u"typed\r\nt");
