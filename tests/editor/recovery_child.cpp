@@ -4,10 +4,14 @@
 //   save-file-mail  Over Write of the command-line mail, with the release of Ctrl after Ctrl+S,
 //                   and every copy written before "typed" is printed;
 //   large-save      "saving" is printed, then the command-line mail gets a 5 MB text and is
-//                   written by Over Write.
+//                   written by Over Write;
+//   lost-display    exit(1) from the event loop, as Qt's X11 plugin ends a program whose X
+//                   server went away.
 #include <QApplication>
 #include <QMdiArea>
 #include <QTest>
+#include <QTimer>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 
@@ -54,6 +58,7 @@ int main(int argc, char** argv) {
         if (!frame.commands().over_write()) return 4;
     }
     say("typed");
+    if (std::strcmp(step, "lost-display") == 0) QTimer::singleShot(0, [] { std::exit(1); });
     // The copies are written by the timers, as in a real session.
     return app.exec();
 }

@@ -134,6 +134,7 @@ private slots:
     void ASignalKeepsTheTypedTextForTheNextStart_data();
     void ASignalKeepsTheTypedTextForTheNextStart();
     void ASignalDuringALargeSaveLeavesTheFileOldOrNewAndTheCopiesWhole();
+    void ALostDisplayKeepsTheTypedText();
     void ALogoutWithoutQuestionsKeepsTheCopiesAndLetsTheFrameClose();
     void ALogoutThatMayAskMakesQuitsOffer();
 };
@@ -550,6 +551,21 @@ void recovery_keeper_test::ASignalDuringALargeSaveLeavesTheFileOldOrNewAndTheCop
     QCOMPARE(copies.size(), old ? size_t(2) : size_t(1));
     QCOMPARE(copies.back().copy.text, recovery_session::new_mail_text);
     if (old) QCOMPARE(copies.front().copy.text, recovery_session::large_text());
+}
+
+void recovery_keeper_test::ALostDisplayKeepsTheTypedText() {
+    frame_fixture f;
+    const QString mail = f.path(QStringLiteral("m.txt"));
+    f.write_bytes(QStringLiteral("m.txt"), recovery_session::file_mail);
+    QProcess child;
+    QVERIFY(start_child(child, mail, QStringLiteral("lost-display"), "typed\n"));
+    QVERIFY(child.waitForFinished(20000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 1);
+    const std::vector<ParsedRecovery> copies = read_copies(recovery_folder_of(f));
+    QCOMPARE(copies.size(), size_t(2));
+    QCOMPARE(copies[0].copy.text, recovery_session::file_mail_text);
+    QCOMPARE(copies[1].copy.text, recovery_session::new_mail_text);
 }
 
 void recovery_keeper_test::ALogoutWithoutQuestionsKeepsTheCopiesAndLetsTheFrameClose() {
