@@ -1,7 +1,8 @@
 #pragma once
-// The recovery copies of the open mails: each changed mail's state is written to a copy of its
-// own a short moment after typing pauses, the copy goes when the mail is saved or closed, and
-// the copies that an earlier run left are offered at the start.
+// The recovery copies of the open mails: the state of each mail that differs from its file is
+// written to a copy of its own a short moment after typing pauses, the copy goes when the mail
+// agrees with its file again or is closed, and the copies that an earlier run left are offered
+// at the start.
 #include <QObject>
 #include <QString>
 #include <filesystem>
