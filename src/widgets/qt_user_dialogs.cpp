@@ -11,7 +11,9 @@
 #include <QLocale>
 #include <QMessageBox>
 
+#include "text/text_primitives.h"
 #include "widgets/packed_colour.h"
+#include "widgets/qt_text.h"
 
 namespace qv {
 
@@ -31,6 +33,22 @@ public:
         if (info.isDir()) return QStringLiteral("Folder");
         if (info.isFile()) return QStringLiteral("File");
         return QStringLiteral("Special file");
+    }
+};
+
+QString half_width_number(const QString& typed) { return to_qstring(typed_number(to_u16(typed))); }
+
+// Font sizes as typed, through an input method too: "１２．５" is 12.5, " 12 " is 12.
+class typed_size_validator : public QDoubleValidator {
+public:
+    explicit typed_size_validator(QObject* parent) : QDoubleValidator(min_font_points, max_font_points, 2, parent) {
+        setNotation(QDoubleValidator::StandardNotation);
+        setLocale(QLocale::c());
+    }
+    State validate(QString& input, int& /*pos*/) const override {
+        QString number = half_width_number(input);
+        int at = static_cast<int>(number.size());
+        return QDoubleValidator::validate(number, at);
     }
 };
 
@@ -116,19 +134,15 @@ std::optional<font_choice> qt_user_dialogs::choose_font(const font_choice& seed)
     QLineEdit* size_box = nullptr;
     for (QLineEdit* edit : dialog.findChildren<QLineEdit*>())
         if (qobject_cast<const QIntValidator*>(edit->validator())) size_box = edit;
-    if (size_box) {
-        auto* sizes = new QDoubleValidator(1, max_font_points, 2, size_box);
-        sizes->setNotation(QDoubleValidator::StandardNotation);
-        sizes->setLocale(QLocale::c());
-        size_box->setValidator(sizes);
-    }
+    if (size_box) size_box->setValidator(new typed_size_validator(size_box));
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     const QFont chosen = dialog.selectedFont();
     font_choice out = seed;
     out.name = chosen.family();
     out.size = chosen.pointSizeF();
     bool typed = false;
-    if (const double size = size_box ? QLocale::c().toDouble(size_box->text(), &typed) : 0; typed) out.size = size;
+    if (const double size = size_box ? QLocale::c().toDouble(half_width_number(size_box->text()), &typed) : 0; typed)
+        out.size = size;
     out.bold = chosen.bold();
     out.italic = chosen.italic();
     return out;

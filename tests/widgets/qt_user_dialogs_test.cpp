@@ -6,10 +6,12 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QFontDialog>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QInputMethodEvent>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -45,6 +47,7 @@ private slots:
     void MessageBoxShowsPlainTextWithItsButtons();
     void FileDialogShowsTheLabelsAndAllFilesListsEveryFile();
     void FileDialogOpensNoFileToListIt();
+    void FontDialogTakesATypedFractionAndOffersNoEffects_data();
     void FontDialogTakesATypedFractionAndOffersNoEffects();
 };
 
@@ -157,7 +160,17 @@ void qt_user_dialogs_test::FileDialogOpensNoFileToListIt() {
     close(watch);
 }
 
+void qt_user_dialogs_test::FontDialogTakesATypedFractionAndOffersNoEffects_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("size");
+    QTest::newRow("10.5") << QStringLiteral("10.5") << 10.5;
+    QTest::newRow("full-width, as an input method types") << QStringLiteral("１２．５") << 12.5;
+    QTest::newRow("blanks around") << QStringLiteral(" 12 ") << 12.0;
+}
+
 void qt_user_dialogs_test::FontDialogTakesATypedFractionAndOffersNoEffects() {
+    QFETCH(QString, typed);
+    QFETCH(double, size);
     qt_user_dialogs dialogs;
     bool effects_shown = true;
     when_modal([&](QWidget* w) {
@@ -170,15 +183,24 @@ void qt_user_dialogs_test::FontDialogTakesATypedFractionAndOffersNoEffects() {
             if (!edit->isReadOnly() && edit->objectName().isEmpty()) size_box = edit;
         QVERIFY(size_box);
         size_box->selectAll();
-        QTest::keyClicks(size_box, QStringLiteral("10.5"));
-        QCOMPARE(size_box->text(), QStringLiteral("10.5"));
+        QTest::keyClick(size_box, Qt::Key_Backspace);
+        for (QChar c : typed) {
+            if (c.unicode() < 0x80) {
+                QTest::keyClicks(size_box, QString(c));
+                continue;
+            }
+            QInputMethodEvent commit;
+            commit.setCommitString(QString(c));
+            QCoreApplication::sendEvent(size_box, &commit);
+        }
+        QCOMPARE(size_box->text(), typed);
         dialog->accept();
     });
     const font_choice seed{QStringLiteral("IPAGothic"), 9, false, false, true, true, 0x123456};
     const std::optional<font_choice> chosen = dialogs.choose_font(seed);
     QVERIFY(chosen);
     QVERIFY(!effects_shown);
-    QCOMPARE(chosen->size, 10.5);
+    QCOMPARE(chosen->size, size);
     // Underline and strikethrough, not offered, come back as they went in.
     QVERIFY(chosen->underline);
     QVERIFY(chosen->strikethru);
