@@ -387,6 +387,10 @@ void charset_commands_test::BytesKeptFromAnotherEncodingAreAskedAboutAndWrittenA
                                                 << QStringLiteral("1 character cannot be written in Shift-JIS: "
                                                                   "byte 0x41. Write it as \"?\"?")
                                                 << QByteArray("a?");
+    QTest::newRow("ISO-2022-JP, an unknown escape") << QStringLiteral("iso2022jp_unknown_escape.txt")
+                                                    << QStringLiteral("3 characters cannot be written in Shift-JIS: "
+                                                                      "byte 0x1B, byte 0x24, byte 0x41. Write them as \"?\"?")
+                                                    << QByteArray("a\x82\xA0???b");
 }
 
 void charset_commands_test::BytesKeptFromAnotherEncodingAreAskedAboutAndWrittenAsQuestionMarks() {
