@@ -7,9 +7,17 @@
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFontDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
+#include <QSpacerItem>
+#include <QStyle>
+#include <QTranslator>
+#include <QTreeView>
 
 #include "text/text_primitives.h"
 #include "widgets/packed_colour.h"
@@ -73,6 +81,10 @@ std::optional<QString> run_file_dialog(const file_request& request, QFileDialog:
     dialog.setNameFilters(entries);
     if (request.filter_index >= 1 && request.filter_index <= entries.size())
         dialog.selectNameFilter(entries.at(request.filter_index - 1));
+    // The size, type and date columns as wide as what they show, in any language ("4 バイト").
+    if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView")))
+        for (int column = 1; column < details->header()->count(); ++column)
+            details->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     const QStringList files = dialog.selectedFiles();
     if (files.isEmpty() || files.first().isEmpty()) return std::nullopt;
@@ -80,6 +92,15 @@ std::optional<QString> run_file_dialog(const file_request& request, QFileDialog:
 }
 
 }  // namespace
+
+void install_qt_translations(const QLocale& locale) {
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"), folder))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+}
 
 message_answer qt_user_dialogs::message(const QString& text, message_buttons buttons, message_icon icon) {
     QMessageBox box(QApplication::activeWindow());
@@ -99,6 +120,14 @@ message_answer qt_user_dialogs::message(const QString& text, message_buttons but
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
         break;
+    }
+    // NOTE: a message box is as wide as its text and buttons; a short text left the window
+    // manager no room for the title, which came out as "Quon...lvane".
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const int title_bar = box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
+        const int title = QFontMetrics(box.font()).horizontalAdvance(box.windowTitle()) * 3 / 2;
+        grid->addItem(new QSpacerItem(title + 4 * title_bar, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     }
     switch (box.exec()) {
     case QMessageBox::Yes: return message_answer::yes;

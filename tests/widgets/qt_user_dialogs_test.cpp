@@ -49,6 +49,9 @@ private slots:
     void FileDialogOpensNoFileToListIt();
     void FontDialogTakesATypedFractionAndOffersNoEffects_data();
     void FontDialogTakesATypedFractionAndOffersNoEffects();
+    void MessageBoxLeavesRoomForItsTitle();
+    // Last: the translations stay installed.
+    void QtsOwnWordsComeInTheUsersLanguage();
 };
 
 void qt_user_dialogs_test::MessageBoxShowsPlainTextWithItsButtons() {
@@ -205,6 +208,43 @@ void qt_user_dialogs_test::FontDialogTakesATypedFractionAndOffersNoEffects() {
     QVERIFY(chosen->underline);
     QVERIFY(chosen->strikethru);
     QCOMPARE(chosen->color, colour(0x123456));
+}
+
+void qt_user_dialogs_test::MessageBoxLeavesRoomForItsTitle() {
+    qt_user_dialogs dialogs;
+    int width = 0, title = 0;
+    when_modal([&](QWidget* w) {
+        width = w->width();
+        title = w->fontMetrics().horizontalAdvance(QStringLiteral("Quondelvane"));
+        static_cast<QMessageBox*>(w)->button(QMessageBox::Ok)->click();
+    });
+    dialogs.message(QStringLiteral("OK"), message_buttons::ok, message_icon::none);
+    // The title, and the title bar's icon and buttons beside it.
+    QVERIFY2(width >= title + 4 * 16, qPrintable(QStringLiteral("%1 for a title of %2").arg(width).arg(title)));
+}
+
+void qt_user_dialogs_test::QtsOwnWordsComeInTheUsersLanguage() {
+    install_qt_translations(QLocale(QLocale::Japanese, QLocale::Japan));
+    qt_user_dialogs dialogs;
+    QString yes, title;
+    when_modal([&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        QVERIFY(box);
+        yes = box->button(QMessageBox::Yes)->text();
+        title = box->windowTitle();
+        box->button(QMessageBox::No)->click();
+    });
+    dialogs.message(QStringLiteral("Do you save this mail?"), message_buttons::yes_no, message_icon::none);
+    QVERIFY2(yes.contains(QStringLiteral("はい")), qPrintable(yes));
+    QCOMPARE(title, QStringLiteral("Quondelvane"));  // the program's own words stay
+    QString cancel;
+    when_modal([&](QWidget* w) {
+        for (QPushButton* b : w->findChildren<QPushButton*>())
+            if (b->text().contains(QStringLiteral("キャンセル"))) cancel = b->text();
+        static_cast<QDialog*>(w)->reject();
+    });
+    dialogs.open_file_name(file_request{});
+    QVERIFY(!cancel.isEmpty());
 }
 
 QTEST_MAIN(qt_user_dialogs_test)
