@@ -47,6 +47,7 @@ private slots:
     void FileMenuAccessKeysAreAllDifferent();
     void AMinimisedWindowComesBackWhenAskedForAgain();
     void ClosingAWindowBringsBackTheMailUsedBefore();
+    void QuitGoesOnWithTheMailUsedBefore();
     void CascadeAndTileGiveUsableSizes();
 };
 
@@ -304,6 +305,26 @@ void mdi_main_test::ClosingAWindowBringsBackTheMailUsedBefore() {
     QTRY_VERIFY(f.frame->current_doc() == 0);
     switch_cd_off(*f.frame);
     QTRY_VERIFY(f.frame->current_editor());
+    QCOMPARE(f.frame->current_editor()->caption(), QStringLiteral("Quondelvane\u3000\uFF5ENewMail 2\uFF5E"));
+}
+
+void mdi_main_test::QuitGoesOnWithTheMailUsedBefore() {
+    frame_fixture f;
+    f.start();
+    for (int i = 0; i < 3; ++i) f.frame->commands().new_mail();
+    QMdiArea* area = f.frame->workspace();
+    const QList<QMdiSubWindow*> subs = area->subWindowList(QMdiArea::CreationOrder);
+    area->setActiveSubWindow(subs[1]);
+    f.type(QStringLiteral("x"));
+    area->setActiveSubWindow(subs[2]);
+    // Mail 3 closes; mail 2 is asked about next, and its Save declined (No to the empty ID):
+    // Quit stops there, with mail 1 still open and mail 2 the current one.
+    f.dialogs.answers = {message_answer::yes, message_answer::no};
+    f.frame->commands().quit();
+    QCOMPARE(f.dialogs.message_texts(),
+             (QStringList{QStringLiteral("Do you save this mail?"), QStringLiteral("ID is not inputed.OK?")}));
+    QTRY_COMPARE(f.captions(), (QStringList{QStringLiteral("Quondelvane\u3000\uFF5ENewMail 1\uFF5E"),
+                                            QStringLiteral("Quondelvane\u3000\uFF5ENewMail 2\uFF5E")}));
     QCOMPARE(f.frame->current_editor()->caption(), QStringLiteral("Quondelvane\u3000\uFF5ENewMail 2\uFF5E"));
 }
 

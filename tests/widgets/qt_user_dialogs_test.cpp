@@ -6,12 +6,16 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QFontDialog>
+#include <QHeaderView>
 #include <QInputMethodEvent>
+#include <QTreeView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QHeaderView>
 #include <QInputMethodEvent>
+#include <QTreeView>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -237,14 +241,31 @@ void qt_user_dialogs_test::QtsOwnWordsComeInTheUsersLanguage() {
     dialogs.message(QStringLiteral("Do you save this mail?"), message_buttons::yes_no, message_icon::none);
     QVERIFY2(yes.contains(QStringLiteral("はい")), qPrintable(yes));
     QCOMPARE(title, QStringLiteral("Quondelvane"));  // the program's own words stay
+    // The file dialog in Japanese, its size and date columns as wide as what they show.
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("mail.txt")));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("1234") == 4);
+    file.close();
     QString cancel;
+    QStringList cut_columns;
     when_modal([&](QWidget* w) {
         for (QPushButton* b : w->findChildren<QPushButton*>())
             if (b->text().contains(QStringLiteral("キャンセル"))) cancel = b->text();
+        auto* details = w->findChild<QTreeView*>(QStringLiteral("treeView"));
+        QVERIFY(details);
+        QVERIFY(QTest::qWaitFor([&] { return details->model()->rowCount(details->rootIndex()) > 0; }, 5000));
+        QCoreApplication::processEvents();
+        for (int column = 1; column <= 3; ++column)
+            if (details->header()->sectionSize(column) < static_cast<QAbstractItemView*>(details)->sizeHintForColumn(column))
+                cut_columns << details->model()->headerData(column, Qt::Horizontal).toString();
         static_cast<QDialog*>(w)->reject();
     });
-    dialogs.open_file_name(file_request{});
+    file_request request;
+    request.folder = folder.path();
+    request.filters = {{QStringLiteral("All (*.*)"), QStringLiteral("*")}};
+    dialogs.open_file_name(request);
     QVERIFY(!cancel.isEmpty());
+    QCOMPARE(cut_columns, QStringList());
 }
 
 QTEST_MAIN(qt_user_dialogs_test)
