@@ -149,10 +149,9 @@ QWidget* HelpWindow::make_link_page() {
         link->setPalette(link_palette);
         link->setCursor(Qt::PointingHandCursor);
         link->setProperty(topic_property, place.topic);
-        // Tab reaches each link and Enter follows it; the focused one shows a box, drawn in the
-        // one-pixel margin every link keeps, so that nothing moves.
+        // Tab reaches each link and Enter follows it; the focused one stands on a pale
+        // highlight, so that nothing moves.
         link->setFocusPolicy(Qt::StrongFocus);
-        link->setContentsMargins(1, 1, 1, 1);
         link->adjustSize();
         link->move(twips(place.left), twips(place.top));
         link->installEventFilter(this);
@@ -204,11 +203,12 @@ bool HelpWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     const QVariant topic = widget->property(topic_property);
     if (topic.isValid() && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
-        auto* link = static_cast<QLabel*>(widget);
-        const bool focused = event->type() == QEvent::FocusIn;
-        link->setFrameStyle(focused ? QFrame::Box | QFrame::Plain : QFrame::NoFrame);
-        link->setLineWidth(1);
-        link->setContentsMargins(focused ? QMargins() : QMargins(1, 1, 1, 1));
+        if (event->type() == QEvent::FocusIn) {
+            QPalette focused = widget->palette();
+            focused.setColor(QPalette::Window, palette().color(QPalette::Highlight).lighter(180));
+            widget->setPalette(focused);
+        }
+        widget->setAutoFillBackground(event->type() == QEvent::FocusIn);
     }
     if (event->type() == QEvent::KeyPress && topic.isValid()) {
         const int key = static_cast<QKeyEvent*>(event)->key();
