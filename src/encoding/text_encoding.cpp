@@ -197,7 +197,9 @@ bool decode_double_bytes(std::u16string& out, std::string_view run, jis_set set)
 // X 0208, 0212 and 0213. Nothing unless it designates one of these and every character reads;
 // an escape sequence of another kind is kept as its bytes.
 std::optional<std::u16string> decode_iso2022jp(std::string_view bytes) {
-    if (std::none_of(std::begin(designations), std::end(designations),
+    // One look for an escape first: a large ASCII file holds none, and is passed over once.
+    if (bytes.find('\x1B') == std::string_view::npos ||
+        std::none_of(std::begin(designations), std::end(designations),
                      [&](const designation& d) { return bytes.find(d.escape) != std::string_view::npos; }))
         return std::nullopt;
     std::u16string out;
