@@ -121,6 +121,29 @@ TEST(TextEncoding, Utf16KeepsTheBytesOfALoneSurrogateAndAnOddLastByte) {
     EXPECT_EQ(decode_text_file(std::string("\xFE\xFF\xD8\x3D\xDE\x00", 6)).text, u"\U0001F600");
 }
 
+TEST(TextEncoding, Iso2022JpSwitchesSetsByItsEscapesAndShifts) {
+    struct Case {
+        std::string bytes;
+        std::u16string text;
+    };
+    const Case table[] = {
+        {"a\x1B(I12\x1B(Bb", u"a\uFF71\uFF72b"},            // ESC ( I: half-width katakana
+        {"\x1B(Ba\x0E" "12\x0F" "b", u"a\uFF71\uFF72b"},     // SO and SI do the same
+        {"\x1B$B$\"\r\n$$\x1B(B", u"\u3042\r\n\u3044"},     // a line end inside JIS X 0208
+        {"\x1B(J\\~\x1B(B", u"\\~"},                         // JIS X 0201 Roman as ASCII
+        {"\x1B$(Dx\x1B(B", u""},                               // an odd byte: no ISO-2022-JP
+    };
+    for (const Case& c : table) {
+        const decoded_file f = decode_text_file(c.bytes);
+        if (c.text.empty()) {
+            EXPECT_EQ(f.encoding, text_encoding::cp932) << c.bytes;
+            continue;
+        }
+        EXPECT_EQ(f.encoding, text_encoding::iso2022jp) << c.bytes;
+        EXPECT_EQ(f.text, c.text) << c.bytes;
+    }
+}
+
 TEST(TextEncoding, EveryEncodingHasItsName) {
     EXPECT_EQ(encoding_name(text_encoding::cp932), u"Shift-JIS");
     EXPECT_EQ(encoding_name(text_encoding::utf8), u"UTF-8");
