@@ -34,6 +34,28 @@ std::optional<std::u16string> decode_cp932_strict(std::string_view bytes);
 void append_encoded_cp932(std::string& out, std::u16string_view text, kept_bytes kept = kept_bytes::as_bytes);
 size_t append_decoded_cp932(std::u16string& out, std::string_view bytes);
 
+// The code page on its bytes, for work that needs only character boundaries: what each byte
+// is on its own, and for each lead byte and trail byte the character of the pair and the code
+// that writing it gives (the same two bytes, except for a character with two codes); both 0
+// when the pair is no character, and then the lead byte is a bad byte and the trail byte is
+// read on its own.
+struct cp932_byte_map {
+    enum kind : std::uint8_t { single, lead, bad };
+    std::uint8_t kinds[256];
+    char16_t singles[256];  // the character of a `single` byte
+    const char16_t* pair_chars;
+    const std::uint16_t* pair_codes;
+    std::uint16_t row_start[256];  // where a lead byte's 256 trail bytes start in the two arrays
+
+    std::uint16_t pair_code(unsigned char lead_byte, unsigned char trail_byte) const {
+        return pair_codes[row_start[lead_byte] + trail_byte];
+    }
+    char16_t pair_char(unsigned char lead_byte, unsigned char trail_byte) const {
+        return pair_chars[row_start[lead_byte] + trail_byte];
+    }
+};
+const cp932_byte_map& cp932_bytes();
+
 // Bytes that the character takes in code page 932: 1 or 2, or 0 when it has no code there.
 int cp932_length(char32_t c);
 

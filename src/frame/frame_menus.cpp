@@ -63,6 +63,7 @@ void build_frame_menus(QMenuBar* bar) {
     QAction* guide = add_item(option, "menu_guide", QStringLiteral("Width Guide"));
     guide->setCheckable(true);
     guide->setChecked(true);
+    add_item(option, "menu_line_rules", QStringLiteral("Line-Break Rules"))->setCheckable(true);
 
     QMenu* audio = add_menu(bar, "menu_audio", QStringLiteral("Audio(&A)"));
     add_item(audio, "menu_start", QStringLiteral("Start(&S)"));

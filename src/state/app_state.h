@@ -40,6 +40,7 @@ struct Settings {
 // The program's own options beyond the fourteen settings, kept in a file of their own.
 struct ProgramConf {
     bool width_guide = true;  // the column guide and the marks on lines that Width will break
+    bool line_rules = false;  // Width's line-break rules: no 。 first, no 「 last, no word cut
 
     bool operator==(const ProgramConf&) const = default;
 };

@@ -64,9 +64,12 @@ void mdi_main_test::FirstStartCreatesSupportFilesAndShowsAnEmptyFrame() {
     QVERIFY(f.frame->workspace()->subWindowList().isEmpty());
     for (const char* name : doc_menu_names) QVERIFY2(!item(f, name)->isEnabled(), name);
     for (const char* name : {"menu_new", "menu_open", "menu_textopen", "menu_quit", "menu_center", "menu_custom",
-                             "menu_string", "menu_wall", "menu_guide", "menu_help", "menu_thanks", "menu_version"})
+                             "menu_string", "menu_wall", "menu_guide", "menu_line_rules", "menu_help", "menu_thanks",
+                             "menu_version"})
         QVERIFY2(item(f, name)->isEnabled(), name);
     QVERIFY(item(f, "menu_guide")->isChecked());
+    QVERIFY(item(f, "menu_line_rules")->isCheckable());
+    QVERIFY(!item(f, "menu_line_rules")->isChecked());
 
     status_bar* bar = f.frame->status();
     QCOMPARE(bar->objectName(), QStringLiteral("StatusBar1"));
@@ -119,6 +122,7 @@ void mdi_main_test::MenuTreeHasItsCaptionsShortcutsAndOrder() {
         QStringLiteral("..menu_back|Back Color|"),
         QStringLiteral("..menu_wall|Wall Color|"),
         QStringLiteral(".menu_guide|Width Guide|"),
+        QStringLiteral(".menu_line_rules|Line-Break Rules|"),
         QStringLiteral("menu_audio|Audio(&A)|"),
         QStringLiteral(".menu_start|Start(&S)|"),
         QStringLiteral(".menu_stop|Stop(&T)|"),
