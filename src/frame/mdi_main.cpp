@@ -51,6 +51,8 @@ MDImain::MDImain(app_state& state, user_dialogs& dialogs, QWidget* parent)
     workspace_->setObjectName(QStringLiteral("workspace"));
     workspace_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     workspace_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // When a window closes, the one used before it comes back, as on a desktop.
+    workspace_->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     setCentralWidget(workspace_);
     connect(workspace_, &QMdiArea::subWindowActivated, this, &MDImain::child_activated);
 
