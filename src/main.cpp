@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QLocale>
 
 #include <algorithm>
 #include <string>
@@ -6,6 +7,7 @@
 
 #include "frame/mdi_main.h"
 #include "frame/start_frame.h"
+#include "frame/unchosen_endings.h"
 #include "platform/command_line.h"
 #include "state/app_state.h"
 #include "widgets/gothic_font.h"
@@ -22,9 +24,11 @@ int main(int argc, char* argv[]) {
     QApplication app(qt_argc, argv);
     qv::register_gothic_substitutes();
     app.setWindowIcon(qv::program_icon());
+    qv::install_qt_translations(QLocale());
     qv::app_state state;
     qv::qt_user_dialogs dialogs;
     qv::MDImain frame(state, dialogs);
+    qv::watch_unchosen_endings(frame);
     // What is left after the program's name is the path of a mail, its parts joined by single
     // blanks; its bytes are kept, whatever the locale makes of them.
     std::vector<std::string> rest(argv + 1, argv + qt_argc);

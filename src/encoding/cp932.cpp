@@ -216,7 +216,9 @@ bool decode_append(std::u16string& out, std::string_view bytes, bool strict, siz
 // Encodes from p until it has passed `stop`, appending at dst, and gives where it stopped: a
 // run taken sixteen at a time may pass `stop` by fifteen units, a surrogate pair by one, none
 // passes `end`.
-const char16_t* encode_part(const tables& t, const char16_t* p, const char16_t* stop, const char16_t* end, char*& dst) {
+const char16_t* encode_part(const tables& t, const char16_t* p, const char16_t* stop, const char16_t* end, char*& dst,
+                            kept_bytes kept) {
+    const bool bytes_back = !written_as_question_mark(cp932_misfit{0, 1, true}, kept);
     [[maybe_unused]] const bool sixteen_at_a_time = t.ascii_same && t.kana_in_order;
     while (p < stop) {
 #ifdef __SSE2__
@@ -233,7 +235,7 @@ const char16_t* encode_part(const tables& t, const char16_t* p, const char16_t* 
         const uint16_t k = t.code[c];
         if (k != 0 || c == 0) {
             *dst++ = static_cast<char>(k);
-        } else if (is_kept_byte_unit(c)) {
+        } else if (is_kept_byte_unit(c) && bytes_back) {
             // A low surrogate reached here is a lone one: the half of a pair goes with its high.
             *dst++ = static_cast<char>(kept_byte(c));
         } else {
@@ -247,13 +249,13 @@ const char16_t* encode_part(const tables& t, const char16_t* p, const char16_t* 
 
 }  // namespace
 
-std::string encode_cp932(std::u16string_view text) {
+std::string encode_cp932(std::u16string_view text, kept_bytes kept) {
     std::string out;
-    append_encoded_cp932(out, text);
+    append_encoded_cp932(out, text, kept);
     return out;
 }
 
-void append_encoded_cp932(std::string& out, std::u16string_view text) {
+void append_encoded_cp932(std::string& out, std::u16string_view text, kept_bytes kept) {
     const tables& t = table();
     reserve_large(out, out.size() + text.size() * 2);  // a unit never yields more than two bytes
     const char16_t* p = text.data();
@@ -261,7 +263,7 @@ void append_encoded_cp932(std::string& out, std::u16string_view text) {
     char part[2 * part_size + part_slack];
     while (p < end) {
         char* dst = part;
-        p = encode_part(t, p, p + std::min<size_t>(part_size, static_cast<size_t>(end - p)), end, dst);
+        p = encode_part(t, p, p + std::min<size_t>(part_size, static_cast<size_t>(end - p)), end, dst, kept);
         out.append(part, static_cast<size_t>(dst - part));
     }
 }
@@ -324,10 +326,10 @@ std::vector<cp932_misfit> cp932_misfits(std::u16string_view text) {
     return out;
 }
 
-cp932_unwritable unwritable_in_cp932(std::u16string_view text, size_t most_listed) {
+cp932_unwritable unwritable_in_cp932(std::u16string_view text, size_t most_listed, kept_bytes kept) {
     cp932_unwritable u;
-    find_misfits(text, [&](size_t pos, size_t units, bool kept) {
-        if (kept) return;
+    find_misfits(text, [&](size_t pos, size_t units, bool kept_byte) {
+        if (!written_as_question_mark(cp932_misfit{pos, units, kept_byte}, kept)) return;
         const char32_t c = units == 2 ? pair_code_point(text[pos], text[pos + 1]) : char32_t{text[pos]};
         if (u.count++ == 0) u.first = pos;
         if (std::find(u.listed.begin(), u.listed.end(), c) != u.listed.end()) return;

@@ -8,9 +8,15 @@
 
 namespace qv {
 
+// What a kept byte (utf16.h) is written as. A byte kept from a code page 932 file goes back as
+// itself, so that opening and writing a file changes no byte the user did not edit. A byte kept
+// from a file in another encoding would mean something else here (0x81 0x41 reads as "、"), so
+// it is written as "?", like a character the code page lacks.
+enum class kept_bytes { as_bytes, as_question_marks };
+
 // A character the code page cannot hold becomes one "?" (a surrogate pair is one character);
-// a kept byte (utf16.h) becomes its byte again.
-std::string encode_cp932(std::u16string_view text);
+// a kept byte becomes its byte again or "?", as `kept` says.
+std::string encode_cp932(std::u16string_view text, kept_bytes kept = kept_bytes::as_bytes);
 
 // A byte that is no character of the code page (0x80, 0xA0, 0xFD..0xFF, a lead byte without
 // its trail or with a wrong one, whose trail is then read on its own) is kept, one unit per
@@ -25,7 +31,7 @@ std::optional<std::u16string> decode_cp932_strict(std::string_view bytes);
 // The same two conversions, appending to what `out` holds already, so that a long input can be
 // converted part by part into buffers that are used again. The decoder gives the number of
 // bytes it kept.
-void append_encoded_cp932(std::string& out, std::u16string_view text);
+void append_encoded_cp932(std::string& out, std::u16string_view text, kept_bytes kept = kept_bytes::as_bytes);
 size_t append_decoded_cp932(std::u16string& out, std::string_view bytes);
 
 // The code page on its bytes, for work that needs only character boundaries: what each byte
@@ -68,16 +74,23 @@ struct cp932_misfit {
 // Every such place, in order.
 std::vector<cp932_misfit> cp932_misfits(std::u16string_view text);
 
+// Whether the place is written as "?": the one rule that the writer and the question before
+// writing share.
+constexpr bool written_as_question_mark(const cp932_misfit& misfit, kept_bytes kept) {
+    return !misfit.kept_byte || kept == kept_bytes::as_question_marks;
+}
+
 // The characters that would be written as "?", for a question before writing: the first
 // `most_listed` different ones in order of appearance, whether there are other ones, how many
-// there are in all, and where the first one stands (npos when none). Kept bytes are no such
-// characters.
+// there are in all, and where the first one stands (npos when none). Kept bytes count as `kept`
+// says; one that is listed stands as its unit (utf16.h).
 struct cp932_unwritable {
     std::vector<char32_t> listed;
     bool others = false;
     size_t count = 0;
     size_t first = std::u16string_view::npos;
 };
-cp932_unwritable unwritable_in_cp932(std::u16string_view text, size_t most_listed = 8);
+cp932_unwritable unwritable_in_cp932(std::u16string_view text, size_t most_listed = 8,
+                                     kept_bytes kept = kept_bytes::as_bytes);
 
 }  // namespace qv

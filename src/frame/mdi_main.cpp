@@ -52,6 +52,8 @@ MDImain::MDImain(app_state& state, user_dialogs& dialogs, QWidget* parent)
     workspace_->setObjectName(QStringLiteral("workspace"));
     workspace_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     workspace_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // When a window closes, the one used before it comes back, as on a desktop.
+    workspace_->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     setCentralWidget(workspace_);
     connect(workspace_, &QMdiArea::subWindowActivated, this, &MDImain::child_activated);
 
@@ -242,6 +244,8 @@ void MDImain::child_activated(QMdiSubWindow* window) {
 
 bool MDImain::refuse_close() {
     if (state_.quit_flag != 0) return false;
+    // A session that ends takes the frame along; every change is in a copy by then.
+    if (recovery_->all_kept()) return false;
     dialogs_.message(QStringLiteral("Oh,no! Please terminate me by 'Quit' menu at 'File' menu."),
                      message_buttons::ok);
     return true;
@@ -258,11 +262,16 @@ void MDImain::closeEvent(QCloseEvent* event) {
 
 void MDImain::commit_data(QSessionManager& manager) {
     if (state_.quit_flag != 0) return;
-    if (manager.allowsInteraction()) {
-        refuse_close();
-        manager.release();
-    }
-    manager.cancel();
+    const bool may_ask = manager.allowsInteraction();
+    end_session(may_ask);
+    if (may_ask) manager.release();
+}
+
+void MDImain::end_session(bool may_ask) {
+    if (state_.quit_flag != 0) return;
+    if (may_ask) commands_->quit();
+    if (state_.quit_flag != 0) return;
+    recovery_->keep_all_now();
 }
 
 }  // namespace qv

@@ -163,6 +163,24 @@ TEST(Cp932, MisfitsAreTheUnwritableCharactersAndTheKeptBytes) {
     EXPECT_FALSE(unwritable_in_cp932(many.substr(0, 16), 8).others);
 }
 
+TEST(Cp932, BytesKeptFromAnotherEncodingAreWrittenAndCountedAsQuestionMarks) {
+    const std::u16string text = u"a\xDC81" u"A\u00E9\xDC00\xDCD8\xDC81\U0001F600";
+    EXPECT_EQ(encode_cp932(text), std::string("a\x81" "A?\x00\xD8\x81?", 8));
+    EXPECT_EQ(encode_cp932(text, kept_bytes::as_question_marks), "a?A?????");
+    const cp932_unwritable u = unwritable_in_cp932(text, 8, kept_bytes::as_question_marks);
+    EXPECT_EQ(u.count, 6u);
+    EXPECT_EQ(u.first, 1u);
+    EXPECT_EQ(u.listed, (std::vector<char32_t>{0xDC81, U'\u00E9', 0xDC00, 0xDCD8, U'\U0001F600'}));
+    // A low surrogate after a high one is half of the pair, never a kept byte.
+    EXPECT_EQ(encode_cp932(u"\U0001F600", kept_bytes::as_question_marks), "?");
+    // The writer and the question agree on every place.
+    for (const kept_bytes kept : {kept_bytes::as_bytes, kept_bytes::as_question_marks}) {
+        size_t marks = 0;
+        for (const cp932_misfit& m : cp932_misfits(text)) marks += written_as_question_mark(m, kept);
+        EXPECT_EQ(unwritable_in_cp932(text, 8, kept).count, marks);
+    }
+}
+
 TEST(Cp932, EveryRepresentableCharacterSurvivesTheRoundTrip) {
     // The JIS forms that have no code of their own are written as their look-alikes, which is
     // what they read back as: the wave dash comes back as the fullwidth tilde.
