@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "support/cd_image.h"
+#include "support/eventually.h"
 #include "support/recording_sink.h"
 #include "support/temp_home.h"
 
@@ -18,15 +19,7 @@ using test::image_track;
 
 constexpr std::int64_t sector = 588;  // frames
 
-// Polls with a deadline: the device's threads answer in milliseconds, a broken one never.
-bool eventually(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
+using test::eventually;
 
 // Three tracks of one, four and a little under one second.
 class CdImageTest : public test::TempHome {

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <thread>
 
+#include "support/eventually.h"
 #include "support/recording_sink.h"
 
 namespace qv {
@@ -20,14 +21,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-bool eventually(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
+using test::eventually;
 
 cd_toc audio_disc() { return {{{1, 0, 74, true}, {2, 75, 149, true}}}; }
 cd_toc data_disc() { return {{{1, 0, 149, false}}}; }
@@ -101,9 +95,10 @@ private:
 
 class CdDriveTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { make_device(1s); }
+    void make_device(std::chrono::milliseconds let_go_after) {
         device_ = make_disc_device([script = script_] { return std::make_unique<scripted_drive>(script); },
-                                   sink_, 5ms);
+                                   sink_, 5ms, let_go_after);
         device_->set_status_callback([this] { ++updates_; });
     }
     bool mode_becomes(int mode) {
@@ -182,6 +177,7 @@ TEST_F(CdDriveTest, AFailingReadStopsThePlaying) {
 }
 
 TEST_F(CdDriveTest, AReadStuckInTheDriveHoldsUpNeitherCloseNorTheDevicesEnd) {
+    make_device(50ms);  // a stuck reader is left behind after this, not after the usual second
     script_->set(cd_drive_state::disc_ready, audio_disc());
     script_->hold_reads = true;
     ASSERT_TRUE(device_->send("Open"));

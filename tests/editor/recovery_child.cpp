@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <cstdio>
 
+#include "editor/recovery_keeper.h"
 #include "editor/recovery_session.h"
 #include "support/scripted_dialogs.h"
 
@@ -12,6 +13,8 @@ int main(int argc, char** argv) {
     qv::app_state state;
     qv::scripted_dialogs dialogs;
     qv::MDImain frame(state, dialogs);
+    // The timers as in a real session, only quicker.
+    frame.recovery().set_timings({std::chrono::milliseconds(50), std::chrono::seconds(30)});
     frame.start_up(QString::fromLocal8Bit(argv[1]));
     frame.offer_left_mails();
     if (!frame.current_editor()) return 3;
