@@ -10,6 +10,7 @@
 #include "recovery/recovered_mails.h"
 #include "formats/mail_charset.h"
 #include "state/doc_table.h"
+#include "widgets/failure_report.h"
 #include "widgets/frame_services.h"
 #include "widgets/qt_text.h"
 #include "widgets/user_dialogs.h"
@@ -24,9 +25,8 @@ bool ask(frame_services& frame, const char* question, message_icon icon) {
 }
 
 void report_write_failure(frame_services& frame, const QString& path, const io_status& status) {
-    frame.dialogs().message(QStringLiteral("Cannot write this file!\n%1\n%2")
-                                .arg(to_qstring(shown_path_text(to_u16(path))), QString::fromStdString(status.error)),
-                            message_buttons::ok, message_icon::exclamation);
+    report_failure(frame.dialogs(),
+                   QStringLiteral("Cannot write this file!\n") + to_qstring(shown_path_text(to_u16(path))), status);
 }
 
 }  // namespace

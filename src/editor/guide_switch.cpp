@@ -2,6 +2,7 @@
 
 #include "editor/editor_window.h"
 #include "formats/conf_file.h"
+#include "widgets/failure_report.h"
 #include "widgets/frame_services.h"
 #include "widgets/user_dialogs.h"
 
@@ -15,10 +16,9 @@ void switch_width_guide(frame_services& frame, bool on) {
     const io_status saved = save_width_guide(frame.state(), on);
     show_width_guide(frame);
     if (saved) return;
-    frame.dialogs().message(
-        QStringLiteral("Cannot write quondelvane.conf! The Width Guide stays as chosen until the program ends.\n%1")
-            .arg(QString::fromStdString(saved.error)),
-        message_buttons::ok, message_icon::exclamation);
+    report_failure(frame.dialogs(),
+                   QStringLiteral("Cannot write quondelvane.conf! The Width Guide stays as chosen until the program ends."),
+                   saved);
 }
 
 }  // namespace qv

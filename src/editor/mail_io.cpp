@@ -9,6 +9,7 @@
 #include "formats/mail_file.h"
 #include "encoding/cp932.h"
 #include "state/doc_table.h"
+#include "widgets/failure_report.h"
 #include "widgets/frame_services.h"
 #include "widgets/qt_text.h"
 #include "widgets/user_dialogs.h"
@@ -105,9 +106,8 @@ editor_window* read_mail(frame_services& frame, const QString& path) {
 
 void report_read_failure(frame_services& frame, const QString& path, const io_status& status) {
     if (!something_at(to_path(to_u16(path)))) return;
-    frame.dialogs().message(QStringLiteral("Cannot read this file!\n%1\n%2")
-                                .arg(to_qstring(shown_path_text(to_u16(path))), QString::fromStdString(status.error)),
-                            message_buttons::ok, message_icon::exclamation);
+    report_failure(frame.dialogs(),
+                   QStringLiteral("Cannot read this file!\n") + to_qstring(shown_path_text(to_u16(path))), status);
 }
 
 }  // namespace qv

@@ -5,7 +5,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 
@@ -19,6 +18,7 @@
 #include "widgets/packed_colour.h"
 #include "widgets/program_icon.h"
 #include "widgets/qt_text.h"
+#include "widgets/show_once.h"
 #include "widgets/twips_rect.h"
 
 namespace qv {
@@ -211,11 +211,7 @@ bool HelpWindow::eventFilter(QObject* watched, QEvent* event) {
 
 HelpWindow* show_help(app_state& state) {
     static QPointer<HelpWindow> window;
-    if (!window) window = new HelpWindow(state);
-    window->show();
-    window->raise();
-    window->activateWindow();
-    return window;
+    return show_once(window, [&state] { return new HelpWindow(state); });
 }
 
 }  // namespace qv
