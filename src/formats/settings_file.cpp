@@ -130,15 +130,7 @@ namespace {
 // The file's lines with their own line ends, so that a line kept is kept byte for byte.
 std::vector<std::string_view> lines_with_ends(std::string_view bytes) {
     std::vector<std::string_view> lines;
-    size_t start = 0;
-    while (start < bytes.size()) {
-        size_t end = bytes.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) end = bytes.size();
-        else if (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n') end += 2;
-        else ++end;
-        lines.push_back(bytes.substr(start, end - start));
-        start = end;
-    }
+    for (byte_line_reader reader(bytes); !reader.at_end();) lines.push_back(reader.next_line_with_end());
     return lines;
 }
 
