@@ -1,7 +1,7 @@
 // reflow_file WIDTH IN OUT: the Width command's rule over a whole file of code page 932 text,
 // for benchmarks and for checking the rule on large inputs. OUT may be IN.
 #include "platform/files.h"
-#include "text/reformat_width_stream.h"
+#include "reformat_width_stream.h"
 
 #include <cerrno>
 #include <charconv>

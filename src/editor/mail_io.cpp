@@ -20,6 +20,15 @@ namespace {
 
 MailHeader header_of(const DocTable& docs, int k) { return {docs.doc_to[k], docs.doc_sub[k], docs.doc_from[k]}; }
 
+// The moment "I read data.Just a moment!" stands in the status bar before a mail is read. A
+// count of empty steps rather than a time, as the splash window holds its name; the volatile
+// counter keeps the compiler from dropping the loop.
+void pause_before_reading() {
+    volatile int step = 0;
+    for (int i = 1; i <= 20000; ++i) step = i;
+    (void)step;
+}
+
 }  // namespace
 
 io_status write_mail_file(frame_services& frame, const QString& path) {
@@ -78,9 +87,7 @@ write_result write_mail(frame_services& frame, const QString& path) {
 editor_window* read_mail(frame_services& frame, const QString& path) {
     frame.set_status_text(1, QStringLiteral("I read data.Just a moment!"));
     frame.repaint_status(1);
-    volatile int pause = 0;
-    for (int i = 1; i <= 20000; ++i) pause = i;
-    (void)pause;
+    pause_before_reading();
     std::string bytes;
     const io_status read = read_file(to_path(to_u16(path)), bytes);
     frame.set_status_text(1, QString());

@@ -1,4 +1,4 @@
-#include "text/reformat_width_stream.h"
+#include "reformat_width_stream.h"
 
 #include "formats/plain_text.h"
 #include "encoding/cp932.h"

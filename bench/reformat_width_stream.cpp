@@ -1,4 +1,4 @@
-#include "text/reformat_width_stream.h"
+#include "reformat_width_stream.h"
 
 #include "encoding/cp932.h"
 #include "text/reformat_width.h"
