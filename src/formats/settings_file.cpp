@@ -18,10 +18,6 @@ namespace {
 constexpr colour default_wall_color = 0x19999D;
 constexpr colour white = 0xFFFFFF;
 
-std::filesystem::path settings_path(std::u16string_view windows_dir) {
-    return to_path(windows_dir) / to_path(settings_file_name);
-}
-
 template <typename T>
 std::optional<T> number_field(std::u16string_view field) {
     auto n = round_half_even(leading_number(field), std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
@@ -120,6 +116,10 @@ std::u16string settings_text(const Settings& s) {
     return out;
 }
 
+std::string settings_bytes(const Settings& s) { return encode_cp932(settings_text(s)); }
+
+std::optional<Settings> read_settings(std::string_view bytes) { return parse_settings(decode_cp932(bytes)); }
+
 std::optional<Settings> parse_settings(std::u16string_view text) {
     field_reader r(text);
     Settings s;
@@ -160,11 +160,11 @@ std::filesystem::path broken_copy_path(const std::filesystem::path& path) {
 
 void load_settings(app_state& state) {
     const std::u16string dir = windows_dir();
-    const std::filesystem::path path = settings_path(dir);
+    const std::filesystem::path path = support_file(settings_file_name);
     state.settings = default_settings(dir);
     std::string bytes;
     if (read_file(path, bytes)) {
-        if (auto s = parse_settings(decode_cp932(bytes))) {
+        if (auto s = read_settings(bytes)) {
             state.settings = *s;
             return;
         }
@@ -185,7 +185,7 @@ void load_settings(app_state& state) {
     if (!lock.status()) return;
     // Read again under the lock: another copy may have written a good file meanwhile.
     std::string now;
-    if (!read_file(path, now) || parse_settings(decode_cp932(now))) return;
+    if (!read_file(path, now) || read_settings(now)) return;
     // The broken file's bytes are kept beside it first, so the user's settings can be recovered;
     // when even that copy cannot be written, the broken file stays as it is.
     if (!write_file_atomic(broken_copy_path(path), now)) return;
@@ -193,7 +193,7 @@ void load_settings(app_state& state) {
 }
 
 io_status save_settings(const app_state& state, settings_line_set lines) {
-    const std::filesystem::path path = settings_path(windows_dir());
+    const std::filesystem::path path = support_file(settings_file_name);
     return change_support_file(path, [&](std::string_view bytes) {
         const std::vector<std::string_view> old = lines_with_ends(bytes);
         // Over a file of all fourteen lines only the lines the command sets change; a file that
