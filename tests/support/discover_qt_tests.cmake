@@ -5,7 +5,8 @@
 # starts the program afresh.
 # Takes TEST_PROGRAM, TEST_PREFIX, CTEST_FILE and ROWS_APART.
 cmake_minimum_required(VERSION 3.20)
-execute_process(COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ${TEST_PROGRAM} -datatags
+# Only a listing: a leak report of a sanitized build at its exit is no failure here.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 ${TEST_PROGRAM} -datatags
                 OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "${TEST_PROGRAM} -datatags failed (${result}): ${errors}")
