@@ -5,7 +5,7 @@
 #include "encoding/cp932.h"
 #include "text/centering.h"
 #include "text/reformat_width.h"
-#include "reformat_width_stream.h"
+#include "text/reformat_width_stream.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QPointer>
 
+#include "widgets/geometry.h"
 #include "widgets/show_once.h"
 
 class QKeyEvent;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "encoding/cp932.h"
 #include "encoding/text_encoding.h"
 
 namespace qv {
@@ -42,6 +43,7 @@ struct Settings {
 // The program's own options beyond the fourteen settings, kept in a file of their own.
 struct ProgramConf {
     bool width_guide = true;  // the column guide and the marks on lines that Width will break
+    bool line_rules = false;  // Width's line-break rules: no 。 first, no 「 last, no word cut
 
     bool operator==(const ProgramConf&) const = default;
 };
@@ -55,6 +57,9 @@ struct DocTable {
     std::array<int16_t, max_docs + 1> doc_dirty{};
     // The encoding the mail's file was read in, until the mail is written as code page 932.
     std::array<text_encoding, max_docs + 1> doc_encoding{};
+    // How the bytes kept from the mail's file are written: as "?" when it was read in another
+    // encoding than code page 932, for as long as the mail is open (its text keeps them).
+    std::array<kept_bytes, max_docs + 1> doc_kept_bytes{};
 };
 
 struct AddrBook {

@@ -2,6 +2,8 @@
 // Windows that exist once: shown again, an open one comes to the front.
 #include <QPointer>
 
+#include "widgets/geometry.h"
+
 namespace qv {
 
 // Shows the window in slot, or a fresh one from make() when none is open; an open one only
@@ -10,9 +12,7 @@ template <class Window, class Make>
 Window* show_once(QPointer<Window>& slot, Make make) {
     // A closed window lingers until its deferred deletion; it is never shown again.
     if (!slot || !slot->isVisible()) slot = make();
-    slot->show();
-    slot->raise();
-    slot->activateWindow();
+    bring_to_front(slot);
     return slot;
 }
 
