@@ -13,13 +13,13 @@
 #include "editor/editor_window.h"
 #include "editor/file_commands.h"
 #include "editor/text_control.h"
-#include "dialogs/dialog_driving.h"
 #include "formats/conf_file.h"
 #include "formats/settings_file.h"
 #include "frame/frame_menus.h"
 #include "frame/start_frame.h"
 #include "platform/support_dir.h"
 #include "frame/status_bar.h"
+#include "support/dialog_driving.h"
 #include "support/frame_fixture.h"
 
 using namespace qv;
