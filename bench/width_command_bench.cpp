@@ -1,9 +1,11 @@
-// What the Width command costs on a 10 MB mail, step by step: reading the text out of the
-// control, reformat_width itself, the control's own replacement of the text (as the command does
-// it, one undo step, and as a plain setPlainText for comparison), and placing the caret again.
+// What the Width command costs on a 10 MB mail, beside its two yardsticks in the same run: the
+// rule itself (reformat_width over the text) and a bare QPlainTextEdit of the mail window's size
+// given the result with setPlainText. The command inserts only its breaks; its figures are the
+// ratios of the three (run with --benchmark_repetitions=3 for min/median/max).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTextCursor>
 
@@ -68,66 +70,40 @@ void BM_WidthCommandWhole(benchmark::State& state) {
         f.reset();
         state.ResumeTiming();
         qv::edit_commands(*f.frame).reformat_width();
+        QApplication::processEvents();
     }
     set_counters(state);
 }
 
-void BM_WidthStepReadText(benchmark::State& state) {
-    frame_with_mail f;
-    f.reset();
-    for (auto _ : state) benchmark::DoNotOptimize(f.text1->text().data());
-    set_counters(state);
-}
-
-void BM_WidthStepReformat(benchmark::State& state) {
+void BM_WidthRule(benchmark::State& state) {
     const std::u16string& text = ten_megabyte_mail();
     for (auto _ : state) benchmark::DoNotOptimize(qv::reformat_width(text, 60).data());
     set_counters(state);
 }
 
-// The command's way: the whole text selected and replaced in one edit, so one Undo reverts it.
-void BM_WidthStepReplaceAsOneUndoStep(benchmark::State& state) {
+// The yardstick: the reflowed text handed whole to a bare control as large as the mail window.
+void BM_BareSetPlainTextOfResult(benchmark::State& state) {
     frame_with_mail f;
-    const std::u16string after = qv::reformat_width(ten_megabyte_mail(), 60);
+    QPlainTextEdit bare;
+    bare.resize(f.text1->size());
+    bare.show();
+    QString after = QString::fromStdU16String(qv::reformat_width(ten_megabyte_mail(), 60));
+    after.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     for (auto _ : state) {
         state.PauseTiming();
-        f.reset();
+        bare.clear();
+        QApplication::processEvents();
         state.ResumeTiming();
-        QTextCursor all(f.text1->document());
-        all.select(QTextCursor::Document);
-        f.text1->setTextCursor(all);
-        f.text1->set_sel_text(after);
+        bare.setPlainText(after);
+        QApplication::processEvents();
     }
-    set_counters(state);
-}
-
-// For comparison: replacing the text without undo.
-void BM_WidthStepReplaceWithoutUndo(benchmark::State& state) {
-    frame_with_mail f;
-    const std::u16string after = qv::reformat_width(ten_megabyte_mail(), 60);
-    for (auto _ : state) {
-        state.PauseTiming();
-        f.reset();
-        state.ResumeTiming();
-        f.text1->set_text(after);
-    }
-    set_counters(state);
-}
-
-void BM_WidthStepPlaceCaret(benchmark::State& state) {
-    const std::u16string& before = ten_megabyte_mail();
-    const std::u16string after = qv::reformat_width(before, 60);
-    for (auto _ : state) benchmark::DoNotOptimize(qv::reformatted_position(before, after, before.size() / 2));
     set_counters(state);
 }
 
 }  // namespace
 
 BENCHMARK(BM_WidthCommandWhole)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_WidthStepReadText)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WidthStepReformat)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WidthStepReplaceAsOneUndoStep)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_WidthStepReplaceWithoutUndo)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_WidthStepPlaceCaret)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WidthRule)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BareSetPlainTextOfResult)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv) { return qv::bench::run_offscreen_benchmarks(argc, argv); }

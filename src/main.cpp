@@ -1,13 +1,12 @@
 #include <QApplication>
 #include <QLocale>
-#include <QTimer>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "frame/mdi_main.h"
-#include "frame/splash_window.h"
+#include "frame/start_frame.h"
 #include "frame/unchosen_endings.h"
 #include "platform/command_line.h"
 #include "state/app_state.h"
@@ -34,11 +33,6 @@ int main(int argc, char* argv[]) {
     // blanks; its bytes are kept, whatever the locale makes of them.
     std::vector<std::string> rest(argv + 1, argv + qt_argc);
     rest.insert(rest.end(), after_dash.begin(), after_dash.end());
-    const QString command_line = qv::to_qstring(qv::command_line_text(rest));
-    qv::show_splash(state, [&frame, command_line] {
-        frame.start_up(command_line);
-        // The splash closes itself as this returns; the question comes after that.
-        QTimer::singleShot(0, &frame, &qv::MDImain::offer_left_mails);
-    });
+    qv::start_frame(state, frame, qv::to_qstring(qv::command_line_text(rest)));
     return app.exec();
 }

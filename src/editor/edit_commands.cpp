@@ -6,6 +6,9 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include <algorithm>
+#include <vector>
+
 #include "editor/editor_window.h"
 #include "editor/text_control.h"
 #include "text/centering.h"
@@ -31,16 +34,31 @@ void put_on_clipboard(std::u16string_view text) {
     clipboard->setText(clipboard_text(text));
 }
 
-// Positions in the document count a line break as one; in text() it is CR LF, two.
-size_t text_index(const QTextDocument* doc, int position) {
-    return static_cast<size_t>(position) + static_cast<size_t>(doc->findBlock(position).blockNumber());
+// Where Width puts its line breaks in the document, as positions in it, in order: the breaks of
+// every line that is no quote line, then the line end Width always adds after the last line.
+// The document's blocks are the text's lines, so each is cut as Width cuts a line of text().
+std::vector<int> width_break_positions(const QTextDocument* doc, int width, bool line_rules) {
+    // One copy of the whole text, cut at its paragraph separators, is cheaper than a copy per
+    // block; a position in it is a position in the document.
+    const QString raw = doc->toRawText();
+    const std::u16string_view text = u16_view(raw);
+    std::vector<int> breaks;
+    for (size_t start = 0; start <= text.size();) {
+        size_t end = text.find(u'\u2029', start);
+        if (end == std::u16string_view::npos) end = text.size();
+        for (const size_t at : width_breaks(text.substr(start, end - start), width, line_rules))
+            breaks.push_back(static_cast<int>(start + at));
+        start = end + 1;
+    }
+    breaks.push_back(doc->characterCount() - 1);
+    return breaks;
 }
 
-int document_position(std::u16string_view text, size_t index) {
-    size_t breaks = 0;
-    for (size_t i = 0; i < index && i < text.size(); ++i)
-        if (text[i] == u'\r') ++breaks;
-    return static_cast<int>(index - breaks);
+// Where a position lands once the breaks are in: past every break before it, and past one that
+// falls right at it, so that the same character follows; never past the final line end.
+int position_after_breaks(const std::vector<int>& breaks, int position) {
+    const auto inner_end = breaks.end() - 1;
+    return position + static_cast<int>(std::upper_bound(breaks.begin(), inner_end, position) - breaks.begin());
 }
 
 }  // namespace
@@ -73,24 +91,28 @@ void edit_commands::paste() {
 void edit_commands::reformat_width() {
     text_control* text1 = current_text();
     if (!text1) return;
-    const std::u16string before = text1->text();
-    const std::u16string after = qv::reformat_width(before, frame_.state().settings.line_width, frame_.state().conf.line_rules);
-
-    // Where the caret and the top of the view stood, as places in the text.
     QTextDocument* doc = text1->document();
-    const size_t caret = text_index(doc, text1->textCursor().position());
-    const size_t top = text_index(doc, text1->cursorForPosition(QPoint(0, 0)).position());
+    const std::vector<int> breaks =
+        width_break_positions(doc, frame_.state().settings.line_width, frame_.state().conf.line_rules);
 
-    // One edit over the whole text: a single Undo takes the breaks away again.
-    QTextCursor all(doc);
-    all.select(QTextCursor::Document);
-    text1->setTextCursor(all);
-    text1->set_sel_text(after);
+    // Where the caret and the top of the view stood.
+    const int caret = text1->textCursor().position();
+    const int top = text1->cursorForPosition(QPoint(0, 0)).position();
 
-    const QTextBlock top_block = doc->findBlock(document_position(after, reformatted_position(before, after, top)));
+    // Only the breaks go in, the last first so that the places before it hold; one edit block,
+    // so a single Undo takes them all away. Lines Width keeps are not touched.
+    QTextCursor edit(doc);
+    edit.beginEditBlock();
+    for (auto at = breaks.rbegin(); at != breaks.rend(); ++at) {
+        edit.setPosition(*at);
+        edit.insertBlock();
+    }
+    edit.endEditBlock();
+
+    const QTextBlock top_block = doc->findBlock(position_after_breaks(breaks, top));
     text1->verticalScrollBar()->setValue(top_block.firstLineNumber());
     QTextCursor cursor(doc);
-    cursor.setPosition(document_position(after, reformatted_position(before, after, caret)));
+    cursor.setPosition(position_after_breaks(breaks, caret));
     text1->setTextCursor(cursor);
 }
 

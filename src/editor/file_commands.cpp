@@ -106,15 +106,15 @@ void file_commands::text_open() {
     editor_window* editor = frame_.create_editor();
     DocTable& docs = frame_.state().doc_table;
     note_read_encoding(docs, take_slot(docs, to_u16(*path)), file.encoding);
-    editor->text1()->set_text(file.text);
+    editor->text1()->set_text_freeing(std::move(file.text));
     editor->mark_unchanged();
     show_read_as(frame_, file.encoding);
     opened(editor, *path);
 }
 
-void file_commands::open_command_line(const QString& text) {
+void file_commands::open_command_line(const QString& text, std::future<mail_read> ahead) {
     if (text.isEmpty() || show_if_open(text) || refuse_when_full()) return;
-    if (editor_window* editor = read_mail(frame_, text)) opened(editor, text);
+    if (editor_window* editor = read_mail(frame_, text, std::move(ahead))) opened(editor, text);
 }
 
 editor_window* file_commands::open_recovered(const RecoveryCopy& copy) {

@@ -3,6 +3,10 @@
 // the command line. These alone make and close editor windows and take and free slots.
 #include <QString>
 
+#include <future>
+
+#include "editor/mail_io.h"
+
 namespace qv {
 
 class frame_services;
@@ -29,7 +33,8 @@ public:
     // unwritable_accepted: the user has said Yes to writing this mail's characters as "?".
     bool save(bool unwritable_accepted = false);
     void quit();
-    void open_command_line(const QString& text);
+    // `ahead`: the mail being read already, while the splash window animated.
+    void open_command_line(const QString& text, std::future<mail_read> ahead = {});
     // Opens a mail again from its recovery copy: its name, header values and text, still
     // changed. Nothing when no slot is free.
     editor_window* open_recovered(const RecoveryCopy& copy);

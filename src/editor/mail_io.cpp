@@ -86,30 +86,40 @@ write_result write_mail(frame_services& frame, const QString& path) {
     return {status ? write_outcome::written : write_outcome::failed, status};
 }
 
-editor_window* read_mail(frame_services& frame, const QString& path) {
+mail_read read_mail_text(const std::u16string& path) {
+    mail_read out;
+    std::string bytes;
+    out.status = read_file(to_path(path), bytes);
+    if (!out.status) return out;
+    // Each copy of a big mail goes as soon as the next one stands.
+    decoded_file file = decode_text_file(bytes);
+    std::string().swap(bytes);
+    out.encoding = file.encoding;
+    out.mail = parse_mail(file.text);
+    return out;
+}
+
+editor_window* read_mail(frame_services& frame, const QString& path, std::future<mail_read> ahead) {
     frame.set_status_text(1, QStringLiteral("I read data.Just a moment!"));
     frame.repaint_status(1);
     pause_before_reading();
-    std::string bytes;
-    const io_status read = read_file(to_path(to_u16(path)), bytes);
+    mail_read read = ahead.valid() ? ahead.get() : read_mail_text(to_u16(path));
     frame.set_status_text(1, QString());
-    if (!read) {
-        report_read_failure(frame, path, read);
+    if (!read.status) {
+        report_read_failure(frame, path, read.status);
         return nullptr;
     }
 
-    const decoded_file file = decode_text_file(bytes);
-    const ParsedMail mail = parse_mail(file.text);
     editor_window* editor = frame.create_editor();
     DocTable& docs = frame.state().doc_table;
     const int n = take_slot(docs, to_u16(path));
-    note_read_encoding(docs, n, file.encoding);
-    if (mail.to) docs.doc_to[n] = *mail.to;
-    if (mail.sub) docs.doc_sub[n] = *mail.sub;
-    if (mail.from) docs.doc_from[n] = *mail.from;
-    editor->text1()->set_text(mail.body);
+    note_read_encoding(docs, n, read.encoding);
+    if (read.mail.to) docs.doc_to[n] = *read.mail.to;
+    if (read.mail.sub) docs.doc_sub[n] = *read.mail.sub;
+    if (read.mail.from) docs.doc_from[n] = *read.mail.from;
+    editor->text1()->set_text_freeing(std::move(read.mail.body));
     editor->mark_unchanged();
-    show_read_as(frame, file.encoding);
+    show_read_as(frame, read.encoding);
     return editor;
 }
 

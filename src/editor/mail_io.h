@@ -3,6 +3,11 @@
 // its editor window.
 #include <QString>
 
+#include <future>
+#include <string>
+
+#include "formats/mail_file.h"
+
 #include "platform/files.h"
 #include "encoding/text_encoding.h"
 
@@ -31,12 +36,22 @@ bool accept_unwritable(frame_services& frame);
 // Status panel 1 names the encoding a file was read in when it was not code page 932.
 void show_read_as(frame_services& frame, text_encoding encoding);
 
+// A mail file read and taken apart, without a window: this part may run on another thread,
+// so that the mail named on the command line is read while the splash window animates.
+struct mail_read {
+    io_status status;
+    text_encoding encoding = text_encoding::cp932;
+    ParsedMail mail;
+};
+mail_read read_mail_text(const std::u16string& path);
+
 // Reads the file at path, in the encoding it is in, into a new editor window and a new slot
 // named path, as a mail when it is one and as plain text otherwise. Nothing is made, and
 // nothing is left in the status bar, when the file cannot be read; a file that is there but
 // is refused (no regular file, too large, no permission) is reported. The caller has checked
-// that a slot is free, and sets the caption.
-editor_window* read_mail(frame_services& frame, const QString& path);
+// that a slot is free, and sets the caption. `ahead`, when valid, is that file being read
+// already (read_mail_text); it is waited for in place of reading the file again.
+editor_window* read_mail(frame_services& frame, const QString& path, std::future<mail_read> ahead = {});
 
 // Tells the user why a file that stands at path could not be read; a missing file, as a
 // mistyped name, passes silently.

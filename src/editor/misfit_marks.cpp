@@ -1,12 +1,34 @@
 #include "editor/misfit_marks.h"
 
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
 #include "encoding/cp932.h"
 #include "widgets/qt_text.h"
 
 namespace qv {
 
-misfit_marks::misfit_marks(QTextDocument* document) : QSyntaxHighlighter(document) {
+namespace {
+
+// A block's user state says whether its layout holds marks: asking for the layout would make
+// one. A block split off another starts without, so stale marks stay only where this is set.
+constexpr int marked_state = 1;
+constexpr int unmarked_state = -1;
+
+}  // namespace
+
+misfit_marks::misfit_marks(QTextDocument* document) : QObject(document) {
     setObjectName(QStringLiteral("misfit_marks"));
+    set_document(document);
+}
+
+void misfit_marks::set_document(QTextDocument* document) {
+    if (document_) disconnect(document_, nullptr, this, nullptr);
+    document_ = document;
+    if (!document_) return;
+    connect(document_, &QTextDocument::contentsChange, this, &misfit_marks::contents_changed);
+    if (!document_->isEmpty()) contents_changed(0, 0, document_->characterCount());
 }
 
 QTextCharFormat misfit_marks::unwritable_format() {
@@ -24,12 +46,54 @@ QTextCharFormat misfit_marks::kept_byte_format() {
     return f;
 }
 
-void misfit_marks::highlightBlock(const QString& text) {
+void misfit_marks::contents_changed(int from, int, int added) {
+    const QTextBlock first = document_->findBlock(from), last = document_->findBlock(from + added);
+    if (first == last || first.next() == last) {
+        for (QTextBlock block = first; block.isValid(); block = block.next()) {
+            mark_block(block);
+            if (block == last) break;
+        }
+        return;
+    }
+    // A change over many lines (a whole new text, Width): one scan of its text finds the lines
+    // that hold marks; every other line is looked at only when it held marks before.
+    const QString raw = document_->toRawText();
+    const size_t begin = static_cast<size_t>(first.position());
+    const size_t stop =
+        last.isValid() ? static_cast<size_t>(last.position() + last.length()) : static_cast<size_t>(raw.size());
+    const std::vector<cp932_misfit> misfits = cp932_misfits(u16_view(raw).substr(begin, stop - begin));
+    auto next_misfit = misfits.begin();
+    size_t end = 0;  // of the block, from `first`: asking each block its position costs more
+    for (QTextBlock block = first; block.isValid(); block = block.next()) {
+        end += static_cast<size_t>(block.length());
+        bool holds = false;
+        // The paragraph separator that ends each block is no character of the mail.
+        while (next_misfit != misfits.end() && next_misfit->pos < end) {
+            if (next_misfit->pos != end - 1) holds = true;
+            ++next_misfit;
+        }
+        if (holds || block.userState() == marked_state) mark_block(block);
+        if (block == last) break;
+    }
+}
+
+void misfit_marks::mark_block(const QTextBlock& block) {
+    const QString text = block.text();
     const std::vector<cp932_misfit> misfits = cp932_misfits(u16_view(text));
-    if (misfits.empty()) return;
-    const QTextCharFormat unwritable = unwritable_format(), kept = kept_byte_format();
-    for (const cp932_misfit& m : misfits)
-        setFormat(static_cast<int>(m.pos), static_cast<int>(m.units), m.kept_byte ? kept : unwritable);
+    if (misfits.empty() && block.userState() != marked_state) return;
+
+    QList<QTextLayout::FormatRange> ranges;
+    if (!misfits.empty()) {
+        const QTextCharFormat unwritable = unwritable_format(), kept = kept_byte_format();
+        ranges.reserve(static_cast<qsizetype>(misfits.size()));
+        for (const cp932_misfit& m : misfits)
+            ranges.push_back({static_cast<int>(m.pos), static_cast<int>(m.units), m.kept_byte ? kept : unwritable});
+    }
+    // NOTE: a QTextBlock is a handle; the state and the layout live in the document.
+    QTextBlock handle = block;
+    handle.setUserState(misfits.empty() ? unmarked_state : marked_state);
+    block.layout()->setFormats(ranges);
+    document_->markContentsDirty(block.position(), block.length());
 }
 
 }  // namespace qv

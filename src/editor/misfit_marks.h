@@ -2,22 +2,33 @@
 // Marks, where they stand, what the mail file cannot carry as a character: a red wavy
 // underline under a character that would be written as "?", and an amber box with an amber
 // wavy underline on a byte kept from the file (the font draws it as its replacement sign).
-// A highlighter's formats belong to the layout alone: the text, its undo history and its
-// modified flag stay as they were.
-#include <QSyntaxHighlighter>
+// The formats belong to the layout alone: the text, its undo history and its modified flag
+// stay as they were. Only blocks that hold such a character get formats (and with them a
+// layout of their own); each change looks again at the blocks it touched, and nothing else.
+#include <QObject>
+#include <QTextCharFormat>
+
+class QTextDocument;
+class QTextBlock;
 
 namespace qv {
 
-class misfit_marks : public QSyntaxHighlighter {
+class misfit_marks : public QObject {
     Q_OBJECT
 public:
     explicit misfit_marks(QTextDocument* document);
 
+    // Stops marking (nullptr) or marks another document from now on.
+    void set_document(QTextDocument* document);
+
     static QTextCharFormat unwritable_format();
     static QTextCharFormat kept_byte_format();
 
-protected:
-    void highlightBlock(const QString& text) override;
+private:
+    void contents_changed(int from, int removed, int added);
+    void mark_block(const QTextBlock& block);
+
+    QTextDocument* document_ = nullptr;
 };
 
 }  // namespace qv

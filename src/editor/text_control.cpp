@@ -5,6 +5,8 @@
 #include <QMimeData>
 #include <QTextBlock>
 
+#include <algorithm>
+
 #include "editor/misfit_marks.h"
 #include "editor/virtual_keys.h"
 #include "formats/plain_text.h"
@@ -17,20 +19,25 @@ namespace {
 
 // Line ends of any kind become the document's own paragraph break. Nothing else ever puts a
 // line separator (U+2028) into the document, so its block count alone gives the line count.
+// Written into room taken once: a mail of many megabytes is converted in one pass.
 QString editor_lines(std::u16string_view text) {
-    QString out;
-    out.reserve(static_cast<qsizetype>(text.size()));
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
+    QString out(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
+    char16_t* const begin = reinterpret_cast<char16_t*>(out.data());
+    char16_t* w = begin;
+    const char16_t* s = text.data();
+    const char16_t* const end = s + text.size();
+    while (s != end) {
+        const char16_t c = *s++;
         if (c == u'\r') {
-            if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-            out += u'\n';
+            if (s != end && *s == u'\n') ++s;
+            *w++ = u'\n';
         } else if (c == u'\n' || c == u'\u2028' || c == u'\u2029') {
-            out += u'\n';
+            *w++ = u'\n';
         } else {
-            out += QChar(c);
+            *w++ = c;
         }
     }
+    out.truncate(w - begin);
     return out;
 }
 
@@ -83,13 +90,56 @@ text_control::text_control(QWidget* parent) : QPlainTextEdit(parent) {
     document()->setDefaultFont(initial);
     setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
     new misfit_marks(document());
+    connect(document(), &QTextDocument::contentsChange, this, &text_control::follow_long_lines);
+}
+
+// WORKAROUND: wrapping at word boundaries, Qt looks for a boundary through the whole rest of a
+// line for each screen line it makes, so a line without one (a pasted base64 block) takes time
+// growing with the square of its length: minutes for a megabyte. Breaking anywhere is linear.
+// A mail with a line of this length is machine-made; while it holds one, all of it wraps
+// anywhere. A whole new text decides afresh (set_lines); an edit looks only at the lines it
+// touched, and only switches to wrapping anywhere.
+void text_control::follow_long_lines(int from, int, int added) {
+    if (wordWrapMode() == QTextOption::WrapAnywhere) return;
+    const QTextBlock last = document()->findBlock(from + added);
+    for (QTextBlock block = document()->findBlock(from); block.isValid(); block = block.next()) {
+        if (block.length() > long_line) {
+            setWordWrapMode(QTextOption::WrapAnywhere);
+            return;
+        }
+        if (block == last) break;
+    }
 }
 
 std::u16string text_control::text() const { return crlf_text(document()->toRawText()); }
 
 QString text_control::raw_text() const { return document()->toRawText(); }
 
-void text_control::set_text(std::u16string_view text) { setPlainText(editor_lines(text)); }
+void text_control::set_text(std::u16string_view text) { set_lines(editor_lines(text)); }
+
+void text_control::set_text_freeing(std::u16string&& text) {
+    QString lines = editor_lines(text);
+    std::u16string().swap(text);
+    set_lines(lines);
+}
+
+void text_control::set_lines(const QString& lines) {
+    // The wrapping is chosen before the text goes in, and after the old one has gone: a change
+    // of it lays out what the control shows at once.
+    qsizetype longest = 0;
+    for (qsizetype start = 0; start <= lines.size() && longest <= long_line;) {
+        qsizetype end = lines.indexOf(u'\n', start);
+        if (end < 0) end = lines.size();
+        longest = std::max(longest, end - start);
+        start = end + 1;
+    }
+    const QTextOption::WrapMode mode = longest > long_line ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere;
+    if (mode != wordWrapMode()) {
+        document()->clear();
+        setWordWrapMode(mode);
+    }
+    setPlainText(lines);
+}
 
 std::u16string text_control::sel_text() const { return crlf_text(textCursor().selectedText()); }
 
@@ -108,7 +158,7 @@ io_status text_control::read_plain_file(std::u16string_view path, decoded_file& 
 io_status text_control::load_file(std::u16string_view path) {
     decoded_file file;
     io_status status = read_plain_file(path, file);
-    if (status) set_text(file.text);
+    if (status) set_text_freeing(std::move(file.text));
     return status;
 }
 

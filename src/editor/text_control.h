@@ -29,6 +29,9 @@ public:
     // The whole text, lines joined by CR LF; writing replaces everything with a plain text.
     std::u16string text() const;
     void set_text(std::u16string_view text);
+    // The same, for a text the caller no longer needs: it is freed before the control makes
+    // its own copy, so that a big mail is never held three times.
+    void set_text_freeing(std::u16string&& text);
     // text() in two steps, so that the second may run on another thread:
     // text() == crlf_text(raw_text()).
     QString raw_text() const;
@@ -70,6 +73,12 @@ protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    // Lines longer than this are wrapped anywhere (see follow_long_lines).
+    static constexpr int long_line = 10'000;
+    void set_lines(const QString& lines);
+    void follow_long_lines(int from, int removed, int added);
 };
 
 }  // namespace qv

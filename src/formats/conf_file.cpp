@@ -9,6 +9,7 @@ namespace {
 
 constexpr std::string_view width_guide_key = "width_guide";
 constexpr std::string_view line_rules_key = "line_rules";
+constexpr std::string_view splash_key = "splash";
 constexpr std::string_view utf8_bom = "\xEF\xBB\xBF";
 
 std::string_view trimmed(std::string_view s) {
@@ -46,6 +47,7 @@ void read_switch(std::string_view bytes, std::string_view key, bool& value) {
     if (v == "1") value = true;
 }
 
+// A switch's own line, 1 or 0, in the file as it stands now.
 io_status save_switch(std::string_view key, bool on) {
     const std::filesystem::path path = conf_path();
     return change_support_file(path, [&](const std::string& bytes) {
@@ -82,6 +84,7 @@ ProgramConf read_conf(std::string_view bytes) {
     ProgramConf conf;
     read_switch(bytes, width_guide_key, conf.width_guide);
     read_switch(bytes, line_rules_key, conf.line_rules);
+    read_switch(bytes, splash_key, conf.splash);
     return conf;
 }
 
@@ -98,6 +101,11 @@ io_status save_width_guide(app_state& state, bool on) {
 io_status save_line_rules(app_state& state, bool on) {
     state.conf.line_rules = on;
     return save_switch(line_rules_key, on);
+}
+
+io_status save_splash(app_state& state, bool on) {
+    state.conf.splash = on;
+    return save_switch(splash_key, on);
 }
 
 }  // namespace qv

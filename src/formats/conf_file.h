@@ -37,4 +37,7 @@ io_status save_width_guide(app_state& state, bool on);
 // The same for Width's line-break rules ("line_rules").
 io_status save_line_rules(app_state& state, bool on);
 
+// The same for the splash window at start.
+io_status save_splash(app_state& state, bool on);
+
 }  // namespace qv

@@ -64,6 +64,9 @@ void build_frame_menus(QMenuBar* bar) {
     guide->setCheckable(true);
     guide->setChecked(true);
     add_item(option, "menu_line_rules", QStringLiteral("Line-Break Rules"))->setCheckable(true);
+    QAction* splash = add_item(option, "menu_splash", QStringLiteral("Splash at Start"));
+    splash->setCheckable(true);
+    splash->setChecked(true);
 
     QMenu* audio = add_menu(bar, "menu_audio", QStringLiteral("Audio(&A)"));
     add_item(audio, "menu_start", QStringLiteral("Start(&S)"));

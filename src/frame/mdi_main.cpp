@@ -29,6 +29,7 @@
 #include "formats/hot_strings_file.h"
 #include "formats/settings_file.h"
 #include "frame/frame_menus.h"
+#include "frame/splash_window.h"
 #include "frame/status_bar.h"
 #include "frame/window_arrangement.h"
 #include "help/about_box.h"
@@ -80,7 +81,7 @@ MDImain::~MDImain() {
     delete workspace_;
 }
 
-void MDImain::start_up(const QString& command_line) {
+void MDImain::start_up(const QString& command_line, std::future<mail_read> ahead) {
     // Drive letters have no counterpart here: the current folder stays as the program found it.
     centre_on_screen(this);
     load_settings(state_);
@@ -89,10 +90,11 @@ void MDImain::start_up(const QString& command_line) {
     load_conf(state_);
     findChild<QAction*>(QStringLiteral("menu_guide"))->setChecked(state_.conf.width_guide);
     findChild<QAction*>(QStringLiteral("menu_line_rules"))->setChecked(state_.conf.line_rules);
+    findChild<QAction*>(QStringLiteral("menu_splash"))->setChecked(state_.conf.splash);
     apply_wall_color();
     show();
     if (state_.settings.cd_on == 1) start_cd_player(*this);
-    commands_->open_command_line(command_line);
+    commands_->open_command_line(command_line, std::move(ahead));
 }
 
 void MDImain::offer_left_mails() {
@@ -188,6 +190,7 @@ void MDImain::connect_menus() {
     on("menu_wall", [this] { wall_color_command(*this); });
     on("menu_guide", [this](bool checked) { switch_width_guide(*this, checked); });
     on("menu_line_rules", [this](bool checked) { switch_line_rules(*this, checked); });
+    on("menu_splash", [this](bool checked) { switch_splash(state_, dialogs_, checked); });
     on("menu_help", [this] { show_help(state_); });
     on("menu_thanks", [] { show_thanks(); });
     on("menu_version", [this] { show_credits(state_); });

@@ -3,7 +3,10 @@
 // and the guard that lets the frame close only through Quit.
 #include <QList>
 #include <QMainWindow>
+#include <future>
 #include <memory>
+
+#include "editor/mail_io.h"
 
 #include "state/app_state.h"
 #include "widgets/frame_services.h"
@@ -28,8 +31,9 @@ public:
 
     // Everything the frame does as it loads, in order: centre, load the settings, the address
     // book and the fixed strings, paint the workspace, show the frame, open the mail named on
-    // the command line. A splash window calls it when its animation ends.
-    void start_up(const QString& command_line);
+    // the command line. A splash window calls it when its animation ends, handing over the
+    // command line's mail as far as it has been read meanwhile (`ahead`).
+    void start_up(const QString& command_line, std::future<mail_read> ahead = {});
     // Beyond the start proper, once the splash has gone: offers the mails that a run which
     // ended without saving left behind.
     void offer_left_mails();

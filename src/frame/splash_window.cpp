@@ -9,6 +9,7 @@
 
 #include <utility>
 
+#include "formats/conf_file.h"
 #include "state/app_state.h"
 #include "widgets/form_controls.h"
 #include "widgets/geometry.h"
@@ -17,6 +18,7 @@
 #include "widgets/program_icon.h"
 #include "widgets/qt_text.h"
 #include "widgets/twips_rect.h"
+#include "widgets/user_dialogs.h"
 
 namespace qv {
 namespace {
@@ -142,6 +144,15 @@ SplashWindow* show_splash(app_state& state, std::function<void()> show_frame) {
     splash->setAttribute(Qt::WA_DeleteOnClose);
     splash->show();
     return splash;
+}
+
+void switch_splash(app_state& state, user_dialogs& dialogs, bool on) {
+    const io_status saved = save_splash(state, on);
+    if (saved) return;
+    dialogs.message(
+        QStringLiteral("Cannot write quondelvane.conf! The Splash at Start stays as chosen until the program ends.\n%1")
+            .arg(QString::fromStdString(saved.error)),
+        message_buttons::ok, message_icon::exclamation);
 }
 
 }  // namespace qv

@@ -44,6 +44,7 @@ struct Settings {
 struct ProgramConf {
     bool width_guide = true;  // the column guide and the marks on lines that Width will break
     bool line_rules = false;  // Width's line-break rules: no 。 first, no 「 last, no word cut
+    bool splash = true;       // the splash window's animation before the frame
 
     bool operator==(const ProgramConf&) const = default;
 };

@@ -65,6 +65,7 @@ class charset_commands_test : public QObject {
 private slots:
     void TypedPastedAndOpenedCharactersAreMarkedAsTheyAppear();
     void MarksChangeNeitherTextNorUndoNorDirtyNorLineCount();
+    void ABlockEditedInAFiveMegabyteMailIsMarkedAndUnmarked();
     void SaveAnsweredNoThenYes();
     void OverWriteCloseAndQuitAnsweredNoKeepTheMailOpen_data();
     void OverWriteCloseAndQuitAnsweredNoKeepTheMailOpen();
@@ -128,6 +129,60 @@ void charset_commands_test::MarksChangeNeitherTextNorUndoNorDirtyNorLineCount() 
     QCOMPARE(marks_of(text1), QStringLiteral("-k/-"));
     QVERIFY(!text1->document()->isUndoAvailable());
     QCOMPARE(f.frame->status()->panel_text(2), QStringLiteral(" 1lines"));
+}
+
+// Only the blocks a change touches are looked at again: in a long mail the edited line gets its
+// mark and loses it, a line split at a mark keeps it where it stands, and Width carries it along.
+void charset_commands_test::ABlockEditedInAFiveMegabyteMailIsMarkedAndUnmarked() {
+    frame_fixture f;
+    f.start();
+    f.frame->commands().new_mail();
+    text_control* text1 = f.current()->text1();
+    const std::u16string line = u"日本語のメールの本文です。This is a line of a long mail body.\r\n";
+    std::u16string body;
+    while (body.size() < 2'500'000) body += line;  // about 5 MB in code page 932
+    text1->set_text(body);
+    const int middle = text1->document()->blockCount() / 2;
+    auto marks_at = [&](int block) {
+        const QTextBlock b = text1->document()->findBlockByNumber(block);
+        QString out(b.length() - 1, u'-');
+        for (const QTextLayout::FormatRange& r : b.layout()->formats())
+            if (r.format.underlineStyle() == QTextCharFormat::WaveUnderline)
+                for (int i = r.start; i < r.start + r.length; ++i) out[i] = u'?';
+        return out;
+    };
+    QCOMPARE(marks_at(middle), QString(static_cast<qsizetype>(line.size() - 2), u'-'));
+
+    QTextCursor cursor(text1->document()->findBlockByNumber(middle));
+    cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 3);
+    text1->setTextCursor(cursor);
+    f.type(QStringLiteral("é"));
+    QCOMPARE(marks_at(middle).left(6), QStringLiteral("---?--"));
+    QCOMPARE(marks_at(middle).count(u'?'), 1);
+    QCOMPARE(marks_at(middle + 1).count(u'?'), 0);
+
+    // Split in front of the mark: it moves to the new line, and the first part keeps none.
+    QTest::keyClick(text1, Qt::Key_Left);
+    QTest::keyClick(text1, Qt::Key_Return);
+    QCOMPARE(marks_at(middle), QStringLiteral("---"));
+    QCOMPARE(marks_at(middle + 1).left(3), QStringLiteral("?--"));
+    QTest::keyClick(text1, Qt::Key_Backspace);
+    QCOMPARE(marks_at(middle).left(6), QStringLiteral("---?--"));
+
+    // Taken out again, the mark goes with it.
+    QTest::keyClick(text1, Qt::Key_Delete);
+    QCOMPARE(marks_at(middle).count(u'?'), 0);
+    QCOMPARE(text1->text(), body);
+
+    // Width breaks the marked line after the mark: each part is marked where its characters are.
+    text1->setTextCursor(cursor);
+    f.type(QStringLiteral("€"));
+    f.state.settings.line_width = 4;
+    trigger(f, "menu_width");
+    const QTextBlock marked = text1->document()->find(QStringLiteral("€")).block();
+    QCOMPARE(marked.text(), QStringLiteral("語€の"));
+    QCOMPARE(marks_at(marked.blockNumber()), QStringLiteral("-?-"));
+    QCOMPARE(marks_at(marked.blockNumber() - 1), QStringLiteral("--"));
 }
 
 void charset_commands_test::SaveAnsweredNoThenYes() {

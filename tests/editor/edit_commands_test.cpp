@@ -13,6 +13,7 @@
 #include "editor/file_commands.h"
 #include "editor/text_control.h"
 #include "cd/cd_device.h"
+#include "text/reformat_width.h"
 #include "support/frame_fixture.h"
 
 using namespace qv;
@@ -49,6 +50,8 @@ private slots:
     void init();
     void WidthReflowsTheMail_data();
     void WidthReflowsTheMail();
+    void WidthInsertsExactlyTheRulesBreaks_data();
+    void WidthInsertsExactlyTheRulesBreaks();
     void CutCopyAndPasteGoThroughTheClipboard();
     void CutAndCopyOfNothingLeaveAnEmptyText();
     void PasteWithNoTextOnTheClipboardTakesTheSelectionAway();
@@ -92,6 +95,48 @@ void edit_commands_test::WidthReflowsTheMail() {
     // One Undo takes the whole reflow back.
     text1->undo();
     QCOMPARE(text_of(f), text);
+}
+
+void edit_commands_test::WidthInsertsExactlyTheRulesBreaks_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("caret");
+    QTest::newRow("empty") << QString() << 10 << 0;
+    QTest::newRow("fits") << QStringLiteral("abc") << 10 << 3;
+    QTest::newRow("ends with a line end") << QStringLiteral("abcdefghijkl\r\n") << 10 << 13;
+    QTest::newRow("caret at a break") << QStringLiteral("abcdefghijklmnopqrstuvwxyz") << 5 << 10;
+    QTest::newRow("empty lines and quotes")
+        << QStringLiteral("\r\n\r\n>quote lines stay whole\r\n＞全角の引用もそのまま\r\n \u003enot a quote line") << 6 << 20;
+    QTest::newRow("wide straddle") << QStringLiteral("123456789あ123456789あい") << 10 << 11;
+    QTest::newRow("surrogate pairs and misfits")
+        << QStringLiteral("😀😀😀😀😀😀😀😀😀😀😀é€\u00A0漢字漢字漢字漢字") << 3 << 7;
+    QTest::newRow("width 1") << QStringLiteral("ab漢\r\nｶﾀ") << 1 << 0;
+    QTest::newRow("width below 1") << QStringLiteral("ab漢") << 0 << 2;
+    QTest::newRow("line-break rules") << QStringLiteral("これは「例」です。English words stay whole。") << 8 << 5;
+}
+
+// Width in the window gives the text the rule gives, in one undo step, and the caret stays in
+// front of the character it was in front of.
+void edit_commands_test::WidthInsertsExactlyTheRulesBreaks() {
+    QFETCH(QString, text);
+    QFETCH(int, width);
+    QFETCH(int, caret);
+    frame_fixture f;
+    f.start();
+    f.state.settings.line_width = static_cast<std::int16_t>(width);
+    f.state.conf.line_rules = QByteArray(QTest::currentDataTag()) == "line-break rules";
+    mail_with(f, text, caret, caret);
+    text_control* text1 = f.current()->text1();
+    const QChar after_caret = text1->document()->characterAt(caret);
+
+    trigger(f, "menu_width");
+
+    QCOMPARE(text_of(f),
+             QString::fromStdU16String(qv::reformat_width(text.toStdU16String(), width, f.state.conf.line_rules)));
+    QCOMPARE(text1->document()->characterAt(text1->textCursor().position()), after_caret);
+    text1->undo();
+    QCOMPARE(text_of(f), text);
+    QVERIFY(!text1->document()->isUndoAvailable());
 }
 
 void edit_commands_test::CutCopyAndPasteGoThroughTheClipboard() {

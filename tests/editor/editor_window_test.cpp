@@ -6,6 +6,8 @@
 #include <QInputMethodEvent>
 #include <QMimeData>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 
 #include "editor/editor_window.h"
 #include "editor/file_commands.h"
@@ -23,6 +25,7 @@ private slots:
     void TextComesOutWithCrLfBetweenLines_data();
     void TextComesOutWithCrLfBetweenLines();
     void PasteAndDropTakePlainTextOnly();
+    void AMachineMadeLineWrapsAnywhere();
     void LoadFileReadsCodePage932();
     void KeyReleaseMarksTheMailChanged_data();
     void KeyReleaseMarksTheMailChanged();
@@ -53,6 +56,32 @@ void editor_window_test::TextComesOutWithCrLfBetweenLines() {
     text1.set_text(written.toStdU16String());
     QCOMPARE(QString::fromStdU16String(text1.text()), read);
     QCOMPARE(text1.line_breaks(), static_cast<long>(read.count(u'\r')));
+}
+
+// A line that long (a pasted base64 block) is wrapped anywhere, in time linear in its length;
+// a mail without one keeps wrapping at word boundaries.
+void editor_window_test::AMachineMadeLineWrapsAnywhere() {
+    text_control text1;
+    text1.resize(300, 200);
+    text1.show();
+    QCOMPARE(text1.wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    const std::u16string base64(300'000, u'Q');
+    text1.set_text(u"short line\r\n" + base64);
+    QCOMPARE(text1.wordWrapMode(), QTextOption::WrapAnywhere);
+    text1.moveCursor(QTextCursor::End);
+    QCoreApplication::processEvents();
+    QVERIFY(text1.document()->lastBlock().layout()->lineCount() > 100);  // laid out, wrapped
+    // Typing elsewhere keeps it; a new text without such a line goes back.
+    QTextCursor start(text1.document());
+    start.insertText(QStringLiteral("x"));
+    QCOMPARE(text1.wordWrapMode(), QTextOption::WrapAnywhere);
+    text1.set_text(u"short again");
+    QCOMPARE(text1.wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Pasted into a mail, it switches too.
+    text1.moveCursor(QTextCursor::End);
+    text1.set_sel_text(base64);
+    QCOMPARE(text1.wordWrapMode(), QTextOption::WrapAnywhere);
+    QCOMPARE(text1.text(), u"short again" + base64);
 }
 
 void editor_window_test::PasteAndDropTakePlainTextOnly() {

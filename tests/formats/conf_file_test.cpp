@@ -92,6 +92,28 @@ TEST_F(ConfFileOnDisk, TheSwitchIsKeptAcrossALoadWithTheLinesItDoesNotKnow) {
         EXPECT_FALSE(std::filesystem::exists(support_folder() / other)) << other;
 }
 
+TEST(ConfFile, TheSplashSwitchIsReadLikeTheGuide) {
+    struct row {
+        const char* bytes;
+        bool splash, width_guide;
+    };
+    for (const row& r : {row{"", true, true}, row{"splash=0\n", false, true}, row{"width_guide=0\r\nsplash=0\r\n", false, false},
+                         row{"splash=1\nwidth_guide=0\n", true, false}, row{"splash=no\n", true, true}})
+        EXPECT_EQ(read_conf(r.bytes), (ProgramConf{.width_guide = r.width_guide, .splash = r.splash})) << r.bytes;
+}
+
+TEST_F(ConfFileOnDisk, TheSplashSwitchKeepsEveryOtherLine) {
+    write_bytes(conf(), "width_guide=0\r\n# note\r\n");
+    app_state state;
+    ASSERT_TRUE(save_splash(state, false));
+    EXPECT_EQ(read_bytes(conf()), "width_guide=0\r\n# note\r\nsplash=0\n");
+    app_state next;
+    load_conf(next);
+    EXPECT_EQ(next.conf, (ProgramConf{.width_guide = false, .splash = false}));
+    ASSERT_TRUE(save_splash(next, true));
+    EXPECT_EQ(read_bytes(conf()), "width_guide=0\r\n# note\r\nsplash=1\n");
+}
+
 TEST_F(ConfFileOnDisk, TheLineRulesSwitchIsKeptBesideTheGuideAndTheLinesItDoesNotKnow) {
     write_bytes(conf(), "zoom=2\r\nwidth_guide=0\r\n");
     app_state state;

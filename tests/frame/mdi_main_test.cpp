@@ -12,8 +12,14 @@
 #include "cdplayer/cd_player.h"
 #include "editor/editor_window.h"
 #include "editor/file_commands.h"
+#include "editor/text_control.h"
+#include "formats/conf_file.h"
+#include "formats/settings_file.h"
 #include "frame/frame_menus.h"
+#include "frame/start_frame.h"
+#include "platform/support_dir.h"
 #include "frame/status_bar.h"
+#include "support/dialog_driving.h"
 #include "support/frame_fixture.h"
 
 using namespace qv;
@@ -44,6 +50,8 @@ private slots:
     void TileSideBySideSharesTheWidth();
     void HelpMenuOpensEachWindowOnce();
     void TheLineCountPanelHoldsALargeCountFromTheStart();
+    void SplashAtStartIsKeptAndDecidesTheNextStart_data();
+    void SplashAtStartIsKeptAndDecidesTheNextStart();
     void FileMenuAccessKeysAreAllDifferent();
     void AMinimisedWindowComesBackWhenAskedForAgain();
     void ClosingAWindowBringsBackTheMailUsedBefore();
@@ -64,12 +72,13 @@ void mdi_main_test::FirstStartCreatesSupportFilesAndShowsAnEmptyFrame() {
     QVERIFY(f.frame->workspace()->subWindowList().isEmpty());
     for (const char* name : doc_menu_names) QVERIFY2(!item(f, name)->isEnabled(), name);
     for (const char* name : {"menu_new", "menu_open", "menu_textopen", "menu_quit", "menu_center", "menu_custom",
-                             "menu_string", "menu_wall", "menu_guide", "menu_line_rules", "menu_help", "menu_thanks",
-                             "menu_version"})
+                             "menu_string", "menu_wall", "menu_guide", "menu_line_rules", "menu_splash", "menu_help",
+                             "menu_thanks", "menu_version"})
         QVERIFY2(item(f, name)->isEnabled(), name);
     QVERIFY(item(f, "menu_guide")->isChecked());
     QVERIFY(item(f, "menu_line_rules")->isCheckable());
     QVERIFY(!item(f, "menu_line_rules")->isChecked());
+    QVERIFY(item(f, "menu_splash")->isChecked());
 
     status_bar* bar = f.frame->status();
     QCOMPARE(bar->objectName(), QStringLiteral("StatusBar1"));
@@ -123,6 +132,7 @@ void mdi_main_test::MenuTreeHasItsCaptionsShortcutsAndOrder() {
         QStringLiteral("..menu_wall|Wall Color|"),
         QStringLiteral(".menu_guide|Width Guide|"),
         QStringLiteral(".menu_line_rules|Line-Break Rules|"),
+        QStringLiteral(".menu_splash|Splash at Start|"),
         QStringLiteral("menu_audio|Audio(&A)|"),
         QStringLiteral(".menu_start|Start(&S)|"),
         QStringLiteral(".menu_stop|Stop(&T)|"),
@@ -245,6 +255,45 @@ void mdi_main_test::TheLineCountPanelHoldsALargeCountFromTheStart() {
     QCOMPARE(lines->width(), width);
     QCOMPARE(caps->mapTo(f.frame.get(), QPoint()), caps_at);
     QVERIFY(lines->fontMetrics().horizontalAdvance(lines->text()) <= lines->contentsRect().width());
+}
+
+void mdi_main_test::SplashAtStartIsKeptAndDecidesTheNextStart_data() {
+    QTest::addColumn<bool>("splash");
+    QTest::newRow("splash on") << true;
+    QTest::newRow("splash off") << false;
+}
+
+// The switch is written to quondelvane.conf alone; the next start follows it, and either way the
+// mail on the command line is open in the frame when it comes up.
+void mdi_main_test::SplashAtStartIsKeptAndDecidesTheNextStart() {
+    QFETCH(bool, splash);
+    frame_fixture f;
+    f.start();
+    const std::string settings_before = qv_test::support_bytes(settings_file_name);
+    if (!splash) {
+        item(f, "menu_splash")->trigger();
+        QVERIFY(!item(f, "menu_splash")->isChecked());
+        QCOMPARE(qv_test::support_bytes(conf_file_name), std::string("splash=0\n"));
+    }
+    QCOMPARE(qv_test::support_bytes(settings_file_name), settings_before);
+    f.write_bytes(QStringLiteral("m.txt"), "TO:ID1\r\nSUB:s\r\nFROM:me\r\nbody\r\n/POST\r\n");
+
+    // The same support folder, a new start as the program makes it.
+    f.state.quit_flag = 512;
+    f.frame.reset();
+    f.state = app_state{};
+    f.frame = std::make_unique<MDImain>(f.state, f.dialogs);
+    start_frame(f.state, *f.frame, f.path(QStringLiteral("m.txt")));
+    if (!splash) {
+        QVERIFY(f.frame->isVisible());
+        QCOMPARE(f.state.splash_tick, 0);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(f.frame->isVisible() && f.current(), 10000);
+    QCOMPARE(f.state.splash_tick, splash ? 29 : 0);
+    QCOMPARE(item(f, "menu_splash")->isChecked(), splash);
+    QCOMPARE(f.current()->text1()->text(), std::u16string(u"body"));
+    QCOMPARE(f.state.doc_table.doc_to[1], std::u16string(u"ID1"));
+    QCOMPARE(f.frame->status()->panel_text(1), QString());
 }
 
 void mdi_main_test::FileMenuAccessKeysAreAllDifferent() {
