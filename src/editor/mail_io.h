@@ -30,6 +30,9 @@ bool accept_unwritable(frame_services& frame);
 
 // Status panel 1 names the encoding a file was read in when it was not code page 932.
 void show_read_as(frame_services& frame, text_encoding encoding);
+// The notice belongs to its mail: shown while a mail read that way is current, until it is
+// written as a mail; taken away otherwise, while any other notice in the panel stays.
+void show_current_read_as(frame_services& frame);
 
 // Reads the file at path, in the encoding it is in, into a new editor window and a new slot
 // named path, as a mail when it is one and as plain text otherwise. Nothing is made, and

@@ -2,6 +2,7 @@
 
 #include "encoding/cp932.h"
 #include "widgets/qt_text.h"
+#include "widgets/readable_colours.h"
 
 namespace qv {
 
@@ -9,14 +10,21 @@ misfit_marks::misfit_marks(QTextDocument* document) : QSyntaxHighlighter(documen
     setObjectName(QStringLiteral("misfit_marks"));
 }
 
-QTextCharFormat misfit_marks::unwritable_format() {
+void misfit_marks::set_back_color(const QColor& back) {
+    if (back == back_) return;
+    back_ = back;
+    rehighlight();
+}
+
+QTextCharFormat misfit_marks::unwritable_format() const {
     QTextCharFormat f;
     f.setUnderlineStyle(QTextCharFormat::WaveUnderline);
-    f.setUnderlineColor(QColor(0xD0, 0x10, 0x10));
+    f.setUnderlineColor(readable_on(QColor(0xD0, 0x10, 0x10), back_));
     return f;
 }
 
-QTextCharFormat misfit_marks::kept_byte_format() {
+// The box is the byte's own background: its underline keeps to the box, the box to the mail.
+QTextCharFormat misfit_marks::kept_byte_format() const {
     QTextCharFormat f;
     f.setUnderlineStyle(QTextCharFormat::WaveUnderline);
     f.setUnderlineColor(QColor(0xC0, 0x70, 0x00));

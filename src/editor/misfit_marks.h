@@ -13,11 +13,17 @@ class misfit_marks : public QSyntaxHighlighter {
 public:
     explicit misfit_marks(QTextDocument* document);
 
-    static QTextCharFormat unwritable_format();
-    static QTextCharFormat kept_byte_format();
+    // The marks keep their contrast to the background they are drawn on.
+    void set_back_color(const QColor& back);
+
+    QTextCharFormat unwritable_format() const;
+    QTextCharFormat kept_byte_format() const;
 
 protected:
     void highlightBlock(const QString& text) override;
+
+private:
+    QColor back_ = Qt::white;
 };
 
 }  // namespace qv

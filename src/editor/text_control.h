@@ -12,6 +12,8 @@
 
 namespace qv {
 
+class misfit_marks;
+
 // The character attributes of a selection (or of the caret); nothing where the selection holds
 // several values.
 struct char_attributes {
@@ -66,10 +68,14 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    misfit_marks* marks_ = nullptr;
 };
 
 }  // namespace qv

@@ -323,10 +323,39 @@ std::vector<cp932_misfit> cp932_misfits(std::u16string_view text) {
     return out;
 }
 
+namespace {
+
+// Calls found(pos, units) for each place written as "?"; kept bytes are written as they came.
+template <class Found>
+void find_unwritable(std::u16string_view text, Found found) {
+    find_misfits(text, [&](size_t pos, size_t units, bool kept) {
+        if (!kept) found(pos, units);
+    });
+}
+
+}  // namespace
+
+std::vector<cp932_misfit> unwritable_places(std::u16string_view text) {
+    std::vector<cp932_misfit> out;
+    find_unwritable(text, [&](size_t pos, size_t units) { out.push_back({pos, units, false}); });
+    return out;
+}
+
+std::u16string with_unwritable_as_written(std::u16string_view text) {
+    std::u16string out;
+    size_t from = 0;
+    find_unwritable(text, [&](size_t pos, size_t units) {
+        out.append(text.substr(from, pos - from));
+        out += u'?';
+        from = pos + units;
+    });
+    out.append(text.substr(from));
+    return out;
+}
+
 cp932_unwritable unwritable_in_cp932(std::u16string_view text, size_t most_listed) {
     cp932_unwritable u;
-    find_misfits(text, [&](size_t pos, size_t units, bool kept) {
-        if (kept) return;
+    find_unwritable(text, [&](size_t pos, size_t units) {
         const char32_t c = units == 2 ? pair_code_point(text[pos], text[pos + 1]) : char32_t{text[pos]};
         if (u.count++ == 0) u.first = pos;
         if (std::find(u.listed.begin(), u.listed.end(), c) != u.listed.end()) return;

@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QSessionManager>
 
+#include <algorithm>
+
 #include "cdplayer/audio_menu.h"
 #include "cdplayer/cd_player.h"
 #include "dialogs/common_dialog.h"
@@ -21,6 +23,7 @@
 #include "editor/edit_commands.h"
 #include "editor/editor_window.h"
 #include "editor/file_commands.h"
+#include "editor/mail_io.h"
 #include "editor/guide_switch.h"
 #include "editor/recovery_keeper.h"
 #include "editor/text_control.h"
@@ -80,16 +83,38 @@ MDImain::~MDImain() {
 
 void MDImain::start_up(const QString& command_line) {
     // Drive letters have no counterpart here: the current folder stays as the program found it.
-    centre_on_screen(this);
+    load_conf(state_);
+    place_frame();
     load_settings(state_);
     load_addr_book(state_);
     load_hot_strings(state_);
-    load_conf(state_);
     findChild<QAction*>(QStringLiteral("menu_guide"))->setChecked(state_.conf.width_guide);
     apply_wall_color();
-    show();
+    if (state_.conf.frame_place && state_.conf.frame_maximized)
+        showMaximized();
+    else
+        show();
     if (state_.settings.cd_on == 1) start_cd_player(*this);
     commands_->open_command_line(command_line);
+}
+
+void MDImain::place_frame() {
+    // The first run opens at the design size in the middle; later ones where the last one was
+    // left, on whatever screens there are now.
+    if (!state_.conf.frame_place) {
+        centre_on_screen(this);
+        return;
+    }
+    const WindowPlace& p = *state_.conf.frame_place;
+    setGeometry(place_on_screens(QRect(p.left, p.top, p.width, p.height), screen_areas()));
+}
+
+void MDImain::keep_frame_place() {
+    QRect place = isMaximized() ? normalGeometry() : geometry();
+    if (place.isEmpty()) place = geometry();
+    // Shutting down writes nothing else; a place that cannot be kept is not worth a question.
+    (void)save_frame_place(state_, {place.x(), place.y(), place.width(), place.height()}, isMaximized(),
+                           state_.conf.mails_maximized);
 }
 
 void MDImain::offer_left_mails() {
@@ -114,6 +139,8 @@ void MDImain::set_menu_enabled(const char* name, bool on) {
 
 void MDImain::set_status_text(int panel, const QString& text) { status_->set_panel_text(panel, text); }
 
+QString MDImain::status_text(int panel) const { return status_->panel_text(panel); }
+
 void MDImain::set_caret_text(const QString& text) { status_->caret_panel()->setText(text); }
 
 void MDImain::repaint_status(int panel) { status_->panel(panel)->repaint(); }
@@ -131,7 +158,18 @@ editor_window* MDImain::create_editor() {
     for (QAction* item : sub->systemMenu()->actions())
         if (!item->shortcuts().isEmpty()) item->setShortcuts({});
     recovery_->watch(editor);
-    sub->show();
+    // Wide enough for a whole line of the line width, where the workspace has the room.
+    const int wanted = sub->width() - editor->width() + editor->width_for_line();
+    if (wanted > sub->width()) sub->resize(std::min(wanted, workspace_->viewport()->width()), sub->height());
+    connect(sub, &QMdiSubWindow::windowStateChanged, this, [this, sub](Qt::WindowStates, Qt::WindowStates now) {
+        // Closing takes a window's state along with it; only a shown window says how mails are kept.
+        if (sub->isVisible() && state_.quit_flag == 0)
+            state_.conf.mails_maximized = now.testFlag(Qt::WindowMaximized);
+    });
+    if (state_.conf.mails_maximized)
+        sub->showMaximized();
+    else
+        sub->show();
     workspace_->setActiveSubWindow(sub);
     editor->text1()->setFocus();
     return editor;
@@ -229,10 +267,12 @@ void MDImain::fill_windows_menu() {
 void MDImain::child_activated(QMdiSubWindow* window) {
     if (auto* editor = window ? qobject_cast<editor_window*>(window->widget()) : nullptr) {
         editor->activated();
+        show_current_read_as(*this);
         return;
     }
     // The CD player, or nothing: the last mail may have closed, and its caret with it.
     update_caret_column(*this);
+    show_current_read_as(*this);
 }
 
 bool MDImain::refuse_close() {
@@ -247,6 +287,7 @@ void MDImain::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    keep_frame_place();
     shut_cd_player(*this);
     event->accept();
 }
