@@ -90,10 +90,13 @@ void MDImain::start_up(const QString& command_line) {
     load_hot_strings(state_);
     findChild<QAction*>(QStringLiteral("menu_guide"))->setChecked(state_.conf.width_guide);
     apply_wall_color();
-    if (state_.conf.frame_place && state_.conf.frame_maximized)
+    if (state_.conf.frame_place && state_.conf.frame_maximized) {
         showMaximized();
-    else
+    } else {
         show();
+        // Shown, the frame knows the window manager's border, which must be on the screen too.
+        if (state_.conf.frame_place) place_frame();
+    }
     if (state_.settings.cd_on == 1) start_cd_player(*this);
     commands_->open_command_line(command_line);
 }
@@ -106,7 +109,12 @@ void MDImain::place_frame() {
         return;
     }
     const WindowPlace& p = *state_.conf.frame_place;
-    setGeometry(place_on_screens(QRect(p.left, p.top, p.width, p.height), screen_areas()));
+    // The window manager's frame must be on the screen too, as far as it is known yet.
+    const QRect inner = geometry(), outer = frameGeometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                         outer.bottom() - inner.bottom());
+    const QRect wanted = QRect(p.left, p.top, p.width, p.height).marginsAdded(frame);
+    setGeometry(place_on_screens(wanted, screen_areas()).marginsRemoved(frame));
 }
 
 void MDImain::keep_frame_place() {
@@ -158,18 +166,19 @@ editor_window* MDImain::create_editor() {
     for (QAction* item : sub->systemMenu()->actions())
         if (!item->shortcuts().isEmpty()) item->setShortcuts({});
     recovery_->watch(editor);
-    // Wide enough for a whole line of the line width, where the workspace has the room.
-    const int wanted = sub->width() - editor->width() + editor->width_for_line();
-    if (wanted > sub->width()) sub->resize(std::min(wanted, workspace_->viewport()->width()), sub->height());
     connect(sub, &QMdiSubWindow::windowStateChanged, this, [this, sub](Qt::WindowStates, Qt::WindowStates now) {
         // Closing takes a window's state along with it; only a shown window says how mails are kept.
         if (sub->isVisible() && state_.quit_flag == 0)
             state_.conf.mails_maximized = now.testFlag(Qt::WindowMaximized);
     });
-    if (state_.conf.mails_maximized)
+    if (state_.conf.mails_maximized) {
         sub->showMaximized();
-    else
+    } else {
         sub->show();
+        // Wide enough for a whole line of the line width, where the workspace has the room.
+        const int wanted = sub->width() - editor->width() + editor->width_for_line();
+        if (wanted > sub->width()) sub->resize(std::min(wanted, workspace_->viewport()->width()), sub->height());
+    }
     workspace_->setActiveSubWindow(sub);
     editor->text1()->setFocus();
     return editor;
