@@ -106,7 +106,9 @@ void editor_window::set_caption(const QString& caption) {
 
 int editor_window::width_for_line() const {
     const QFontMetricsF metrics(text1_->control_font());
-    const qreal line = std::max(frame_.state().settings.line_width, int16_t{1}) * metrics.horizontalAdvance(QLatin1Char('0'));
+    // One column more than the line, so that the guide and what Width would move show too.
+    const qreal line = (std::max(frame_.state().settings.line_width, int16_t{1}) + 1) *
+                       metrics.horizontalAdvance(QLatin1Char('0'));
     const qreal margins = 2 * text1_->document()->documentMargin() + text1_->cursorWidth() + 2 * text1_->frameWidth();
     return static_cast<int>(std::ceil(line + margins)) + text1_->verticalScrollBar()->sizeHint().width();
 }

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QFontInfo>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -21,6 +22,7 @@
 #include "editor/file_commands.h"
 #include "state/app_state.h"
 #include "support/when_modal.h"
+#include "widgets/gothic_font.h"
 #include "widgets/qt_user_dialogs.h"
 
 using namespace qv;
@@ -46,6 +48,7 @@ private slots:
     void FileDialogShowsTheLabelsAndAllFilesListsEveryFile();
     void FileDialogOpensNoFileToListIt();
     void FontDialogTakesATypedFractionAndOffersNoEffects();
+    void FontDialogShowsTheChosenFaceInItsSample();
 };
 
 void qt_user_dialogs_test::MessageBoxShowsPlainTextWithItsButtons() {
@@ -183,6 +186,28 @@ void qt_user_dialogs_test::FontDialogTakesATypedFractionAndOffersNoEffects() {
     QVERIFY(chosen->underline);
     QVERIFY(chosen->strikethru);
     QCOMPARE(chosen->color, colour(0x123456));
+}
+
+void qt_user_dialogs_test::FontDialogShowsTheChosenFaceInItsSample() {
+    qt_user_dialogs dialogs;
+    QString text, family;
+    bool shown = false, tall_enough = false;
+    when_modal([&](QWidget* w) {
+        auto* sample = w->findChild<QLineEdit*>(QStringLiteral("qt_fontDialog_sampleEdit"));
+        QVERIFY(sample);
+        text = sample->text();
+        family = QFontInfo(sample->font()).family();
+        shown = sample->isVisible();
+        tall_enough = sample->contentsRect().height() >= QFontMetrics(sample->font()).height();
+        qobject_cast<QDialog*>(w)->reject();
+    });
+    // "System", the fresh settings' name, stands for the fixed-pitch Gothic.
+    register_gothic_substitutes();
+    QVERIFY(!dialogs.choose_font(font_choice{QStringLiteral("System"), 14, false, false, false, false, 0}));
+    QVERIFY(shown);
+    QVERIFY(!text.isEmpty());
+    QCOMPARE(family, QStringLiteral("IPAGothic"));
+    QVERIFY(tall_enough);
 }
 
 QTEST_MAIN(qt_user_dialogs_test)
