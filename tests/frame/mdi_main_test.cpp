@@ -6,6 +6,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QScreen>
 #include <QTest>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "formats/conf_file.h"
 #include "platform/support_dir.h"
 #include "widgets/geometry.h"
+#include "widgets/gothic_font.h"
 #include "editor/file_commands.h"
 #include "frame/frame_menus.h"
 #include "frame/status_bar.h"
@@ -55,6 +57,7 @@ private slots:
     void APlaceOffTheScreensComesBackOnThem_data();
     void APlaceOffTheScreensComesBackOnThem();
     void ANewMailIsWideEnoughForALineWhereThereIsRoom();
+    void MenusMessagesAndDialogsShareOneFace();
 };
 
 void mdi_main_test::FirstStartCreatesSupportFilesAndShowsAnEmptyFrame() {
@@ -327,6 +330,24 @@ void mdi_main_test::ANewMailIsWideEnoughForALineWhereThereIsRoom() {
     QVERIFY(wide->sub_window()->width() < f.frame->workspace()->viewport()->width());
     // The guide, and so a line of the line width, lies inside the text's view.
     QVERIFY(wide->guide()->guide_x() < wide->text1()->viewport()->width());
+}
+
+void mdi_main_test::MenusMessagesAndDialogsShareOneFace() {
+    const QFont before = QApplication::font();
+    use_gothic_for_program_windows();
+    frame_fixture f;
+    f.start();
+    const QString face = QFontInfo(gothic_font(9)).family();
+    QCOMPARE(face, QStringLiteral("IPAPGothic"));
+    QCOMPARE(QFontInfo(f.frame->findChild<QMenu*>(QStringLiteral("menu_file"))->font()).family(), face);
+    QCOMPARE(QFontInfo(QMessageBox().font()).family(), face);
+    qv_test::choose(f, "menu_custom");
+    QWidget* custom = qv_test::open_window("custom");
+    QVERIFY(custom);
+    QCOMPARE(QFontInfo(custom->findChild<QLabel*>(QStringLiteral("Label1"))->font()).family(), face);
+    QCOMPARE(custom->findChild<QLabel*>(QStringLiteral("Label1"))->font().pointSizeF(), 9.0);
+    custom->close();
+    QApplication::setFont(before);
 }
 
 QTEST_MAIN(mdi_main_test)
