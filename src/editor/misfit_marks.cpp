@@ -23,11 +23,13 @@ QTextCharFormat misfit_marks::unwritable_format() const {
     return f;
 }
 
-// The box is the byte's own background: its underline keeps to the box, the box to the mail.
+// The box is a light background of the byte's own: its sign is drawn dark on it, whatever the
+// text colour, and its underline keeps to the mail's background.
 QTextCharFormat misfit_marks::kept_byte_format() const {
     QTextCharFormat f;
     f.setUnderlineStyle(QTextCharFormat::WaveUnderline);
-    f.setUnderlineColor(QColor(0xC0, 0x70, 0x00));
+    f.setUnderlineColor(readable_on(QColor(0xC0, 0x70, 0x00), back_));
+    f.setForeground(QColor(Qt::black));
     f.setBackground(QColor(0xFF, 0xE2, 0xA8));
     return f;
 }
