@@ -167,7 +167,8 @@ editor_window* MDImain::create_editor() {
         if (!item->shortcuts().isEmpty()) item->setShortcuts({});
     recovery_->watch(editor);
     connect(sub, &QMdiSubWindow::windowStateChanged, this, [this, sub](Qt::WindowStates, Qt::WindowStates now) {
-        // Closing takes a window's state along with it; only a shown window says how mails are kept.
+        // A window being closed (by Close, or by Quit one by one) says nothing of how the user
+        // keeps the mails; only one that stays shown does.
         if (sub->isVisible() && state_.quit_flag == 0)
             state_.conf.mails_maximized = now.testFlag(Qt::WindowMaximized);
     });
