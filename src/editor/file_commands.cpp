@@ -105,7 +105,7 @@ void file_commands::text_open() {
     }
     editor_window* editor = frame_.create_editor();
     DocTable& docs = frame_.state().doc_table;
-    docs.doc_encoding[take_slot(docs, to_u16(*path))] = file.encoding;
+    note_read_encoding(docs, take_slot(docs, to_u16(*path)), file.encoding);
     editor->text1()->set_text(file.text);
     editor->mark_unchanged();
     show_read_as(frame_, file.encoding);

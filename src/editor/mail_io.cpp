@@ -21,14 +21,14 @@ namespace {
 MailHeader header_of(const DocTable& docs, int k) { return {docs.doc_to[k], docs.doc_sub[k], docs.doc_from[k]}; }
 
 // What went into the file as "?" becomes "?" on screen too, as one edit that Undo takes back;
-// kept bytes stay, since they went out as they came.
+// kept bytes that went out as they came stay.
 void show_as_written(DocTable& docs, int k, text_control* text1) {
     for (std::u16string* field : {&docs.doc_to[k], &docs.doc_sub[k], &docs.doc_from[k]})
-        *field = with_unwritable_as_written(*field);
+        *field = with_unwritable_as_written(*field, docs.doc_kept_bytes[k]);
     // The document's own text has one paragraph separator (no code page 932 character) for
     // each line end, at the places the cursor counts.
     const QString raw = text1->raw_text();
-    std::vector<cp932_misfit> places = unwritable_places(u16_view(raw));
+    std::vector<cp932_misfit> places = unwritable_places(u16_view(raw), docs.doc_kept_bytes[k]);
     std::erase_if(places, [&](const cp932_misfit& m) { return raw[static_cast<qsizetype>(m.pos)] == QChar::ParagraphSeparator; });
     if (places.empty()) return;
     QTextCursor cursor(text1->document());
@@ -49,7 +49,7 @@ io_status write_mail_file(frame_services& frame, const QString& path) {
     if (k == 0 || !editor) return io_status::failure("no mail is active");
     DocTable& docs = frame.state().doc_table;
     io_status status = write_file_atomic(to_path(to_u16(path)), mail_bytes(header_of(docs, k), editor->text1()->text(),
-                                                                          frame.state().settings.footer));
+                                                                          frame.state().settings.footer, docs.doc_kept_bytes[k]));
     if (status) show_as_written(docs, k, editor->text1());
     return status;
 }
@@ -61,12 +61,13 @@ bool accept_unwritable(frame_services& frame) {
     text_control* text1 = editor->text1();
     const std::u16string body = text1->text();
     const std::u16string file_text = mail_text(header_of(frame.state().doc_table, k), body, frame.state().settings.footer);
-    const cp932_unwritable unwritable = unwritable_in_cp932(file_text);
+    const kept_bytes kept = frame.state().doc_table.doc_kept_bytes[k];
+    const cp932_unwritable unwritable = unwritable_in_cp932(file_text, 8, kept);
     if (unwritable.count == 0) return true;
     if (frame.dialogs().message(to_qstring(unwritable_question(unwritable)), message_buttons::yes_no,
                                 message_icon::question) == message_answer::yes)
         return true;
-    const size_t first = unwritable_in_cp932(body, 0).first;
+    const size_t first = unwritable_in_cp932(body, 0, kept).first;
     if (first != std::u16string_view::npos) {
         // A caret position counts one unit for a line end, where the text has CR LF.
         const auto line_ends = std::count(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(first), u'\r');
@@ -127,7 +128,7 @@ editor_window* read_mail(frame_services& frame, const QString& path) {
     editor_window* editor = frame.create_editor();
     DocTable& docs = frame.state().doc_table;
     const int n = take_slot(docs, to_u16(path));
-    docs.doc_encoding[n] = file.encoding;
+    note_read_encoding(docs, n, file.encoding);
     if (mail.to) docs.doc_to[n] = *mail.to;
     if (mail.sub) docs.doc_sub[n] = *mail.sub;
     if (mail.from) docs.doc_from[n] = *mail.from;

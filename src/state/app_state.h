@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "encoding/cp932.h"
 #include "encoding/text_encoding.h"
 
 namespace qv {
@@ -37,13 +38,13 @@ struct Settings {
     bool operator==(const Settings&) const = default;
 };
 
-// The program's own options beyond the fourteen settings, kept in a file of their own.
 // Where a window stood, in the desktop's pixels.
 struct WindowPlace {
     int left = 0, top = 0, width = 0, height = 0;
     bool operator==(const WindowPlace&) const = default;
 };
 
+// The program's own options beyond the fourteen settings, kept in a file of their own.
 struct ProgramConf {
     bool width_guide = true;  // the column guide and the marks on lines that Width will break
     // The frame as it was left: its place when not maximised, whether it was maximised, and
@@ -51,6 +52,7 @@ struct ProgramConf {
     std::optional<WindowPlace> frame_place;
     bool frame_maximized = false;
     bool mails_maximized = false;
+    bool line_rules = false;  // Width's line-break rules: no 。 first, no 「 last, no word cut
 
     bool operator==(const ProgramConf&) const = default;
 };
@@ -64,6 +66,9 @@ struct DocTable {
     std::array<int16_t, max_docs + 1> doc_dirty{};
     // The encoding the mail's file was read in, until the mail is written as code page 932.
     std::array<text_encoding, max_docs + 1> doc_encoding{};
+    // How the bytes kept from the mail's file are written: as "?" when it was read in another
+    // encoding than code page 932, for as long as the mail is open (its text keeps them).
+    std::array<kept_bytes, max_docs + 1> doc_kept_bytes{};
 };
 
 struct AddrBook {

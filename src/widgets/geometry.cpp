@@ -45,4 +45,14 @@ QList<QRect> screen_areas() {
     return areas;
 }
 
+void bring_to_front(QWidget* window) {
+    // NOTE: show() on a window the window manager has iconified changes nothing; only taking
+    // the minimised state away maps it again.
+    if (window->isMinimized())
+        window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 }  // namespace qv

@@ -23,4 +23,9 @@ QRect place_on_screens(const QRect& wanted, const QList<QRect>& screens);
 // The available areas of the screens there are now, the primary first.
 QList<QRect> screen_areas();
 
+// Shows a window that is open already in front of the others, ready for typing: restored when
+// it was minimised (some window managers offer that even where the window asks for no such
+// button), raised and activated.
+void bring_to_front(QWidget* window);
+
 }  // namespace qv
