@@ -29,7 +29,9 @@ std::string why(const std::string& what, const std::filesystem::path& path, cons
 constexpr const char* not_regular = "it is not a regular file";
 constexpr const char* read_only = "it is read-only";
 
-std::string too_large() { return "it is larger than " + std::to_string(max_file_bytes >> 20) + " MB"; }
+std::string too_large(std::uintmax_t limit = max_file_bytes) {
+    return "it is larger than " + std::to_string(limit >> 20) + " MB";
+}
 
 // Writes all bytes, going on after short writes and interrupted calls.
 bool write_all(int fd, std::string_view bytes) {
@@ -147,6 +149,10 @@ void remove_stale_temporaries(const std::filesystem::path& folder, const std::fi
 }  // namespace
 
 io_status read_file(const std::filesystem::path& path, std::string& bytes) {
+    return read_file(path, bytes, max_file_bytes);
+}
+
+io_status read_file(const std::filesystem::path& path, std::string& bytes, std::uintmax_t limit) {
     bytes.clear();
     // Without O_NONBLOCK, opening a FIFO waits for a writer, for ever.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -161,9 +167,9 @@ io_status read_file(const std::filesystem::path& path, std::string& bytes) {
         ::close(fd);
         return io_status::failure(why("Cannot read", path, S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : not_regular));
     }
-    if (static_cast<std::uintmax_t>(st.st_size) > max_file_bytes) {
+    if (static_cast<std::uintmax_t>(st.st_size) > limit) {
         ::close(fd);
-        return io_status::failure(why("Cannot read", path, too_large().c_str()));
+        return io_status::failure(why("Cannot read", path, too_large(limit).c_str()));
     }
     if (st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
     char buf[1 << 16];
@@ -179,7 +185,7 @@ io_status read_file(const std::filesystem::path& path, std::string& bytes) {
         }
         bytes.append(buf, static_cast<size_t>(n));
         // A file that grows while it is read is held to the same limit.
-        if (bytes.size() > max_file_bytes) {
+        if (bytes.size() > limit) {
             ::close(fd);
             bytes.clear();
             bytes.shrink_to_fit();

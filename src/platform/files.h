@@ -27,6 +27,8 @@ inline constexpr std::uintmax_t max_file_bytes = std::uintmax_t{512} << 20;
 // Refuses, before reading anything, what is not a regular file or is larger than
 // max_file_bytes.
 io_status read_file(const std::filesystem::path& path, std::string& bytes);
+// The same with a limit of the caller's: the program's own files that may hold more than a mail.
+io_status read_file(const std::filesystem::path& path, std::string& bytes, std::uintmax_t limit);
 
 // Replaces the file's whole content: the new bytes go to a temporary file that vanishes with
 // the process (or, where the file system cannot make one, a named one that the next write of

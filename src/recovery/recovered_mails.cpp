@@ -1,5 +1,7 @@
 #include "recovery/recovered_mails.h"
 
+#include "encoding/text_encoding.h"
+#include "formats/mail_file.h"
 #include "platform/files.h"
 #include "state/doc_table.h"
 
@@ -11,9 +13,21 @@ std::u16string count_text(size_t n) {
     return std::u16string(digits.begin(), digits.end());
 }
 
+// A copy that holds what its file holds (saved, and the program ended before the copy went)
+// has nothing to bring back.
+bool agrees_with_file(const RecoveryCopy& copy) {
+    if (copy.name.empty() || is_new_mail_name(copy.name)) return false;
+    std::string bytes;
+    if (!read_file(to_path(copy.name), bytes)) return false;
+    const ParsedMail mail = parse_mail(decode_text_file(bytes).text);
+    return mail.to.value_or(u"") == copy.header.to && mail.sub.value_or(u"") == copy.header.sub &&
+           mail.from.value_or(u"") == copy.header.from && mail.body == copy.text;
+}
+
 }  // namespace
 
 std::u16string left_mails_question(size_t count) {
+    if (count == 1) return u"Quondelvane ended without saving 1 mail. Open it again?";
     return u"Quondelvane ended without saving " + count_text(count) + u" mails. Open them again?";
 }
 
@@ -41,11 +55,22 @@ left_mails_outcome offer_left_mails(recovery_lock& own, const left_mails_hooks& 
     std::vector<readable> offered;
     for (const left_copy& copy : left.copies()) {
         std::string bytes;
-        io_status read = read_file(copy.file, bytes);
-        ParsedRecovery parsed = read ? parse_recovery(bytes) : ParsedRecovery{};
+        if (io_status read = read_file(copy.file, bytes, max_recovery_bytes); !read) {
+            // Not the copy's fault (a disk error, a limit): left where it is for the next start.
+            out.problems.push_back(read.error);
+            ++out.kept;
+            continue;
+        }
+        ParsedRecovery parsed = parse_recovery(bytes);
+        bytes = std::string();
         if (parsed.state == recovery_state::unreadable) {
             ++out.unreadable;
             if (io_status s = left.set_aside(copy); !s) out.problems.push_back(s.error);
+            continue;
+        }
+        if (parsed.state == recovery_state::whole && agrees_with_file(parsed.copy)) {
+            std::error_code ec;
+            std::filesystem::remove(copy.file, ec);
             continue;
         }
         if (parsed.state == recovery_state::cut_short) ++out.cut_short;
