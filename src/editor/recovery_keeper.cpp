@@ -74,6 +74,7 @@ void recovery_keeper::offer_left_mails(const std::function<editor_window*(const 
 void recovery_keeper::watch(editor_window* editor) {
     mail& m = mails_[editor];
     m.editor = editor;
+    m.schedule = recovery_schedule(timings_);
     // Named now, so that copies are offered again in the order their mails were opened.
     if (lock_) m.copy = lock_->next_copy_path();
     m.timer = new QTimer(this);

@@ -52,6 +52,9 @@ public:
     // Waits until the writer has finished what it was given.
     void wait_for_writes();
 
+    // Mails watched from now on wait these timings for their copies (tests shorten them).
+    void set_timings(recovery_schedule::timings timings) { timings_ = timings; }
+
     // The mail's copy, empty while it has none.
     std::filesystem::path copy_of(const editor_window* editor) const;
 
@@ -88,6 +91,7 @@ private:
     std::unique_ptr<recovery_writer> writer_;
     std::map<const editor_window*, mail> mails_;
     bool failure_shown_ = false;
+    recovery_schedule::timings timings_;
     bool kept_for_next_start_ = false;
 };
 

@@ -1,6 +1,6 @@
 #include "platform/files.h"
 
-#include "encoding/text_encoding.h"
+#include "encoding/utf8.h"
 #include "encoding/utf16.h"
 
 #include <dirent.h>
@@ -445,40 +445,11 @@ bool can_read_file(const std::filesystem::path& path) {
     return ok;
 }
 
-// Hand-made UTF-8 conversions: the standard ones throw on a lone surrogate or on a file name
-// that is not UTF-8, and a path must never stop a command that way. Bytes that are no UTF-8
-// travel as the lone surrogates U+DC80 to U+DCFF, as Python's "surrogateescape" has them.
+// Hand-made UTF-8 conversions (utf8.h): the standard ones throw on a lone surrogate or on a file
+// name that is not UTF-8, and a path must never stop a command that way.
 std::filesystem::path to_path(std::u16string_view text) {
     std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (is_high_surrogate(text[i]) && i + 1 < text.size() && is_low_surrogate(text[i + 1])) {
-            c = pair_code_point(text[i], text[i + 1]);
-            ++i;
-        } else if (is_kept_byte_unit(text[i]) && kept_byte(text[i]) >= 0x80) {
-            // A byte that was no UTF-8, as it was; a byte below 0x80 is always UTF-8 of its own.
-            out += static_cast<char>(kept_byte(text[i]));
-            continue;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        }
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
+    append_encoded_utf8(out, text);
     return std::filesystem::path(std::move(out));
 }
 

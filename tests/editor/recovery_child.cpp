@@ -40,6 +40,8 @@ int main(int argc, char** argv) {
     qv::app_state state;
     qv::scripted_dialogs dialogs;
     qv::MDImain frame(state, dialogs);
+    // The timers as in a real session, only quicker.
+    frame.recovery().set_timings({std::chrono::milliseconds(50), std::chrono::seconds(30)});
     qv::watch_unchosen_endings(frame);
     frame.start_up(QString::fromLocal8Bit(argv[1]));
     frame.offer_left_mails();

@@ -13,7 +13,7 @@
 #include <csignal>
 #include <sys/stat.h>
 
-#include "dialogs/dialog_driving.h"
+#include "support/dialog_driving.h"
 #include "editor/editor_window.h"
 #include "editor/file_commands.h"
 #include "editor/recovery_keeper.h"
@@ -141,6 +141,7 @@ private slots:
 void recovery_keeper_test::ACopyFollowsTheChangedMailAndGoesWhenItIsSaved() {
     frame_fixture f;
     f.start();
+    f.frame->recovery().set_timings({std::chrono::milliseconds(50), std::chrono::seconds(30)});
     f.frame->commands().new_mail();
     f.type(QStringLiteral("abc"));
     QVERIFY(f.frame->recovery().copy_of(f.current()).empty());

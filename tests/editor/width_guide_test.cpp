@@ -17,7 +17,7 @@
 #include <random>
 
 #include "cdplayer/audio_window.h"
-#include "dialogs/dialog_driving.h"
+#include "support/dialog_driving.h"
 #include "editor/editor_window.h"
 #include "editor/misfit_marks.h"
 #include "editor/file_commands.h"

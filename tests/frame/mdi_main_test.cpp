@@ -11,7 +11,7 @@
 #include <QTest>
 #include <filesystem>
 
-#include "dialogs/dialog_driving.h"
+#include "support/dialog_driving.h"
 #include "cdplayer/cd_player.h"
 #include "editor/editor_window.h"
 #include "editor/text_control.h"
