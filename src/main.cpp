@@ -22,7 +22,7 @@ int main(int argc, char* argv[]) {
     std::vector<std::string> after_dash(argv + std::min(before_dash + 1, argc), argv + argc);
     int qt_argc = before_dash;
     QApplication app(qt_argc, argv);
-    qv::register_gothic_substitutes();
+    qv::use_gothic_for_program_windows();
     app.setWindowIcon(qv::program_icon());
     qv::install_qt_translations(QLocale());
     qv::app_state state;

@@ -5,6 +5,7 @@
 #include "editor/text_control.h"
 #include "formats/file_statements.h"
 #include "widgets/frame_services.h"
+#include "widgets/gothic_font.h"
 #include "widgets/qt_text.h"
 #include "widgets/user_dialogs.h"
 
@@ -24,7 +25,11 @@ void font_command(frame_services& frame) {
     // A selection of mixed fonts, sizes or styles gives the dialog nothing to start from.
     const char_attributes a = text1->selection_attributes();
     if (!a.font_name || !a.font_size || !a.bold || !a.italic || !a.underline || !a.strikethru || !a.color) return;
-    const font_choice seed{*a.font_name, *a.font_size, *a.bold, *a.italic, *a.underline, *a.strikethru, *a.color};
+    // The text may be drawn in another colour than the stored one, to read on the background;
+    // the dialog starts from the stored one.
+    const Settings& stored = frame.state().settings;
+    const colour seed_color = *a.color == shown_fore_color(stored) ? stored.fore_color : *a.color;
+    const font_choice seed{*a.font_name, *a.font_size, *a.bold, *a.italic, *a.underline, *a.strikethru, seed_color};
     const std::optional<font_choice> chosen = frame.dialogs().choose_font(seed);
     if (!chosen) return;
     // A size the text control cannot show (0, thousands of points) ends the command unchanged.
@@ -45,11 +50,13 @@ void font_command(frame_services& frame) {
     QFont font = settings_font(s, text1->control_font());
     font.setStrikeOut(truth_value(s.font_strike));
     text1->set_control_font(font);
-    text1->set_sel_color(s.fore_color);
     // Text that carries no colour of its own shows in the text colour; it changes with it, as
     // it does when the window is next activated.
-    text1->set_plain_color(s.fore_color);
+    text1->set_plain_color(shown_fore_color(s));
+    text1->set_sel_color(shown_fore_color(s));
     text1->refresh();
+    if (!keeps_columns(text1->control_font()))
+        frame.set_status_text(1, QStringLiteral("This font does not keep columns: the guide is approximate"));
 }
 
 void back_color_command(frame_services& frame) {
@@ -62,6 +69,8 @@ void back_color_command(frame_services& frame) {
     if (!editor) return;
     editor->text1()->set_back_color(*chosen);
     frame.state().settings.back_color = *chosen;
+    // The text, the guide and the marks keep readable on the new colour.
+    editor->apply_appearance();
     save_settings_or_report(frame, back_color_lines);
 }
 

@@ -1,9 +1,14 @@
 #include "editor/editor_window.h"
 
 #include <QCloseEvent>
+#include <QFontMetricsF>
+#include <QScrollBar>
 #include <QMdiSubWindow>
 #include <QShortcut>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 #include "editor/caret_column.h"
 #include "editor/line_count.h"
@@ -14,6 +19,9 @@
 #include "platform/files.h"
 #include "widgets/frame_services.h"
 #include "widgets/geometry.h"
+#include "widgets/gothic_font.h"
+#include "widgets/packed_colour.h"
+#include "widgets/readable_colours.h"
 #include "widgets/qt_text.h"
 #include "widgets/user_dialogs.h"
 
@@ -50,7 +58,9 @@ editor_window::editor_window(frame_services& frame, QWidget* parent) : QWidget(p
 }
 
 QFont settings_font(const Settings& s, QFont font) {
-    font.setFamily(to_qstring(s.font_name));
+    const QString family = to_qstring(s.font_name);
+    substitute_missing_family(family);
+    font.setFamily(family);
     // A size beyond what the control can show (an edited settings file) keeps the font's own.
     if (s.font_size >= min_font_points && s.font_size <= max_font_points) font.setPointSize(s.font_size);
     font.setBold(truth_value(s.font_bold));
@@ -59,13 +69,18 @@ QFont settings_font(const Settings& s, QFont font) {
     return font;
 }
 
+colour shown_fore_color(const Settings& s) {
+    return to_packed(readable_text(to_qcolor(s.fore_color), to_qcolor(s.back_color)));
+}
+
 void editor_window::apply_appearance() {
     const Settings& s = frame_.state().settings;
     text1_->set_control_font(settings_font(s, text1_->control_font()));
-    text1_->set_sel_color(s.fore_color);
+    const colour fore = shown_fore_color(s);
     // Text set as a whole (an opened mail) carries no colour; it shows in the text colour, never
     // in a default that may match the background.
-    text1_->set_plain_color(s.fore_color);
+    text1_->set_plain_color(fore);
+    text1_->set_sel_color(fore);
     text1_->set_back_color(s.back_color);
 }
 
@@ -88,6 +103,15 @@ void editor_window::set_caption(const QString& caption) {
     setWindowTitle(shown);
     text1_->setAccessibleName(shown.isEmpty() ? QStringLiteral("Mail text") : shown);
     if (QMdiSubWindow* sub = sub_window()) sub->setWindowTitle(shown);
+}
+
+int editor_window::width_for_line() const {
+    const QFontMetricsF metrics(text1_->control_font());
+    // One column more than the line, so that the guide and what Width would move show too.
+    const qreal line = (std::max(frame_.state().settings.line_width, int16_t{1}) + 1) *
+                       metrics.horizontalAdvance(QLatin1Char('0'));
+    const qreal margins = 2 * text1_->document()->documentMargin() + text1_->cursorWidth() + 2 * text1_->frameWidth();
+    return static_cast<int>(std::ceil(line + margins)) + text1_->verticalScrollBar()->sizeHint().width();
 }
 
 QMdiSubWindow* editor_window::sub_window() const { return qobject_cast<QMdiSubWindow*>(parentWidget()); }

@@ -18,6 +18,9 @@ class width_guide;
 // it is, since only the Font command applies it.
 QFont settings_font(const Settings& s, QFont font);
 
+// The stored text colour, or black or white where it would not read on the stored background.
+colour shown_fore_color(const Settings& s);
+
 class editor_window : public QWidget {
     Q_OBJECT
 public:
@@ -40,6 +43,10 @@ public:
     QString caption() const { return caption_; }
 
     QMdiSubWindow* sub_window() const;
+
+    // The width this window needs to show a line of the line width in its font, with the
+    // text's margins and a vertical scroll bar.
+    int width_for_line() const;
 
     // Whether the text differs from what was last loaded or written. A safety net beside
     // doc_dirty: text can change without a key release (menu commands, drops, duplicate captions).

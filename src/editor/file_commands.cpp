@@ -153,6 +153,7 @@ write_outcome file_commands::write_own_file() {
     docs.doc_dirty[k] = 0;
     docs.doc_encoding[k] = text_encoding::cp932;
     editor->mark_unchanged();
+    show_current_read_as(frame_);
     return write_outcome::written;
 }
 
@@ -181,6 +182,7 @@ bool file_commands::save(bool unwritable_accepted) {
     docs.doc_dirty[k] = 0;
     docs.doc_encoding[k] = text_encoding::cp932;
     editor->mark_unchanged();
+    show_current_read_as(frame_);
     return true;
 }
 

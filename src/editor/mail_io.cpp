@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "editor/editor_window.h"
 #include "editor/text_control.h"
@@ -20,6 +21,27 @@ namespace {
 
 MailHeader header_of(const DocTable& docs, int k) { return {docs.doc_to[k], docs.doc_sub[k], docs.doc_from[k]}; }
 
+// What went into the file as "?" becomes "?" on screen too, as one edit that Undo takes back;
+// kept bytes that went out as they came stay.
+void show_as_written(DocTable& docs, int k, text_control* text1) {
+    for (std::u16string* field : {&docs.doc_to[k], &docs.doc_sub[k], &docs.doc_from[k]})
+        *field = with_unwritable_as_written(*field, docs.doc_kept_bytes[k]);
+    // The document's own text has one paragraph separator (no code page 932 character) for
+    // each line end, at the places the cursor counts.
+    const QString raw = text1->raw_text();
+    std::vector<cp932_misfit> places = unwritable_places(u16_view(raw), docs.doc_kept_bytes[k]);
+    std::erase_if(places, [&](const cp932_misfit& m) { return raw[static_cast<qsizetype>(m.pos)] == QChar::ParagraphSeparator; });
+    if (places.empty()) return;
+    QTextCursor cursor(text1->document());
+    cursor.beginEditBlock();
+    for (auto it = places.rbegin(); it != places.rend(); ++it) {
+        cursor.setPosition(static_cast<int>(it->pos));
+        cursor.setPosition(static_cast<int>(it->pos + it->units), QTextCursor::KeepAnchor);
+        cursor.insertText(QStringLiteral("?"));
+    }
+    cursor.endEditBlock();
+}
+
 // The moment "I read data.Just a moment!" stands in the status bar before a mail is read. A
 // count of empty steps rather than a time, as the splash window holds its name; the volatile
 // counter keeps the compiler from dropping the loop.
@@ -35,9 +57,11 @@ io_status write_mail_file(frame_services& frame, const QString& path) {
     const int k = frame.current_doc();
     editor_window* editor = frame.current_editor();
     if (k == 0 || !editor) return io_status::failure("no mail is active");
-    const DocTable& docs = frame.state().doc_table;
-    return write_file_atomic(to_path(to_u16(path)), mail_bytes(header_of(docs, k), editor->text1()->text(),
-                                                               frame.state().settings.footer, docs.doc_kept_bytes[k]));
+    DocTable& docs = frame.state().doc_table;
+    io_status status = write_file_atomic(to_path(to_u16(path)), mail_bytes(header_of(docs, k), editor->text1()->text(),
+                                                                          frame.state().settings.footer, docs.doc_kept_bytes[k]));
+    if (status) show_as_written(docs, k, editor->text1());
+    return status;
 }
 
 bool accept_unwritable(frame_services& frame) {
@@ -68,6 +92,15 @@ bool accept_unwritable(frame_services& frame) {
 
 void show_read_as(frame_services& frame, text_encoding encoding) {
     frame.set_status_text(1, encoding == text_encoding::cp932 ? QString() : to_qstring(read_as_notice(encoding)));
+}
+
+void show_current_read_as(frame_services& frame) {
+    const int k = frame.current_doc();
+    const text_encoding encoding = k == 0 ? text_encoding::cp932 : frame.state().doc_table.doc_encoding[k];
+    if (encoding != text_encoding::cp932)
+        show_read_as(frame, encoding);
+    else if (is_read_as_notice(to_u16(frame.status_text(1))))
+        frame.set_status_text(1, QString());
 }
 
 write_result write_mail(frame_services& frame, const QString& path) {

@@ -35,6 +35,9 @@ bool accept_unwritable(frame_services& frame);
 
 // Status panel 1 names the encoding a file was read in when it was not code page 932.
 void show_read_as(frame_services& frame, text_encoding encoding);
+// The notice belongs to its mail: shown while a mail read that way is current, until it is
+// written as a mail; taken away otherwise, while any other notice in the panel stays.
+void show_current_read_as(frame_services& frame);
 
 // A mail file read and taken apart, without a window: this part may run on another thread,
 // so that the mail named on the command line is read while the splash window animates.

@@ -6,6 +6,7 @@
 
 #include "encoding/cp932.h"
 #include "widgets/qt_text.h"
+#include "widgets/readable_colours.h"
 
 namespace qv {
 
@@ -31,17 +32,27 @@ void misfit_marks::set_document(QTextDocument* document) {
     if (!document_->isEmpty()) contents_changed(0, 0, document_->characterCount());
 }
 
-QTextCharFormat misfit_marks::unwritable_format() {
+void misfit_marks::set_back_color(const QColor& back) {
+    if (back == back_) return;
+    back_ = back;
+    // Only blocks that hold marks are looked at again.
+    if (document_ && !document_->isEmpty()) contents_changed(0, 0, document_->characterCount());
+}
+
+QTextCharFormat misfit_marks::unwritable_format() const {
     QTextCharFormat f;
     f.setUnderlineStyle(QTextCharFormat::WaveUnderline);
-    f.setUnderlineColor(QColor(0xD0, 0x10, 0x10));
+    f.setUnderlineColor(readable_on(QColor(0xD0, 0x10, 0x10), back_));
     return f;
 }
 
-QTextCharFormat misfit_marks::kept_byte_format() {
+// The box is a light background of the byte's own: its sign is drawn dark on it, whatever the
+// text colour, and its underline keeps to the mail's background.
+QTextCharFormat misfit_marks::kept_byte_format() const {
     QTextCharFormat f;
     f.setUnderlineStyle(QTextCharFormat::WaveUnderline);
-    f.setUnderlineColor(QColor(0xC0, 0x70, 0x00));
+    f.setUnderlineColor(readable_on(QColor(0xC0, 0x70, 0x00), back_));
+    f.setForeground(QColor(Qt::black));
     f.setBackground(QColor(0xFF, 0xE2, 0xA8));
     return f;
 }

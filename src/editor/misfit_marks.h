@@ -20,15 +20,18 @@ public:
 
     // Stops marking (nullptr) or marks another document from now on.
     void set_document(QTextDocument* document);
+    // The marks keep their contrast to the background they are drawn on.
+    void set_back_color(const QColor& back);
 
-    static QTextCharFormat unwritable_format();
-    static QTextCharFormat kept_byte_format();
+    QTextCharFormat unwritable_format() const;
+    QTextCharFormat kept_byte_format() const;
 
 private:
     void contents_changed(int from, int removed, int added);
     void mark_block(const QTextBlock& block);
 
     QTextDocument* document_ = nullptr;
+    QColor back_ = Qt::white;
 };
 
 }  // namespace qv

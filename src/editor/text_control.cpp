@@ -89,7 +89,7 @@ text_control::text_control(QWidget* parent) : QPlainTextEdit(parent) {
     setFont(initial);
     document()->setDefaultFont(initial);
     setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
-    new misfit_marks(document());
+    marks_ = new misfit_marks(document());
     connect(document(), &QTextDocument::contentsChange, this, &text_control::follow_long_lines);
 }
 
@@ -192,11 +192,19 @@ char_attributes text_control::selection_attributes() const {
 }
 
 void text_control::set_sel_color(colour c) {
-    QTextCharFormat format;
-    format.setForeground(to_qcolor(c));
     // A colour is no change to the mail's text.
     const bool modified = document()->isModified();
-    mergeCurrentCharFormat(format);
+    if (to_qcolor(c) == palette().color(QPalette::Text)) {
+        // Text in the control's own text colour carries none of its own, so that it follows
+        // the colour the control draws in when the background changes.
+        QTextCharFormat format = currentCharFormat();
+        format.clearForeground();
+        setCurrentCharFormat(format);
+    } else {
+        QTextCharFormat format;
+        format.setForeground(to_qcolor(c));
+        mergeCurrentCharFormat(format);
+    }
     document()->setModified(modified);
 }
 
@@ -212,6 +220,11 @@ void text_control::set_back_color(colour c) {
     if (p.color(QPalette::Base) == to_qcolor(c)) return;
     p.setColor(QPalette::Base, to_qcolor(c));
     setPalette(p);
+}
+
+void text_control::changeEvent(QEvent* event) {
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) marks_->set_back_color(palette().color(QPalette::Base));
 }
 
 void text_control::refresh() { viewport()->update(); }

@@ -12,6 +12,8 @@
 
 namespace qv {
 
+class misfit_marks;
+
 // The character attributes of a selection (or of the caret); nothing where the selection holds
 // several values.
 struct char_attributes {
@@ -69,6 +71,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
@@ -79,6 +82,7 @@ private:
     static constexpr int long_line = 10'000;
     void set_lines(const QString& lines);
     void follow_long_lines(int from, int removed, int added);
+    misfit_marks* marks_ = nullptr;
 };
 
 }  // namespace qv

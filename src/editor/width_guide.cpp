@@ -14,6 +14,7 @@
 
 #include "text/reformat_width.h"
 #include "widgets/qt_text.h"
+#include "widgets/readable_colours.h"
 
 namespace qv {
 
@@ -121,7 +122,9 @@ void width_guide::paint(const QRect& area) const {
     painter.setClipRect(area);
     const QPalette& palette = edit_->palette();
     const QColor base = palette.color(QPalette::Base);
+    // A pale shade keeps the text on it readable; the shade's lower edge is what stands out.
     const QColor marked = blend(base, QColor(255, 160, 0), 0.25);
+    const QColor edge = readable_on(QColor(255, 140, 0), base);
 
     for (const placed_mark& m : placed_marks(area)) {
         const QTextLayout& layout = *m.layout;
@@ -130,12 +133,14 @@ void width_guide::paint(const QRect& area) const {
             const QTextLine line = layout.lineAt(i);
             const qreal left = i == from ? line.cursorToX(m.where.position) : line.x();
             const qreal right = line.x() + line.naturalTextWidth();
-            painter.fillRect(QRectF(m.origin.x() + left, m.origin.y() + line.y(), right - left, line.height()), marked);
+            const QRectF shade(m.origin.x() + left, m.origin.y() + line.y(), right - left, line.height());
+            painter.fillRect(shade, marked);
+            painter.fillRect(QRectF(shade.left(), shade.bottom() - 2, shade.width(), 2), edge);
         }
     }
 
     const qreal x = guide_x();
-    painter.setPen(QPen(blend(base, palette.color(QPalette::Text), 0.35), 1));
+    painter.setPen(QPen(readable_on(blend(base, palette.color(QPalette::Text), 0.35), base), 1));
     painter.drawLine(QLineF(x, area.top(), x, area.bottom() + 1));
 }
 

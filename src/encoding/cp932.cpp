@@ -326,10 +326,39 @@ std::vector<cp932_misfit> cp932_misfits(std::u16string_view text) {
     return out;
 }
 
+namespace {
+
+// Calls found(pos, units) for each place written as "?".
+template <class Found>
+void find_unwritable(std::u16string_view text, kept_bytes kept, Found found) {
+    find_misfits(text, [&](size_t pos, size_t units, bool kept_byte) {
+        if (written_as_question_mark(cp932_misfit{pos, units, kept_byte}, kept)) found(pos, units);
+    });
+}
+
+}  // namespace
+
+std::vector<cp932_misfit> unwritable_places(std::u16string_view text, kept_bytes kept) {
+    std::vector<cp932_misfit> out;
+    find_unwritable(text, kept, [&](size_t pos, size_t units) { out.push_back({pos, units, false}); });
+    return out;
+}
+
+std::u16string with_unwritable_as_written(std::u16string_view text, kept_bytes kept) {
+    std::u16string out;
+    size_t from = 0;
+    find_unwritable(text, kept, [&](size_t pos, size_t units) {
+        out.append(text.substr(from, pos - from));
+        out += u'?';
+        from = pos + units;
+    });
+    out.append(text.substr(from));
+    return out;
+}
+
 cp932_unwritable unwritable_in_cp932(std::u16string_view text, size_t most_listed, kept_bytes kept) {
     cp932_unwritable u;
-    find_misfits(text, [&](size_t pos, size_t units, bool kept_byte) {
-        if (!written_as_question_mark(cp932_misfit{pos, units, kept_byte}, kept)) return;
+    find_unwritable(text, kept, [&](size_t pos, size_t units) {
         const char32_t c = units == 2 ? pair_code_point(text[pos], text[pos + 1]) : char32_t{text[pos]};
         if (u.count++ == 0) u.first = pos;
         if (std::find(u.listed.begin(), u.listed.end(), c) != u.listed.end()) return;

@@ -93,4 +93,10 @@ struct cp932_unwritable {
 cp932_unwritable unwritable_in_cp932(std::u16string_view text, size_t most_listed = 8,
                                      kept_bytes kept = kept_bytes::as_bytes);
 
+// Where the writer puts a "?": the places that the question above counts, in order.
+std::vector<cp932_misfit> unwritable_places(std::u16string_view text, kept_bytes kept = kept_bytes::as_bytes);
+
+// The text as the writer carries it: each of those places one "?".
+std::u16string with_unwritable_as_written(std::u16string_view text, kept_bytes kept = kept_bytes::as_bytes);
+
 }  // namespace qv

@@ -1,5 +1,7 @@
 #include "formats/conf_file.h"
 
+#include <charconv>
+
 #include "formats/file_statements.h"
 #include "formats/support_change.h"
 #include "platform/support_dir.h"
@@ -8,6 +10,9 @@ namespace qv {
 namespace {
 
 constexpr std::string_view width_guide_key = "width_guide";
+constexpr std::string_view frame_place_key = "frame_geometry";
+constexpr std::string_view frame_maximized_key = "frame_maximized";
+constexpr std::string_view mails_maximized_key = "mail_maximized";
 constexpr std::string_view line_rules_key = "line_rules";
 constexpr std::string_view splash_key = "splash";
 constexpr std::string_view utf8_bom = "\xEF\xBB\xBF";
@@ -80,9 +85,40 @@ std::string with_conf_value(std::string_view bytes, std::string_view key, std::s
     return out;
 }
 
+namespace {
+
+// "left,top,width,height" in whole pixels, the size above zero.
+std::optional<WindowPlace> read_place(std::string_view text) {
+    int values[4];
+    const char* p = text.data();
+    const char* const end = text.data() + text.size();
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0) {
+            if (p == end || *p != ',') return std::nullopt;
+            ++p;
+        }
+        const auto [next, ec] = std::from_chars(p, end, values[i]);
+        if (ec != std::errc()) return std::nullopt;
+        p = next;
+    }
+    if (p != end || values[2] <= 0 || values[3] <= 0) return std::nullopt;
+    return WindowPlace{values[0], values[1], values[2], values[3]};
+}
+
+std::string place_text(const WindowPlace& place) {
+    return std::to_string(place.left) + ',' + std::to_string(place.top) + ',' + std::to_string(place.width) + ',' +
+           std::to_string(place.height);
+}
+
+}  // namespace
+
 ProgramConf read_conf(std::string_view bytes) {
     ProgramConf conf;
     read_switch(bytes, width_guide_key, conf.width_guide);
+    if (const std::optional<std::string_view> place = conf_value(bytes, frame_place_key))
+        conf.frame_place = read_place(*place);
+    read_switch(bytes, frame_maximized_key, conf.frame_maximized);
+    read_switch(bytes, mails_maximized_key, conf.mails_maximized);
     read_switch(bytes, line_rules_key, conf.line_rules);
     read_switch(bytes, splash_key, conf.splash);
     return conf;
@@ -106,6 +142,19 @@ io_status save_line_rules(app_state& state, bool on) {
 io_status save_splash(app_state& state, bool on) {
     state.conf.splash = on;
     return save_switch(splash_key, on);
+}
+
+io_status save_frame_place(app_state& state, const WindowPlace& place, bool frame_maximized, bool mails_maximized) {
+    state.conf.frame_place = place;
+    state.conf.frame_maximized = frame_maximized;
+    state.conf.mails_maximized = mails_maximized;
+    const std::filesystem::path path = conf_path();
+    return change_support_file(path, [&](const std::string& bytes) {
+        std::string out = with_conf_value(bytes, frame_place_key, place_text(place));
+        out = with_conf_value(out, frame_maximized_key, frame_maximized ? "1" : "0");
+        out = with_conf_value(out, mails_maximized_key, mails_maximized ? "1" : "0");
+        return write_file_atomic(path, out);
+    });
 }
 
 }  // namespace qv

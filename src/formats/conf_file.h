@@ -34,6 +34,10 @@ void load_conf(app_state& state);
 // says why.
 io_status save_width_guide(app_state& state, bool on);
 
+// Keeps where the frame was left, the same way: its place when not maximised, whether it was
+// maximised, and whether its mail windows were.
+io_status save_frame_place(app_state& state, const WindowPlace& place, bool frame_maximized, bool mails_maximized);
+
 // The same for Width's line-break rules ("line_rules").
 io_status save_line_rules(app_state& state, bool on);
 

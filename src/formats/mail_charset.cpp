@@ -49,6 +49,12 @@ std::u16string reencoding_question(text_encoding was) {
     return u"This file was " + std::u16string(encoding_name(was)) + u". Write it as a Shift-JIS mail?";
 }
 
-std::u16string read_as_notice(text_encoding encoding) { return u"Read as " + std::u16string(encoding_name(encoding)); }
+namespace {
+constexpr std::u16string_view read_as = u"Read as ";
+}
+
+std::u16string read_as_notice(text_encoding encoding) { return std::u16string(read_as) + std::u16string(encoding_name(encoding)); }
+
+bool is_read_as_notice(std::u16string_view text) { return text.starts_with(read_as); }
 
 }  // namespace qv

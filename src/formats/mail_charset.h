@@ -19,5 +19,6 @@ std::u16string reencoding_question(text_encoding was);
 
 // Said when a file was read in another encoding than code page 932: "Read as UTF-8".
 std::u16string read_as_notice(text_encoding encoding);
+bool is_read_as_notice(std::u16string_view text);
 
 }  // namespace qv

@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QSessionManager>
 
+#include <algorithm>
+
 #include "cdplayer/audio_menu.h"
 #include "cdplayer/cd_player.h"
 #include "dialogs/common_dialog.h"
@@ -21,6 +23,7 @@
 #include "editor/edit_commands.h"
 #include "editor/editor_window.h"
 #include "editor/file_commands.h"
+#include "editor/mail_io.h"
 #include "editor/guide_switch.h"
 #include "editor/recovery_keeper.h"
 #include "editor/text_control.h"
@@ -83,18 +86,48 @@ MDImain::~MDImain() {
 
 void MDImain::start_up(const QString& command_line, std::future<mail_read> ahead) {
     // Drive letters have no counterpart here: the current folder stays as the program found it.
-    centre_on_screen(this);
+    load_conf(state_);
+    place_frame();
     load_settings(state_);
     load_addr_book(state_);
     load_hot_strings(state_);
-    load_conf(state_);
     findChild<QAction*>(QStringLiteral("menu_guide"))->setChecked(state_.conf.width_guide);
     findChild<QAction*>(QStringLiteral("menu_line_rules"))->setChecked(state_.conf.line_rules);
     findChild<QAction*>(QStringLiteral("menu_splash"))->setChecked(state_.conf.splash);
     apply_wall_color();
-    show();
+    if (state_.conf.frame_place && state_.conf.frame_maximized) {
+        showMaximized();
+    } else {
+        show();
+        // Shown, the frame knows the window manager's border, which must be on the screen too.
+        if (state_.conf.frame_place) place_frame();
+    }
     if (state_.settings.cd_on == 1) start_cd_player(*this);
     commands_->open_command_line(command_line, std::move(ahead));
+}
+
+void MDImain::place_frame() {
+    // The first run opens at the design size in the middle; later ones where the last one was
+    // left, on whatever screens there are now.
+    if (!state_.conf.frame_place) {
+        centre_on_screen(this);
+        return;
+    }
+    const WindowPlace& p = *state_.conf.frame_place;
+    // The window manager's frame must be on the screen too, as far as it is known yet.
+    const QRect inner = geometry(), outer = frameGeometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                         outer.bottom() - inner.bottom());
+    const QRect wanted = QRect(p.left, p.top, p.width, p.height).marginsAdded(frame);
+    setGeometry(place_on_screens(wanted, screen_areas()).marginsRemoved(frame));
+}
+
+void MDImain::keep_frame_place() {
+    QRect place = isMaximized() ? normalGeometry() : geometry();
+    if (place.isEmpty()) place = geometry();
+    // Shutting down writes nothing else; a place that cannot be kept is not worth a question.
+    (void)save_frame_place(state_, {place.x(), place.y(), place.width(), place.height()}, isMaximized(),
+                           state_.conf.mails_maximized);
 }
 
 void MDImain::offer_left_mails() {
@@ -119,6 +152,8 @@ void MDImain::set_menu_enabled(const char* name, bool on) {
 
 void MDImain::set_status_text(int panel, const QString& text) { status_->set_panel_text(panel, text); }
 
+QString MDImain::status_text(int panel) const { return status_->panel_text(panel); }
+
 void MDImain::set_caret_text(const QString& text) { status_->caret_panel()->setText(text); }
 
 void MDImain::repaint_status(int panel) { status_->panel(panel)->repaint(); }
@@ -136,7 +171,20 @@ editor_window* MDImain::create_editor() {
     for (QAction* item : sub->systemMenu()->actions())
         if (!item->shortcuts().isEmpty()) item->setShortcuts({});
     recovery_->watch(editor);
-    sub->show();
+    connect(sub, &QMdiSubWindow::windowStateChanged, this, [this, sub](Qt::WindowStates, Qt::WindowStates now) {
+        // A window being closed (by Close, or by Quit one by one) says nothing of how the user
+        // keeps the mails; only one that stays shown does.
+        if (sub->isVisible() && state_.quit_flag == 0)
+            state_.conf.mails_maximized = now.testFlag(Qt::WindowMaximized);
+    });
+    if (state_.conf.mails_maximized) {
+        sub->showMaximized();
+    } else {
+        sub->show();
+        // Wide enough for a whole line of the line width, where the workspace has the room.
+        const int wanted = sub->width() - editor->width() + editor->width_for_line();
+        if (wanted > sub->width()) sub->resize(std::min(wanted, workspace_->viewport()->width()), sub->height());
+    }
     workspace_->setActiveSubWindow(sub);
     editor->text1()->setFocus();
     return editor;
@@ -236,10 +284,12 @@ void MDImain::fill_windows_menu() {
 void MDImain::child_activated(QMdiSubWindow* window) {
     if (auto* editor = window ? qobject_cast<editor_window*>(window->widget()) : nullptr) {
         editor->activated();
+        show_current_read_as(*this);
         return;
     }
     // The CD player, or nothing: the last mail may have closed, and its caret with it.
     update_caret_column(*this);
+    show_current_read_as(*this);
 }
 
 bool MDImain::refuse_close() {
@@ -256,6 +306,7 @@ void MDImain::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    keep_frame_place();
     shut_cd_player(*this);
     event->accept();
 }

@@ -64,6 +64,7 @@ public:
     void header_changed() override;
     void apply_wall_color() override;
     void set_status_text(int panel, const QString& text) override;
+    QString status_text(int panel) const override;
     void set_caret_text(const QString& text) override;
     void repaint_status(int panel) override;
 
@@ -71,6 +72,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void place_frame();
+    void keep_frame_place();
     void connect_menus();
     void fill_windows_menu();
     void child_activated(QMdiSubWindow* window);

@@ -2,6 +2,7 @@
 // The one record of everything that outlives a single command. Arrays are indexed from 1, as
 // every caller counts; index 0 is never a slot.
 #include <array>
+#include <optional>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -40,9 +41,20 @@ struct Settings {
     bool operator==(const Settings&) const = default;
 };
 
+// Where a window stood, in the desktop's pixels.
+struct WindowPlace {
+    int left = 0, top = 0, width = 0, height = 0;
+    bool operator==(const WindowPlace&) const = default;
+};
+
 // The program's own options beyond the fourteen settings, kept in a file of their own.
 struct ProgramConf {
     bool width_guide = true;  // the column guide and the marks on lines that Width will break
+    // The frame as it was left: its place when not maximised, whether it was maximised, and
+    // whether the mail windows in it were. Nothing before the first run ended.
+    std::optional<WindowPlace> frame_place;
+    bool frame_maximized = false;
+    bool mails_maximized = false;
     bool line_rules = false;  // Width's line-break rules: no 。 first, no 「 last, no word cut
     bool splash = true;       // the splash window's animation before the frame
 

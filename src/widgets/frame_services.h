@@ -50,6 +50,7 @@ public:
     // Status panels are numbered from 1 at the left; the caret's panel between 2 and 3 has no
     // number and a setter of its own.
     virtual void set_status_text(int panel, const QString& text) = 0;
+    virtual QString status_text(int panel) const = 0;
     virtual void set_caret_text(const QString& text) = 0;
     // Paints the panel at once, for a notice that must show before a busy pause.
     virtual void repaint_status(int panel) = 0;

@@ -4,6 +4,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace qv {
 
 void centre_on_screen(QWidget* window) {
@@ -15,6 +17,32 @@ void centre_on_screen(QWidget* window) {
     const QSize outer = window->frameGeometry().size().expandedTo(window->size());
     window->move(window->x(), area.top() + area.height() / 2 - outer.height() / 2);
     window->move(area.left() + area.width() / 2 - outer.width() / 2, window->y());
+}
+
+QRect place_on_screens(const QRect& wanted, const QList<QRect>& screens) {
+    if (screens.isEmpty()) return wanted;
+    QRect screen = screens.first();
+    qint64 most = 0;
+    for (const QRect& s : screens) {
+        const QRect common = s.intersected(wanted);
+        const qint64 area = common.isEmpty() ? 0 : qint64(common.width()) * common.height();
+        if (area > most) {
+            most = area;
+            screen = s;
+        }
+    }
+    const QSize size = wanted.size().boundedTo(screen.size());
+    const int left = std::clamp(wanted.left(), screen.left(), screen.right() + 1 - size.width());
+    const int top = std::clamp(wanted.top(), screen.top(), screen.bottom() + 1 - size.height());
+    return {QPoint(left, top), size};
+}
+
+QList<QRect> screen_areas() {
+    QList<QRect> areas;
+    if (QScreen* primary = QGuiApplication::primaryScreen()) areas << primary->availableGeometry();
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen != QGuiApplication::primaryScreen()) areas << screen->availableGeometry();
+    return areas;
 }
 
 void bring_to_front(QWidget* window) {

@@ -1,6 +1,8 @@
 #pragma once
 // Window sizes are designed in twips; Qt lays out in device-independent pixels, 15 twips each,
 // so display scaling keeps every window's proportions.
+#include <QList>
+#include <QRect>
 #include <QSize>
 
 class QWidget;
@@ -13,6 +15,13 @@ constexpr QSize twips(int w, int h) { return {twips(w), twips(h)}; }
 // Centres a window on its screen as it loads: top edge first, then the left edge, each half the
 // screen minus half the window's outer size.
 void centre_on_screen(QWidget* window);
+
+// A window's place brought onto the screens there are now: onto the one it overlaps most (the
+// first when it overlaps none), no larger than that screen and wholly inside it.
+QRect place_on_screens(const QRect& wanted, const QList<QRect>& screens);
+
+// The available areas of the screens there are now, the primary first.
+QList<QRect> screen_areas();
 
 // Shows a window that is open already in front of the others, ready for typing: restored when
 // it was minimised (some window managers offer that even where the window asks for no such

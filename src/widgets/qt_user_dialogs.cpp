@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -20,6 +21,7 @@
 #include <QTreeView>
 
 #include "text/text_primitives.h"
+#include "widgets/geometry.h"
 #include "widgets/packed_colour.h"
 #include "widgets/qt_text.h"
 
@@ -152,12 +154,19 @@ std::optional<font_choice> qt_user_dialogs::choose_font(const font_choice& seed)
     font.setItalic(seed.italic);
     font.setUnderline(seed.underline);
     font.setStrikeOut(seed.strikethru);
+    // A name that is not installed ("System") is shown as the face it stands for; the dialog
+    // would otherwise start on the first face of its list.
+    font.setFamily(QFontInfo(font).family());
     QFontDialog dialog(font, QApplication::activeWindow());
     dialog.setOptions(QFontDialog::DontUseNativeDialog);
+    QLineEdit* sample = dialog.findChild<QLineEdit*>(QStringLiteral("qt_fontDialog_sampleEdit"));
     // The dialog offers font, style and size: underline and strikethrough come back as they
     // went in, so their boxes are not shown.
     for (QCheckBox* effect : dialog.findChildren<QCheckBox*>())
         if (QWidget* box = effect->parentWidget(); box && box != &dialog) box->hide();
+    // NOTE: the sample shares its row with the hidden effects; alone it shrinks below one line
+    // of text and shows nothing. It keeps the height it has beside them.
+    if (sample) sample->setMinimumHeight(twips(1260));
     // WORKAROUND: Qt's size box takes whole numbers only and drops a typed ".", so "10.5"
     // became 105. It takes a fraction here, read back as typed; the command rounds it.
     QLineEdit* size_box = nullptr;

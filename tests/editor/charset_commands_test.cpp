@@ -4,6 +4,8 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QFile>
 #include <QTest>
 #include <QTextBlock>
@@ -77,6 +79,9 @@ private slots:
     void EncodedFilesOpenToTheirText_data();
     void EncodedFilesOpenToTheirText();
     void AFileOfAnotherEncodingIsReplacedOnlyAfterTheQuestionOnce();
+    void YesShowsTheQuestionMarksAndUndoBringsTheCharactersBack_data();
+    void YesShowsTheQuestionMarksAndUndoBringsTheCharactersBack();
+    void TheReadAsNoticeBelongsToItsMail();
     void BytesKeptFromAnotherEncodingAreAskedAboutAndWrittenAsQuestionMarks_data();
     void BytesKeptFromAnotherEncodingAreAskedAboutAndWrittenAsQuestionMarks();
 };
@@ -418,11 +423,111 @@ void charset_commands_test::AFileOfAnotherEncodingIsReplacedOnlyAfterTheQuestion
     const std::string mail = "TO:\r\nSUB:\r\nFROM:\r\ncaf? \x82\xA0\r\n\r\n/POST\r\n";
     QCOMPARE(f.read_bytes(QStringLiteral("t.txt")), mail);
 
-    // Once written as a mail, the file is one: only the character is asked about.
+    // Once written as a mail, the file is one, and its "é" shows as the "?" it was written as:
+    // nothing is asked again.
     f.dialogs.clear();
+    trigger(f, "menu_overwrite");
+    QCOMPARE(f.dialogs.message_texts(), QStringList{});
+    QCOMPARE(f.read_bytes(QStringLiteral("t.txt")), mail);
+}
+
+void charset_commands_test::YesShowsTheQuestionMarksAndUndoBringsTheCharactersBack_data() {
+    QTest::addColumn<QString>("command");
+    QTest::newRow("Save") << QStringLiteral("menu_save");
+    QTest::newRow("Over Write") << QStringLiteral("menu_overwrite");
+    QTest::newRow("Close") << QStringLiteral("menu_close");
+}
+
+void charset_commands_test::YesShowsTheQuestionMarksAndUndoBringsTheCharactersBack() {
+    QFETCH(QString, command);
+    frame_fixture f;
+    f.start();
+    // A kept byte (0x80) beside the characters: it goes out as it came, and stays.
+    f.write_bytes(QStringLiteral("m.txt"), "TO:ID0001\r\nSUB:Title\r\nFROM:Me\r\nab\x80\r\n/POST\r\n");
+    f.dialogs.files = {f.path(QStringLiteral("m.txt"))};
+    f.frame->commands().open();
+    f.dialogs.clear();
+    text_control* text1 = f.current()->text1();
+    QTest::keyClick(text1, Qt::Key_End, Qt::ControlModifier);
+    f.type(QStringLiteral("\n"));
+    paste(f, QStringLiteral("é😀x"));
+    const QString typed = text1->toPlainText();
+
+    if (command == QStringLiteral("menu_save")) f.dialogs.files = {f.path(QStringLiteral("m.txt"))};
+    if (command == QStringLiteral("menu_close")) f.dialogs.answers.push_back(message_answer::yes);
+    f.dialogs.answers.push_back(message_answer::yes);  // write them as "?"
+    if (command == QStringLiteral("menu_save")) f.dialogs.answers.push_back(message_answer::yes);  // replace
+    // Close leaves no window to look at: the text is taken as the write leaves it.
+    QString shown;
+    if (command == QStringLiteral("menu_close"))
+        connect(f.current(), &editor_window::closing, [&] { shown = text1->toPlainText(); });
+    trigger(f, command.toLatin1().constData());
+    QVERIFY(f.dialogs.message_texts().contains(two_unwritable));
+    const std::string written = "TO:ID0001\r\nSUB:Title\r\nFROM:Me\r\nab\x80\r\n??x\r\n/POST\r\n";
+    QCOMPARE(f.read_bytes(QStringLiteral("m.txt")), written);
+    const QString as_written = QStringLiteral("ab") + QChar(0xDC80) + QStringLiteral("\n??x");
+    if (command == QStringLiteral("menu_close")) {
+        QCOMPARE(shown, as_written);
+        return;
+    }
+    QCOMPARE(text1->toPlainText(), as_written);
+    QCOMPARE(marks_of(text1), QStringLiteral("--k/---"));
+    QVERIFY(!f.current()->text_changed());
+
+    // Nothing left to ask about: the next write asks nothing and writes the same.
+    f.dialogs.clear();
+    trigger(f, "menu_overwrite");
+    QCOMPARE(f.dialogs.message_texts(), QStringList{});
+    QCOMPARE(f.read_bytes(QStringLiteral("m.txt")), written);
+
+    // One Undo brings both characters back, marked again.
+    QTest::keyClick(text1, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(text1->toPlainText(), typed);
+    QCOMPARE(marks_of(text1), QStringLiteral("--k/???-"));
+}
+
+void charset_commands_test::TheReadAsNoticeBelongsToItsMail() {
+    frame_fixture f;
+    f.start();
+    f.write_bytes(QStringLiteral("u.txt"), "TO:ID0001\r\nSUB:Title\r\nFROM:Me\r\n\xE3\x81\x82\r\n/POST\r\n");
+    const QString read_as = QStringLiteral("Read as UTF-8");
+    auto notice = [&] { return f.frame->status()->panel_text(1); };
+    f.dialogs.files = {f.path(QStringLiteral("u.txt"))};
+    f.frame->commands().open();
+    editor_window* utf8 = f.current();
+    QCOMPARE(notice(), read_as);
+
+    f.frame->commands().new_mail();
+    QCOMPARE(notice(), QString());
+    f.frame->workspace()->setActiveSubWindow(utf8->sub_window());
+    QCOMPARE(notice(), read_as);
+    // Another notice in the panel is no business of this one.
+    f.frame->set_status_text(1, QStringLiteral("Cannot keep a recovery copy: full"));
+    f.frame->workspace()->setActiveSubWindow(f.frame->editor_windows().last()->sub_window());
+    QCOMPARE(notice(), QStringLiteral("Cannot keep a recovery copy: full"));
+    f.frame->workspace()->setActiveSubWindow(utf8->sub_window());
+    QCOMPARE(notice(), read_as);
+
+    // Written in Shift-JIS, the mail is read as nothing else any more.
     f.dialogs.answers = {message_answer::yes};
     trigger(f, "menu_overwrite");
-    QCOMPARE(f.dialogs.message_texts(), QStringList{one_unwritable});
+    QCOMPARE(f.dialogs.message_texts(),
+             QStringList{QStringLiteral("This file was UTF-8. Write it as a Shift-JIS mail?")});
+    QCOMPARE(notice(), QString());
+    f.frame->workspace()->setActiveSubWindow(f.frame->editor_windows().last()->sub_window());
+    f.frame->workspace()->setActiveSubWindow(utf8->sub_window());
+    QCOMPARE(notice(), QString());
+
+    // Closing the mail that was read that way takes its notice along.
+    f.dialogs.clear();
+    f.write_bytes(QStringLiteral("v.txt"), "\xEF\xBB\xBF\xC3\xA9");
+    f.dialogs.files = {f.path(QStringLiteral("v.txt"))};
+    f.frame->commands().text_open();
+    QCOMPARE(notice(), read_as);
+    trigger(f, "menu_close");
+    QCOMPARE(notice(), QString());
+    while (f.current()) trigger(f, "menu_close");
+    QCOMPARE(notice(), QString());
 }
 
 void charset_commands_test::BytesKeptFromAnotherEncodingAreAskedAboutAndWrittenAsQuestionMarks_data() {
@@ -474,11 +579,12 @@ void charset_commands_test::BytesKeptFromAnotherEncodingAreAskedAboutAndWrittenA
     const std::string mail = "TO:\r\nSUB:\r\nFROM:\r\n" + body.toStdString() + "\r\n/POST\r\n";
     QCOMPARE(f.read_bytes(QStringLiteral("t.txt")), mail);
 
-    // The text still holds the bytes; written again, they are "?" again, never the bytes.
+    // Written as "?", the bytes show as "?" too: written again, nothing is asked, and the file
+    // stays the same, never the bytes.
+    for (QChar c : f.current()->text1()->toPlainText()) QVERIFY(!c.isLowSurrogate());
     f.dialogs.clear();
-    f.dialogs.answers = {message_answer::yes};
     trigger(f, "menu_overwrite");
-    QCOMPARE(f.dialogs.message_texts(), QStringList{question});
+    QCOMPARE(f.dialogs.message_texts(), QStringList{});
     QCOMPARE(f.read_bytes(QStringLiteral("t.txt")), mail);
 }
 

@@ -206,7 +206,7 @@ void editor_window_test::ActivationAppliesTheCurrentSettings() {
     const int size_before = second->text1()->control_font().pointSize();
 
     f.state.settings.back_color = 0x0000FF;  // red
-    f.state.settings.fore_color = 0xFF0000;  // blue
+    f.state.settings.fore_color = 0xFFFF00;  // cyan, which reads on red (blue would not)
     f.state.settings.font_size = 20;
     f.state.settings.font_bold = u"-1";
     f.state.settings.font_italic = u"True";
@@ -218,7 +218,7 @@ void editor_window_test::ActivationAppliesTheCurrentSettings() {
     QVERIFY(t->control_font().bold());
     QVERIFY(t->control_font().italic());
     QVERIFY(!t->control_font().underline());
-    QCOMPARE(t->sel_color(), std::optional<colour>(0xFF0000));
+    QCOMPARE(t->sel_color(), std::optional<colour>(0xFFFF00));
     // The window not activated keeps what it had.
     QCOMPARE(second->text1()->control_font().pointSize(), size_before);
     QVERIFY(second->text1()->palette().color(QPalette::Base) != QColor(255, 0, 0));

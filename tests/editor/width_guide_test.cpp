@@ -2,6 +2,7 @@
 // bar, the guide at the Width column, the marks on exactly the lines that Width will break, and
 // the Option menu's Width Guide kept across a restart.
 #include <QClipboard>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QInputMethodEvent>
@@ -18,6 +19,7 @@
 #include "cdplayer/audio_window.h"
 #include "support/dialog_driving.h"
 #include "editor/editor_window.h"
+#include "editor/misfit_marks.h"
 #include "editor/file_commands.h"
 #include "editor/text_control.h"
 #include "editor/width_guide.h"
@@ -25,7 +27,9 @@
 #include "frame/status_bar.h"
 #include "cd/cd_device.h"
 #include "text/reformat_width.h"
+#include "widgets/gothic_font.h"
 #include "widgets/qt_text.h"
+#include "widgets/readable_colours.h"
 
 using namespace qv;
 using namespace qv_test;
@@ -129,6 +133,11 @@ private slots:
     void GuideMovesWhenCustomizeSetsAnotherWidth();
     void TheSwitchIsKeptAcrossARestart();
     void AConfFileThatCannotBeWrittenIsReported();
+    void TheFreshFontResolvesToAFixedPitchGothic();
+    void GuideStandsOnTheFirstCharacterWidthMoves_data();
+    void GuideStandsOnTheFirstCharacterWidthMoves();
+    void AFontThatDoesNotKeepColumnsIsSaidOnce();
+    void GuideShadingAndTextReadOnANavyBackground();
     void LineBreakRulesShapeWidthAndTheShadingAndAreKept();
 };
 
@@ -492,6 +501,126 @@ void width_guide_test::LineBreakRulesShapeWidthAndTheShadingAndAreKept() {
     QCOMPARE(support_bytes(conf_file_name), std::string("line_rules=0\n"));
     QVERIFY((marks_on_screen(f) == std::vector<width_guide::mark>{{0, 5}, {1, 10}}));
     QCOMPARE(f.dialogs.messages.size(), 0);
+}
+
+void width_guide_test::TheFreshFontResolvesToAFixedPitchGothic() {
+    frame_fixture f;
+    f.start();
+    QCOMPARE(f.state.settings.font_name, std::u16string(u"System"));
+    f.frame->commands().new_mail();
+    const QFont shown = text1(f)->control_font();
+    QCOMPARE(QFontInfo(shown).family(), QStringLiteral("IPAGothic"));
+    QVERIFY(keeps_columns(shown));
+    // Through substitution only: the settings keep the name.
+    QVERIFY(support_bytes(settings_file_name).find("System\r\n") != std::string::npos);
+
+    // A name that is not installed does the same; one that is is used as it is.
+    f.state.settings.font_name = u"Quondelvane No Such Face";
+    f.current()->apply_appearance();
+    QCOMPARE(QFontInfo(text1(f)->control_font()).family(), QStringLiteral("IPAGothic"));
+    f.state.settings.font_name = u"DejaVu Sans";
+    f.current()->apply_appearance();
+    QCOMPARE(QFontInfo(text1(f)->control_font()).family(), QStringLiteral("DejaVu Sans"));
+}
+
+void width_guide_test::GuideStandsOnTheFirstCharacterWidthMoves_data() {
+    QTest::addColumn<int>("points");
+    QTest::addColumn<bool>("bold");
+    QTest::newRow("9 points") << 9 << false;
+    QTest::newRow("14 points") << 14 << false;
+    QTest::newRow("20 points") << 20 << false;
+    QTest::newRow("14 points, bold") << 14 << true;
+}
+
+void width_guide_test::GuideStandsOnTheFirstCharacterWidthMoves() {
+    QFETCH(int, points);
+    QFETCH(bool, bold);
+    frame_fixture f;
+    f.start();
+    f.state.settings.font_size = static_cast<int16_t>(points);
+    f.state.settings.font_bold = bold ? u"-1" : u"0";
+    f.frame->resize(1400, 1000);
+    // Each line is broken by Width after exactly 60 columns.
+    const std::vector<std::u16string> lines = {
+        std::u16string(75, u'x'),                                        // ASCII
+        std::u16string(40, u'あ'),                                       // kana
+        std::u16string(40, u'漢'),                                       // kanji
+        std::u16string(75, u'ｱ'),                                        // half-width katakana
+        u"aｱ" + std::u16string(14, u'か') + std::u16string(15, u'字') + u"xyz",  // a mix
+    };
+    std::u16string text;
+    for (const std::u16string& line : lines) text += line + u"\r\n";
+    new_mail_with(f, text);
+    QVERIFY(keeps_columns(text1(f)->control_font()));
+    QCOMPARE(text1(f)->control_font().bold(), bold);
+
+    const std::vector<width_guide::mark> marks = marks_on_screen(f);
+    QCOMPARE(marks.size(), lines.size());
+    const qreal guide = f.current()->guide()->guide_x();
+    int start = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        QCOMPARE(marks[i].block, static_cast<int>(i));
+        const qreal moved = x_of(f, start + marks[i].position);
+        QVERIFY2(std::abs(guide - moved) <= 1, qPrintable(QStringLiteral("line %1: guide %2, break %3").arg(i).arg(guide).arg(moved)));
+        start += static_cast<int>(lines[i].size()) + 1;
+    }
+
+    // Drawn there: the guide on the empty last line, and the shade's edge of the ASCII line from
+    // the guide on, not before it.
+    const QImage image = text1(f)->viewport()->grab().toImage();
+    const int column = static_cast<int>(guide);
+    QVERIFY(pixel(image, column, line_middle(f, start)) != white || pixel(image, column + 1, line_middle(f, start)) != white);
+    QCOMPARE(pixel(image, column + 4, line_middle(f, start)), white);
+    const QRgb edge = readable_on(QColor(255, 140, 0), Qt::white).rgb();
+    auto edge_in_column = [&](int x) {
+        QTextCursor at(text1(f)->document());
+        const QRect line = text1(f)->cursorRect(at);
+        for (int y = line.top(); y <= line.bottom() + 2; ++y)
+            if (image.pixel(x, y) == edge) return true;
+        return false;
+    };
+    QVERIFY(edge_in_column(column + 2));
+    QVERIFY(!edge_in_column(column - 2));
+}
+
+void width_guide_test::AFontThatDoesNotKeepColumnsIsSaidOnce() {
+    frame_fixture f;
+    f.start();
+    f.frame->commands().new_mail();
+    const QString approximate = QStringLiteral("This font does not keep columns: the guide is approximate");
+    f.dialogs.fonts = {font_choice{QStringLiteral("IPAGothic"), 12, false, false, false, false, 0}};
+    choose(f, "menu_font");
+    QCOMPARE(f.frame->status()->panel_text(1), QString());
+    f.dialogs.fonts = {font_choice{QStringLiteral("DejaVu Sans"), 12, false, false, false, false, 0}};
+    choose(f, "menu_font");
+    QCOMPARE(f.frame->status()->panel_text(1), approximate);
+    QCOMPARE(f.dialogs.messages.size(), 0);
+}
+
+void width_guide_test::GuideShadingAndTextReadOnANavyBackground() {
+    frame_fixture f;
+    start_roomy(f);
+    f.state.settings.back_color = 0x800000;  // navy
+    f.state.settings.fore_color = 0;         // black, as a fresh file holds
+    new_mail_with(f, std::u16string(70, u'a') + u"\r\n");
+    const QColor navy(0, 0, 128);
+    const QPalette& palette = text1(f)->palette();
+    QCOMPARE(palette.color(QPalette::Base), navy);
+    QCOMPARE(palette.color(QPalette::Text), QColor(Qt::white));
+    QCOMPARE(f.state.settings.fore_color, colour(0));  // only the drawing changes
+
+    const QImage image = text1(f)->viewport()->grab().toImage();
+    const qreal guide = f.current()->guide()->guide_x();
+    const QColor line = image.pixelColor(static_cast<int>(guide), line_middle(f, 72));
+    QVERIFY(contrast_ratio(line, navy) >= 3);
+    QVERIFY(contrast_ratio(readable_on(QColor(255, 140, 0), navy), navy) >= 3);
+    // The marks of characters, too; the box of a kept byte carries its own dark sign.
+    const auto* marks = text1(f)->document()->findChild<misfit_marks*>(QStringLiteral("misfit_marks"));
+    QVERIFY(marks);
+    for (const QTextCharFormat& mark : {marks->unwritable_format(), marks->kept_byte_format()})
+        QVERIFY(contrast_ratio(mark.underlineColor(), navy) >= 3);
+    const QTextCharFormat kept = marks->kept_byte_format();
+    QVERIFY(contrast_ratio(kept.foreground().color(), kept.background().color()) >= 3);
 }
 
 QTEST_MAIN(width_guide_test)

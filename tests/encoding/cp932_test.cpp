@@ -225,6 +225,23 @@ TEST(Cp932, AppendingKeepsWhatTheBufferHeldAndCountsBadBytes) {
     EXPECT_EQ(text, u"kepta\u3042\xDC81 \xDC80");
 }
 
+TEST(Cp932, TheTextAsWrittenHasAQuestionMarkWhereTheWriterPutsOne) {
+    struct row {
+        std::u16string text, as_written;
+    };
+    for (const row& r : {row{u"", u""}, row{u"abc\u3042", u"abc\u3042"},
+                         row{u"caf\u00E9 \U0001F600!", u"caf? ?!"},
+                         row{u"\xDC80\u00E9\xDCFF", u"\xDC80?\xDCFF"},  // kept bytes stay
+                         row{u"\xD800x\xDFFF", u"?x?"},                    // lone surrogates
+                         row{u"\u20AC\u20AC", u"??"}}) {
+        EXPECT_EQ(with_unwritable_as_written(r.text), r.as_written);
+        // Written, both give the same bytes; nothing is left to ask about.
+        EXPECT_EQ(encode_cp932(with_unwritable_as_written(r.text)), encode_cp932(r.text));
+        EXPECT_EQ(unwritable_in_cp932(with_unwritable_as_written(r.text)).count, 0u);
+        EXPECT_EQ(unwritable_places(r.text).size(), unwritable_in_cp932(r.text).count);
+    }
+}
+
 TEST(Cp932, RunsOfAsciiConvertLikeSingleCharacters) {
     // ASCII goes eight at a time: runs of every length around that, next to every other kind of
     // character, must come out as the characters one by one do.

@@ -46,6 +46,27 @@ TEST(ConfFile, WritingAValueChangesOnlyItsOwnLine) {
         EXPECT_EQ(with_conf_value(r.before, "width_guide", "0"), r.after) << r.before;
 }
 
+TEST(ConfFile, TheFramePlaceIsFourWholeNumbersWithASize) {
+    struct row {
+        std::string bytes;
+        std::optional<WindowPlace> place;
+    };
+    for (const row& r : {row{"", std::nullopt},
+                         row{"frame_geometry=60,50,700,450\n", WindowPlace{60, 50, 700, 450}},
+                         row{"frame_geometry = -1200,-5,800,600 \r\n", WindowPlace{-1200, -5, 800, 600}},
+                         row{"frame_geometry=60,50,700\n", std::nullopt},
+                         row{"frame_geometry=60,50,700,450,1\n", std::nullopt},
+                         row{"frame_geometry=60,50,0,450\n", std::nullopt},
+                         row{"frame_geometry=60, 50,700,450\n", std::nullopt},
+                         row{"frame_geometry=a,b,c,d\n", std::nullopt},
+                         row{"frame_geometry=1,1,99999999999,1\n", std::nullopt}})
+        EXPECT_EQ(read_conf(r.bytes).frame_place, r.place) << r.bytes;
+    const ProgramConf both = read_conf("frame_maximized=1\nmail_maximized=1\n");
+    EXPECT_TRUE(both.frame_maximized);
+    EXPECT_TRUE(both.mails_maximized);
+    EXPECT_FALSE(read_conf("frame_maximized=yes\n").frame_maximized);
+}
+
 TEST(ConfFile, LineRulesAreOffUnlessTheFileSwitchesThemOn) {
     struct row {
         std::string bytes;
@@ -66,6 +87,18 @@ class ConfFileOnDisk : public test::TempHome {
 protected:
     std::filesystem::path conf() const { return support_folder() / "quondelvane.conf"; }
 };
+
+TEST_F(ConfFileOnDisk, TheFramePlaceIsWrittenBesideWhatTheFileHolds) {
+    write_bytes(conf(), "# mine\r\nwidth_guide=0\r\nframe_maximized=1\r\n");
+    app_state state;
+    ASSERT_TRUE(save_frame_place(state, {10, 20, 640, 480}, false, true));
+    EXPECT_EQ(read_bytes(conf()),
+              "# mine\r\nwidth_guide=0\r\nframe_maximized=0\r\nframe_geometry=10,20,640,480\nmail_maximized=1\n");
+    load_conf(state);
+    EXPECT_EQ(state.conf.frame_place, (WindowPlace{10, 20, 640, 480}));
+    EXPECT_FALSE(state.conf.width_guide);
+    EXPECT_TRUE(state.conf.mails_maximized);
+}
 
 TEST_F(ConfFileOnDisk, AMissingFileGivesTheDefaultsAndIsNotCreated) {
     app_state state;

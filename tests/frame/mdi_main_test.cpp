@@ -6,6 +6,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
 #include <QTest>
 #include <filesystem>
 
@@ -13,16 +15,20 @@
 #include "editor/editor_window.h"
 #include "editor/file_commands.h"
 #include "editor/text_control.h"
+#include "editor/width_guide.h"
 #include "formats/conf_file.h"
 #include "formats/settings_file.h"
 #include "frame/frame_menus.h"
 #include "frame/start_frame.h"
-#include "platform/support_dir.h"
 #include "frame/status_bar.h"
+#include "platform/support_dir.h"
 #include "support/dialog_driving.h"
 #include "support/frame_fixture.h"
+#include "widgets/geometry.h"
+#include "widgets/gothic_font.h"
 
 using namespace qv;
+using qv_test::support_bytes;
 
 namespace {
 
@@ -52,6 +58,11 @@ private slots:
     void TheLineCountPanelHoldsALargeCountFromTheStart();
     void SplashAtStartIsKeptAndDecidesTheNextStart_data();
     void SplashAtStartIsKeptAndDecidesTheNextStart();
+    void TheFrameComesBackAsItWasLeft();
+    void APlaceOffTheScreensComesBackOnThem_data();
+    void APlaceOffTheScreensComesBackOnThem();
+    void ANewMailIsWideEnoughForALineWhereThereIsRoom();
+    void MenusMessagesAndDialogsShareOneFace();
     void FileMenuAccessKeysAreAllDifferent();
     void AMinimisedWindowComesBackWhenAskedForAgain();
     void ClosingAWindowBringsBackTheMailUsedBefore();
@@ -294,6 +305,102 @@ void mdi_main_test::SplashAtStartIsKeptAndDecidesTheNextStart() {
     QCOMPARE(f.current()->text1()->text(), std::u16string(u"body"));
     QCOMPARE(f.state.doc_table.doc_to[1], std::u16string(u"ID1"));
     QCOMPARE(f.frame->status()->panel_text(1), QString());
+void mdi_main_test::TheFrameComesBackAsItWasLeft() {
+    frame_fixture f;
+    f.start();
+    // A first start: the design size, in the middle of the screen.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QCOMPARE(f.frame->width(), twips(7830));
+    QVERIFY(std::abs(f.frame->frameGeometry().center().x() - screen.center().x()) <= 2);
+
+    const QRect left_at(60, 50, 700, 450);
+    f.frame->setGeometry(left_at);
+    f.frame->commands().new_mail();
+    f.current()->sub_window()->showMaximized();
+    item(f, "menu_quit")->trigger();
+    QVERIFY(!f.frame->isVisible());
+    const std::string conf = support_bytes(conf_file_name);
+    QVERIFY2(conf.find("frame_geometry=60,50,700,450\n") != std::string::npos, conf.c_str());
+    QVERIFY2(conf.find("frame_maximized=0\n") != std::string::npos, conf.c_str());
+    QVERIFY2(conf.find("mail_maximized=1\n") != std::string::npos, conf.c_str());
+
+    f.frame.reset();
+    f.state = app_state{};
+    f.start();
+    QCOMPARE(f.frame->geometry(), left_at);
+    QVERIFY(!f.frame->isMaximized());
+    f.frame->commands().new_mail();
+    QVERIFY(f.current()->sub_window()->isMaximized());
+
+    // Left maximised, with the mails shown as windows: so it comes back, and the place it had
+    // before is kept for when it is restored.
+    f.current()->sub_window()->showNormal();
+    f.frame->showMaximized();
+    QTRY_VERIFY(f.frame->isMaximized());
+    item(f, "menu_quit")->trigger();
+    f.frame.reset();
+    f.state = app_state{};
+    f.start();
+    QTRY_VERIFY(f.frame->isMaximized());
+    QCOMPARE(f.state.conf.frame_place, (WindowPlace{60, 50, 700, 450}));
+    f.frame->commands().new_mail();
+    QVERIFY(!f.current()->sub_window()->isMaximized());
+}
+
+void mdi_main_test::APlaceOffTheScreensComesBackOnThem_data() {
+    QTest::addColumn<QByteArray>("place");
+    QTest::newRow("far right and below") << QByteArray("5000,4000,600,400");
+    QTest::newRow("above and left") << QByteArray("-3000,-2000,600,400");
+    QTest::newRow("larger than the screen") << QByteArray("-10,-10,9000,7000");
+    QTest::newRow("half off the right edge") << QByteArray("600,100,600,400");
+}
+
+void mdi_main_test::APlaceOffTheScreensComesBackOnThem() {
+    QFETCH(QByteArray, place);
+    frame_fixture f;
+    std::filesystem::create_directories(support_file(conf_file_name).parent_path());
+    QVERIFY(write_file_atomic(support_file(conf_file_name), "frame_geometry=" + place.toStdString() + "\n"));
+    f.start();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY(screen.contains(f.frame->frameGeometry()));
+    const QList<QByteArray> values = place.split(',');
+    const int frame_width = f.frame->frameGeometry().width() - f.frame->width();
+    QCOMPARE(f.frame->width(), std::min(values[2].toInt(), screen.width() - frame_width));
+}
+
+void mdi_main_test::ANewMailIsWideEnoughForALineWhereThereIsRoom() {
+    frame_fixture f;
+    f.start();
+    // The design size has no room for 60 columns: the mail takes the workspace's width.
+    f.frame->commands().new_mail();
+    QMdiSubWindow* small = f.current()->sub_window();
+    QCOMPARE(small->width(), f.frame->workspace()->viewport()->width());
+
+    f.frame->resize(1200, 700);
+    QCoreApplication::processEvents();
+    f.frame->commands().new_mail();
+    editor_window* wide = f.current();
+    QVERIFY(wide->sub_window()->width() < f.frame->workspace()->viewport()->width());
+    // The guide, and so a line of the line width, lies inside the text's view.
+    QVERIFY(wide->guide()->guide_x() < wide->text1()->viewport()->width());
+}
+
+void mdi_main_test::MenusMessagesAndDialogsShareOneFace() {
+    const QFont before = QApplication::font();
+    use_gothic_for_program_windows();
+    frame_fixture f;
+    f.start();
+    const QString face = QFontInfo(gothic_font(9)).family();
+    QCOMPARE(face, QStringLiteral("IPAPGothic"));
+    QCOMPARE(QFontInfo(f.frame->findChild<QMenu*>(QStringLiteral("menu_file"))->font()).family(), face);
+    QCOMPARE(QFontInfo(QMessageBox().font()).family(), face);
+    qv_test::choose(f, "menu_custom");
+    QWidget* custom = qv_test::open_window("custom");
+    QVERIFY(custom);
+    QCOMPARE(QFontInfo(custom->findChild<QLabel*>(QStringLiteral("Label1"))->font()).family(), face);
+    QCOMPARE(custom->findChild<QLabel*>(QStringLiteral("Label1"))->font().pointSizeF(), 9.0);
+    custom->close();
+    QApplication::setFont(before);
 }
 
 void mdi_main_test::FileMenuAccessKeysAreAllDifferent() {

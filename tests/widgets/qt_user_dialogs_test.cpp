@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QTreeView>
@@ -27,6 +28,7 @@
 #include "editor/file_commands.h"
 #include "state/app_state.h"
 #include "support/when_modal.h"
+#include "widgets/gothic_font.h"
 #include "widgets/qt_user_dialogs.h"
 
 using namespace qv;
@@ -53,6 +55,7 @@ private slots:
     void FileDialogOpensNoFileToListIt();
     void FontDialogTakesATypedFractionAndOffersNoEffects_data();
     void FontDialogTakesATypedFractionAndOffersNoEffects();
+    void FontDialogShowsTheChosenFaceInItsSample();
     void MessageBoxLeavesRoomForItsTitle();
     // Last: the translations stay installed.
     void QtsOwnWordsComeInTheUsersLanguage();
@@ -212,6 +215,28 @@ void qt_user_dialogs_test::FontDialogTakesATypedFractionAndOffersNoEffects() {
     QVERIFY(chosen->underline);
     QVERIFY(chosen->strikethru);
     QCOMPARE(chosen->color, colour(0x123456));
+}
+
+void qt_user_dialogs_test::FontDialogShowsTheChosenFaceInItsSample() {
+    qt_user_dialogs dialogs;
+    QString text, family;
+    bool shown = false, tall_enough = false;
+    when_modal([&](QWidget* w) {
+        auto* sample = w->findChild<QLineEdit*>(QStringLiteral("qt_fontDialog_sampleEdit"));
+        QVERIFY(sample);
+        text = sample->text();
+        family = QFontInfo(sample->font()).family();
+        shown = sample->isVisible();
+        tall_enough = sample->contentsRect().height() >= QFontMetrics(sample->font()).height();
+        qobject_cast<QDialog*>(w)->reject();
+    });
+    // "System", the fresh settings' name, stands for the fixed-pitch Gothic.
+    register_gothic_substitutes();
+    QVERIFY(!dialogs.choose_font(font_choice{QStringLiteral("System"), 14, false, false, false, false, 0}));
+    QVERIFY(shown);
+    QVERIFY(!text.isEmpty());
+    QCOMPARE(family, QStringLiteral("IPAGothic"));
+    QVERIFY(tall_enough);
 }
 
 void qt_user_dialogs_test::MessageBoxLeavesRoomForItsTitle() {
