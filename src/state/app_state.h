@@ -3,10 +3,12 @@
 // every caller counts; index 0 is never a slot.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "encoding/text_encoding.h"
+#include "platform/files.h"
 
 namespace qv {
 
@@ -52,6 +54,9 @@ struct DocTable {
     std::array<int16_t, max_docs + 1> doc_dirty{};
     // The encoding the mail's file was read in, until the mail is written as code page 932.
     std::array<text_encoding, max_docs + 1> doc_encoding{};
+    // The mail's file as it was last read or written, so that Over Write sees a change made
+    // meanwhile; none for a mail that has no file yet.
+    std::array<std::optional<file_stamp>, max_docs + 1> doc_stamp{};
 };
 
 struct AddrBook {
