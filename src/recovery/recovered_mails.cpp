@@ -36,7 +36,8 @@ left_mails_outcome offer_left_mails(recovery_lock& own, const left_mails_hooks& 
     remove_old_copies(own.folder(), std::filesystem::file_time_type::clock::now());
 
     // Only what fits is taken: thousands of copies left over cost no more than their listing.
-    orphaned_copies left(own.folder(), own.instance(), static_cast<size_t>(std::max(hooks.free_windows, 0)));
+    const size_t fits = static_cast<size_t>(std::max(hooks.free_windows, 0));
+    orphaned_copies left(own.folder(), own.instance(), fits);
     out.kept = left.left_over();
     out.refused = left.odd_files().size();
     if (!left.odd_files().empty()) out.problems.push_back(left.odd_files().front());
@@ -46,7 +47,7 @@ left_mails_outcome offer_left_mails(recovery_lock& own, const left_mails_hooks& 
     };
     std::vector<readable> offered;
     for (const left_copy& copy : left.copies()) {
-        if (offered.size() >= static_cast<size_t>(std::max(hooks.free_windows, 0))) {
+        if (offered.size() >= fits) {
             ++out.kept;
             continue;
         }
