@@ -81,6 +81,7 @@ private slots:
     void OpeningAnOpenFileBringsItsWindowForward();
     void SavingToThePathOfAnotherOpenMailIsRefused();
     void SaveOntoALinkNamesTheFileItWouldReplace();
+    void SaveOntoAnotherUsersLinkInASharedFolderIsRefused();
     void OverWriteAsksWhenTheFileAtThePathChanged();
 };
 
@@ -763,6 +764,32 @@ void file_commands_test::OverWriteAsksWhenTheFileAtThePathChanged() {
     QVERIFY(!f.frame->commands().over_write());
     QCOMPARE(f.dialogs.message_texts(), QStringList{changed});
     QCOMPARE(f.read_bytes(QStringLiteral("dir/m.txt")), std::string("written by another program, somewhat longer"));
+}
+
+void file_commands_test::SaveOntoAnotherUsersLinkInASharedFolderIsRefused() {
+    if (!qv::test::why_not_as_nobody().empty() || qv::test::as_second_user("true") != 0)
+        QSKIP("needs root, to put a link there as a second user");
+    frame_fixture f;
+    f.start();
+    f.write_bytes(QStringLiteral("mine.txt"), "the user's own");
+    QVERIFY(QDir(f.files.path()).mkdir(QStringLiteral("shared")));
+    ::chmod(f.files.path().toLocal8Bit().constData(), 0755);
+    ::chmod(f.path(QStringLiteral("shared")).toLocal8Bit().constData(), 01777);
+    const QString link = f.path(QStringLiteral("shared/planted.txt"));
+    QCOMPARE(qv::test::as_second_user("ln -s '" + f.path(QStringLiteral("mine.txt")).toStdString() + "' '" +
+                                      link.toStdString() + "'"),
+             0);
+    f.frame->commands().new_mail();
+    set_header(f, 1, u"a", u"b", u"c");
+    f.dialogs.files = {link};
+    f.dialogs.answers = {message_answer::ok};
+    QVERIFY(!f.frame->commands().save());
+    // No question about replacing: the write is refused with the reason.
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    QVERIFY(f.dialogs.messages[0].text.startsWith(QStringLiteral("Cannot write this file!")));
+    QVERIFY(f.dialogs.messages[0].text.contains(QStringLiteral("another user")));
+    QCOMPARE(f.read_bytes(QStringLiteral("mine.txt")), std::string("the user's own"));
+    QCOMPARE(f.captions(), QStringList{caption_of(QStringLiteral("NewMail 1"))});
 }
 
 QTEST_MAIN(file_commands_test)
