@@ -134,7 +134,9 @@ int take_lock_of(const std::filesystem::path& lock, std::string& odd) {
         std::string why_odd = oddness(st);
         if (!why_odd.empty()) {
             const bool own_stray = st.st_uid == ::geteuid() && (S_ISLNK(st.st_mode) || S_ISDIR(st.st_mode));
-            if (!own_stray || (S_ISDIR(st.st_mode) ? ::rmdir(lock.c_str()) : ::unlink(lock.c_str())) != 0) {
+            // Gone already: another start cleared it first, and holds the new lock now.
+            if (!own_stray ||
+                ((S_ISDIR(st.st_mode) ? ::rmdir(lock.c_str()) : ::unlink(lock.c_str())) != 0 && errno != ENOENT)) {
                 odd = "Cannot use " + lock.string() + ": " + why_odd;
                 return -1;
             }
