@@ -1,5 +1,5 @@
-// reflow_file WIDTH IN OUT: the Width command's rule over a whole file of code page 932 text,
-// for benchmarks and for checking the rule on large inputs. OUT may be IN.
+// reflow_file [--rules] WIDTH IN OUT: the Width command's rule over a whole file of code page 932
+// text, for benchmarks and for checking the rule on large inputs. OUT may be IN.
 #include "platform/files.h"
 #include "text/reformat_width_stream.h"
 
@@ -28,14 +28,18 @@ int read_failure(const char* path, int err) {
     return io_failure(std::string("cannot read ") + path + ": " + std::strerror(err));
 }
 
+constexpr const char* usage_text =
+    "usage: reflow_file [--rules] WIDTH IN OUT\n"
+    "  Breaks every line of IN (code page 932, CR LF) that does not start with \">\" or \"\xef\xbc\x9e\"\n"
+    "  into pieces of WIDTH columns (a double-byte character counts 2) and writes OUT.\n"
+    "  WIDTH is a whole number from 1 to 32767.\n"
+    "  --rules  follow the line-break rules: no line starts with a closing mark, punctuation,\n"
+    "           \xe3\x83\xbc or a small kana, none ends with an opening mark, and no English word\n"
+    "           or number is cut; a break moves back within its piece, never forward.\n"
+    "  --help   shows this text.\n";
+
 int usage(const char* why) {
-    std::fprintf(stderr,
-                 "reflow_file: %s\n"
-                 "usage: reflow_file WIDTH IN OUT\n"
-                 "  Breaks every line of IN (code page 932, CR LF) that does not start with \">\" or \"\xef\xbc\x9e\"\n"
-                 "  into pieces of WIDTH columns (a double-byte character counts 2) and writes OUT.\n"
-                 "  WIDTH is a whole number from 1 to 32767.\n",
-                 why);
+    std::fprintf(stderr, "reflow_file: %s\n%s", why, usage_text);
     return exit_bad_arguments;
 }
 
@@ -47,7 +51,17 @@ bool parse_width(std::string_view arg, int& width) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) return usage("expected three arguments");
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(usage_text, stdout);
+        return 0;
+    }
+    bool line_rules = false;
+    if (argc > 1 && std::strcmp(argv[1], "--rules") == 0) {
+        line_rules = true;
+        --argc;
+        ++argv;
+    }
+    if (argc != 4) return usage("expected WIDTH IN OUT");
     int width = 0;
     if (!parse_width(argv[1], width)) {
         std::string why = std::string("WIDTH \"") + argv[1] + "\" is not a whole number from 1 to 32767";
@@ -62,7 +76,7 @@ int main(int argc, char** argv) {
     std::FILE* input = file.get();
     if (!input) return read_failure(argv[2], errno);
     qv::atomic_file output(out);
-    qv::reformat_width_stream reflow(width);
+    qv::reformat_width_stream reflow(width, line_rules);
     qv::io_status written;
     const bool complete = reflow.run(
         read_size, [&](char* buffer, size_t size) { return std::fread(buffer, 1, size, input); },

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QLocale>
 #include <QTimer>
 
 #include <algorithm>
@@ -23,6 +24,7 @@ int main(int argc, char* argv[]) {
     QApplication app(qt_argc, argv);
     qv::register_gothic_substitutes();
     app.setWindowIcon(qv::program_icon());
+    qv::install_qt_translations(QLocale());
     qv::app_state state;
     qv::qt_user_dialogs dialogs;
     qv::MDImain frame(state, dialogs);

@@ -18,6 +18,7 @@
 #include "formats/file_statements.h"
 #include "encoding/cp932.h"
 #include "platform/support_dir.h"
+#include "text/text_primitives.h"
 #include "widgets/form_controls.h"
 #include "widgets/frame_services.h"
 #include "widgets/qt_text.h"
@@ -41,17 +42,24 @@ QRadioButton* make_option(QWidget* parent, const char* name, const QString& capt
     auto* option = new QRadioButton(caption, parent);
     option->setObjectName(QString::fromLatin1(name));
     option->setGeometry(place);
+    // Tab into a group lands on its selected option, as on other desktops; the arrow keys
+    // still move between the options of the group.
+    option->setFocusPolicy(Qt::ClickFocus);
+    QObject::connect(option, &QRadioButton::toggled, option, [option](bool on) {
+        option->setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus);
+    });
     return option;
 }
 
-// The line width that a text gives: a whole decimal number (blanks around it allowed, a
-// fraction and an exponent too), taken to the nearest whole number with a half going to the
-// even neighbour. Nothing when the text is no number, is 9 or less, or is beyond a 16-bit
-// integer.
-std::optional<int> line_width_of(const QString& text) {
-    static const QRegularExpression number(QStringLiteral("^ *[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)? *$"));
-    if (!number.match(text).hasMatch()) return std::nullopt;
-    const double value = leading_number(to_u16(text));
+// The line width that a text gives: a decimal number as typed (in full-width digits too, blanks
+// around it allowed, a fraction and an exponent too), taken to the nearest whole number with a
+// half going to the even neighbour. Nothing when the text is no number, is 9 or less, or is
+// beyond a 16-bit integer.
+std::optional<int> line_width_of(const QString& typed) {
+    static const QRegularExpression number(QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
+    const std::u16string text = typed_number(to_u16(typed));
+    if (!number.match(to_qstring(text)).hasMatch()) return std::nullopt;
+    const double value = leading_number(text);
     // NOTE: only 9 or less is refused, so 9.4 passes and is stored as 9, a width that works.
     if (value <= 9) return std::nullopt;
     const std::optional<long> width = round_half_even(value, 1, INT16_MAX);

@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QPointer>
 
+#include "widgets/geometry.h"
+
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -46,9 +48,7 @@ template <class Dialog, class Make>
 Dialog* show_once(QPointer<Dialog>& slot, Make make) {
     // A closed dialog lingers until its deferred deletion; it is never shown again.
     if (!slot || !slot->isVisible()) slot = make();
-    slot->show();
-    slot->raise();
-    slot->activateWindow();
+    bring_to_front(slot);
     return slot;
 }
 

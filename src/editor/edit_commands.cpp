@@ -74,7 +74,7 @@ void edit_commands::reformat_width() {
     text_control* text1 = current_text();
     if (!text1) return;
     const std::u16string before = text1->text();
-    const std::u16string after = qv::reformat_width(before, frame_.state().settings.line_width);
+    const std::u16string after = qv::reformat_width(before, frame_.state().settings.line_width, frame_.state().conf.line_rules);
 
     // Where the caret and the top of the view stood, as places in the text.
     QTextDocument* doc = text1->document();

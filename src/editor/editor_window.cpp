@@ -72,6 +72,7 @@ void editor_window::apply_appearance() {
 void editor_window::apply_width_guide() {
     guide_->set_width(frame_.state().settings.line_width);
     guide_->set_shown(frame_.state().conf.width_guide);
+    guide_->set_line_rules(frame_.state().conf.line_rules);
 }
 
 void editor_window::activated() {

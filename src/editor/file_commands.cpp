@@ -106,7 +106,7 @@ void file_commands::text_open() {
     editor_window* editor = frame_.create_editor();
     DocTable& docs = frame_.state().doc_table;
     const int n = take_slot(docs, to_u16(*path));
-    docs.doc_encoding[n] = file.encoding;
+    note_read_encoding(docs, n, file.encoding);
     docs.doc_stamp[n] = stamp_of(to_path(to_u16(*path)));
     editor->text1()->set_text(file.text);
     editor->mark_unchanged();

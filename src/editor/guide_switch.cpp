@@ -11,14 +11,28 @@ void show_width_guide(frame_services& frame) {
     for (editor_window* editor : frame.editor_windows()) editor->apply_width_guide();
 }
 
+namespace {
+
+void tell_unsaved(frame_services& frame, const io_status& saved, const QString& what_holds) {
+    if (saved) return;
+    frame.dialogs().message(
+        QStringLiteral("Cannot write quondelvane.conf! %1 until the program ends.\n%2")
+            .arg(what_holds, QString::fromStdString(saved.error)),
+        message_buttons::ok, message_icon::exclamation);
+}
+
+}  // namespace
+
 void switch_width_guide(frame_services& frame, bool on) {
     const io_status saved = save_width_guide(frame.state(), on);
     show_width_guide(frame);
-    if (saved) return;
-    frame.dialogs().message(
-        QStringLiteral("Cannot write quondelvane.conf! The Width Guide stays as chosen until the program ends.\n%1")
-            .arg(QString::fromStdString(saved.error)),
-        message_buttons::ok, message_icon::exclamation);
+    tell_unsaved(frame, saved, QStringLiteral("The Width Guide stays as chosen"));
+}
+
+void switch_line_rules(frame_services& frame, bool on) {
+    const io_status saved = save_line_rules(frame.state(), on);
+    show_width_guide(frame);
+    tell_unsaved(frame, saved, QStringLiteral("The Line-Break Rules stay as chosen"));
 }
 
 }  // namespace qv

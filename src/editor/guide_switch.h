@@ -12,4 +12,8 @@ void show_width_guide(frame_services& frame);
 // file cannot be written the user is told, and the choice holds until the program ends.
 void switch_width_guide(frame_services& frame, bool on);
 
+// Switches Width's line-break rules, which the shading follows at once in every mail window,
+// and keeps the choice in quondelvane.conf in the same way.
+void switch_line_rules(frame_services& frame, bool on);
+
 }  // namespace qv

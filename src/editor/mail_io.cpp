@@ -25,8 +25,9 @@ io_status write_mail_file(frame_services& frame, const QString& path) {
     const int k = frame.current_doc();
     editor_window* editor = frame.current_editor();
     if (k == 0 || !editor) return io_status::failure("no mail is active");
-    return write_file_atomic(to_path(to_u16(path)), mail_bytes(header_of(frame.state().doc_table, k),
-                                                               editor->text1()->text(), frame.state().settings.footer));
+    const DocTable& docs = frame.state().doc_table;
+    return write_file_atomic(to_path(to_u16(path)), mail_bytes(header_of(docs, k), editor->text1()->text(),
+                                                               frame.state().settings.footer, docs.doc_kept_bytes[k]));
 }
 
 bool accept_unwritable(frame_services& frame) {
@@ -36,12 +37,13 @@ bool accept_unwritable(frame_services& frame) {
     text_control* text1 = editor->text1();
     const std::u16string body = text1->text();
     const std::u16string file_text = mail_text(header_of(frame.state().doc_table, k), body, frame.state().settings.footer);
-    const cp932_unwritable unwritable = unwritable_in_cp932(file_text);
+    const kept_bytes kept = frame.state().doc_table.doc_kept_bytes[k];
+    const cp932_unwritable unwritable = unwritable_in_cp932(file_text, 8, kept);
     if (unwritable.count == 0) return true;
     if (frame.dialogs().message(to_qstring(unwritable_question(unwritable)), message_buttons::yes_no,
                                 message_icon::question) == message_answer::yes)
         return true;
-    const size_t first = unwritable_in_cp932(body, 0).first;
+    const size_t first = unwritable_in_cp932(body, 0, kept).first;
     if (first != std::u16string_view::npos) {
         // A caret position counts one unit for a line end, where the text has CR LF.
         const auto line_ends = std::count(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(first), u'\r');
@@ -101,7 +103,7 @@ editor_window* read_mail(frame_services& frame, const QString& path) {
     editor_window* editor = frame.create_editor();
     DocTable& docs = frame.state().doc_table;
     const int n = take_slot(docs, to_u16(path));
-    docs.doc_encoding[n] = file.encoding;
+    note_read_encoding(docs, n, file.encoding);
     docs.doc_stamp[n] = stamp_of(to_path(to_u16(path)));
     if (mail.to) docs.doc_to[n] = *mail.to;
     if (mail.sub) docs.doc_sub[n] = *mail.sub;

@@ -55,6 +55,12 @@ void width_guide::set_shown(bool on) {
     viewport_->update();
 }
 
+void width_guide::set_line_rules(bool on) {
+    if (on == line_rules_) return;
+    line_rules_ = on;
+    viewport_->update();
+}
+
 qreal width_guide::guide_x() const {
     // The caret's place at the start of the top line: the document margin, less what the view
     // is scrolled sideways.
@@ -86,7 +92,7 @@ std::vector<width_guide::placed_mark> width_guide::placed_marks(const QRect& are
         if (origin.y() > area.bottom()) break;
         if (block.isVisible()) {
             const QString text = line_start(block, width_);
-            const size_t at = width_break(u16_view(text), width_);
+            const size_t at = width_break(u16_view(text), width_, line_rules_);
             if (at != std::u16string_view::npos)
                 marks.push_back({{block.blockNumber(), static_cast<int>(at)}, layout, origin});
         }

@@ -23,6 +23,8 @@ public:
     int width() const { return width_; }
     void set_shown(bool on);
     bool shown() const { return shown_; }
+    // Whether the shading follows Width's line-break rules.
+    void set_line_rules(bool on);
 
     // Where the guide stands in the control's viewport: W half-width advances of the control's
     // font (the advance of "0") from the start of a line. With a font whose double-byte glyphs
@@ -56,6 +58,7 @@ private:
     QWidget* viewport_;
     int width_ = 60;
     bool shown_ = true;
+    bool line_rules_ = false;
 };
 
 }  // namespace qv

@@ -1,12 +1,11 @@
 #include "encoding/cp932.h"
 
-#include "encoding/iconv_converter.h"
 #include "encoding/large_buffers.h"
 #include "encoding/utf16.h"
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
+#include <cstdint>
 #include <vector>
 
 #ifdef __SSE2__
@@ -16,30 +15,26 @@
 namespace qv {
 namespace {
 
-iconv_converter& to_cp932() {
-    static iconv_converter c("CP932", "UTF-16LE");
-    return c;
-}
+#include "encoding/cp932_table.inc"
 
-iconv_converter& from_cp932() {
-    static iconv_converter c("UTF-16LE", "CP932");
-    return c;
-}
-
-
-// Conversion goes through tables that are filled once by asking iconv about every byte, byte
-// pair and character: the mapping stays the system's, and converting a file costs at most one
-// table look-up a character instead of an iconv call per run of good input.
+// Conversion goes through tables compiled in from the system's iconv (cp932_table.inc, which a
+// test checks against iconv): converting a file costs at most one table look-up a character,
+// and a start asks iconv nothing.
 struct tables {
     // A byte on its own: the character, or `lead` (the first of two bytes), or `bad`.
     static constexpr uint32_t lead = 0x10000, bad = 0x10001;
     static constexpr uint32_t kana_offset = 0xFF61 - 0xA1;
+    static constexpr size_t lead_count = [] {
+        size_t n = 0;
+        for (uint32_t s : cp932_single_table) n += s == lead;
+        return n;
+    }();
     std::array<uint32_t, 256> single{};
     // Byte pairs: a row of 256 for each lead byte, row 0 (all 0) for every other byte; 0 where
     // the pair is no character. About 30 KB, it stays in the processor's nearest cache, and a
     // pair costs two look-ups and no test of the lead byte.
     std::array<uint16_t, 256> row_start{};
-    std::vector<char16_t> rows;
+    std::array<char16_t, 256 * (lead_count + 1)> rows{};
     // Each UTF-16 unit's code: one byte, or lead << 8 | trail; 0 and length 0 when it has none
     // (U+0000 alone has code 0 and length 1).
     std::array<uint16_t, 0x10000> code{};
@@ -50,40 +45,30 @@ struct tables {
     bool ascii_same = false;
     bool kana_in_order = false;
 
-    char16_t pair(unsigned lead_byte, unsigned trail_byte) const { return rows[row_start[lead_byte] + trail_byte]; }
+    constexpr char16_t pair(unsigned lead_byte, unsigned trail_byte) const { return rows[row_start[lead_byte] + trail_byte]; }
 
-    tables() {
+    constexpr tables() {
+        uint16_t next_row = 256;
         for (int b = 0; b < 256; ++b) {
-            char in[1] = {static_cast<char>(b)};
-            char16_t out[4];
-            int err = convert(from_cp932(), in, 1, out);
-            single[b] = err == 0 ? out[0] : err == EINVAL ? lead : bad;
-        }
-        rows.assign(256, 0);
-        for (int b = 0; b < 256; ++b) {
-            if (single[b] != lead) continue;
-            row_start[b] = static_cast<uint16_t>(rows.size());
-            rows.resize(rows.size() + 256, 0);
-            for (unsigned t = 0; t < 256; ++t) {
-                char in[2] = {static_cast<char>(b), static_cast<char>(t)};
-                char16_t out[4];
-                if (convert(from_cp932(), in, 2, out) == 0 && out[0] != 0) rows[row_start[b] + t] = out[0];
+            single[b] = cp932_single_table[b];
+            if (single[b] == lead) {
+                row_start[b] = next_row;
+                next_row = static_cast<uint16_t>(next_row + 256);
+            } else if (single[b] < lead && length[single[b]] == 0) {
+                code[single[b]] = static_cast<uint16_t>(b);
+                length[single[b]] = 1;
             }
         }
-        for (uint32_t u = 0; u < 0x10000; ++u) {
-            if (u >= 0xD800 && u <= 0xDFFF) continue;
-            char16_t ch = static_cast<char16_t>(u);
-            const char* in = reinterpret_cast<const char*>(&ch);
-            size_t in_left = 2;
-            unsigned char out[8];
-            char* dst = reinterpret_cast<char*>(out);
-            size_t out_left = sizeof out;
-            if (to_cp932().run(in, in_left, dst, out_left) != 0) continue;
-            size_t n = sizeof out - out_left;
-            if (n == 1) code[u] = out[0];
-            else if (n == 2) code[u] = static_cast<uint16_t>(out[0] << 8 | out[1]);
-            else continue;
-            length[u] = static_cast<uint8_t>(n);
+        for (const auto& [pair_code, unit] : cp932_pair_table) {
+            rows[row_start[pair_code >> 8] + (pair_code & 0xFF)] = static_cast<char16_t>(unit);
+            if (length[unit] == 0) {
+                code[unit] = static_cast<uint16_t>(pair_code);
+                length[unit] = 2;
+            }
+        }
+        for (const auto& [unit, written] : cp932_written_table) {
+            code[unit] = static_cast<uint16_t>(written);
+            length[unit] = written == 0 ? 0 : written < 0x100 ? 1 : 2;
         }
         ascii_same = true;
         for (uint32_t c = 0; c < 0x80; ++c)
@@ -93,23 +78,39 @@ struct tables {
             kana_in_order = kana_in_order && single[b] == b + kana_offset && length[b + kana_offset] == 1 &&
                             code[b + kana_offset] == b;
     }
+};
 
-    // Converts exactly `size` bytes to one character; 0 when taken whole, else iconv's errno.
-    static int convert(iconv_converter& c, const char* bytes, size_t size, char16_t* out) {
-        const char* in = bytes;
-        size_t in_left = size;
-        char* dst = reinterpret_cast<char*>(out);
-        size_t out_left = 8;
-        int err = c.run(in, in_left, dst, out_left);
-        if (err == 0 && 8 - out_left != 2) return EILSEQ;
-        return err;
+constexpr tables compiled_tables{};
+
+const tables& table() { return compiled_tables; }
+
+struct byte_map_holder {
+    cp932_byte_map map{};
+    std::vector<std::uint16_t> codes;
+    byte_map_holder() {
+        const tables& t = table();
+        for (int b = 0; b < 256; ++b) {
+            const uint32_t s = t.single[b];
+            map.kinds[b] = s == tables::lead ? cp932_byte_map::lead : s == tables::bad ? cp932_byte_map::bad : cp932_byte_map::single;
+            map.singles[b] = s < tables::lead ? static_cast<char16_t>(s) : 0;
+            map.row_start[b] = t.row_start[b];
+        }
+        codes.assign(t.rows.size(), 0);
+        for (size_t i = 0; i < t.rows.size(); ++i)
+            if (const char16_t c = t.rows[i]; c != 0) codes[i] = t.code[c];
+        map.pair_chars = t.rows.data();
+        map.pair_codes = codes.data();
     }
 };
 
-const tables& table() {
-    static const tables t;
-    return t;
+}  // namespace
+
+const cp932_byte_map& cp932_bytes() {
+    static const byte_map_holder holder;
+    return holder.map;
 }
+
+namespace {
 
 #ifdef __SSE2__
 // Sixteen bytes at p that are ASCII or half-width katakana, as UTF-16 at dst: gives how many
@@ -215,7 +216,9 @@ bool decode_append(std::u16string& out, std::string_view bytes, bool strict, siz
 // Encodes from p until it has passed `stop`, appending at dst, and gives where it stopped: a
 // run taken sixteen at a time may pass `stop` by fifteen units, a surrogate pair by one, none
 // passes `end`.
-const char16_t* encode_part(const tables& t, const char16_t* p, const char16_t* stop, const char16_t* end, char*& dst) {
+const char16_t* encode_part(const tables& t, const char16_t* p, const char16_t* stop, const char16_t* end, char*& dst,
+                            kept_bytes kept) {
+    const bool bytes_back = !written_as_question_mark(cp932_misfit{0, 1, true}, kept);
     [[maybe_unused]] const bool sixteen_at_a_time = t.ascii_same && t.kana_in_order;
     while (p < stop) {
 #ifdef __SSE2__
@@ -232,7 +235,7 @@ const char16_t* encode_part(const tables& t, const char16_t* p, const char16_t* 
         const uint16_t k = t.code[c];
         if (k != 0 || c == 0) {
             *dst++ = static_cast<char>(k);
-        } else if (is_kept_byte_unit(c)) {
+        } else if (is_kept_byte_unit(c) && bytes_back) {
             // A low surrogate reached here is a lone one: the half of a pair goes with its high.
             *dst++ = static_cast<char>(kept_byte(c));
         } else {
@@ -246,13 +249,13 @@ const char16_t* encode_part(const tables& t, const char16_t* p, const char16_t* 
 
 }  // namespace
 
-std::string encode_cp932(std::u16string_view text) {
+std::string encode_cp932(std::u16string_view text, kept_bytes kept) {
     std::string out;
-    append_encoded_cp932(out, text);
+    append_encoded_cp932(out, text, kept);
     return out;
 }
 
-void append_encoded_cp932(std::string& out, std::u16string_view text) {
+void append_encoded_cp932(std::string& out, std::u16string_view text, kept_bytes kept) {
     const tables& t = table();
     reserve_large(out, out.size() + text.size() * 2);  // a unit never yields more than two bytes
     const char16_t* p = text.data();
@@ -260,7 +263,7 @@ void append_encoded_cp932(std::string& out, std::u16string_view text) {
     char part[2 * part_size + part_slack];
     while (p < end) {
         char* dst = part;
-        p = encode_part(t, p, p + std::min<size_t>(part_size, static_cast<size_t>(end - p)), end, dst);
+        p = encode_part(t, p, p + std::min<size_t>(part_size, static_cast<size_t>(end - p)), end, dst, kept);
         out.append(part, static_cast<size_t>(dst - part));
     }
 }
@@ -323,10 +326,10 @@ std::vector<cp932_misfit> cp932_misfits(std::u16string_view text) {
     return out;
 }
 
-cp932_unwritable unwritable_in_cp932(std::u16string_view text, size_t most_listed) {
+cp932_unwritable unwritable_in_cp932(std::u16string_view text, size_t most_listed, kept_bytes kept) {
     cp932_unwritable u;
-    find_misfits(text, [&](size_t pos, size_t units, bool kept) {
-        if (kept) return;
+    find_misfits(text, [&](size_t pos, size_t units, bool kept_byte) {
+        if (!written_as_question_mark(cp932_misfit{pos, units, kept_byte}, kept)) return;
         const char32_t c = units == 2 ? pair_code_point(text[pos], text[pos + 1]) : char32_t{text[pos]};
         if (u.count++ == 0) u.first = pos;
         if (std::find(u.listed.begin(), u.listed.end(), c) != u.listed.end()) return;

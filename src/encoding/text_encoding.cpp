@@ -121,13 +121,8 @@ iconv_converter& from_euc_jp() {
     return c;
 }
 
-iconv_converter& from_iso2022jp() {
-    static iconv_converter c("UTF-16LE", "ISO-2022-JP");
-    return c;
-}
-
-iconv_converter& from_iso2022jp3() {
-    static iconv_converter c("UTF-16LE", "ISO-2022-JP-3");
+iconv_converter& from_euc_jisx0213() {
+    static iconv_converter c("UTF-16LE", "EUC-JISX0213");
     return c;
 }
 
@@ -150,13 +145,103 @@ std::optional<std::u16string> decode_whole(std::string_view bytes, iconv_convert
     return out;
 }
 
-// ISO-2022-JP as mails carry it, then with the half-width katakana and JIS X 0213 that some
-// writers add (ISO-2022-JP-3 holds them).
+// The character sets an ISO-2022-JP text switches between by its escape sequences.
+enum class jis_set { ascii, katakana, jis0208, jis0212, jis0213_plane1, jis0213_plane2 };
+
+struct designation {
+    std::string_view escape;
+    jis_set set;
+};
+
+// Longest first where one begins another. JIS X 0201 Roman is read as ASCII, as mail programs
+// meant it (its yen sign and overline stand where backslash and tilde are).
+constexpr designation designations[] = {
+    {"\x1B&@\x1B$B", jis_set::jis0208}, {"\x1B$(B", jis_set::jis0208},        {"\x1B$(D", jis_set::jis0212},
+    {"\x1B$(O", jis_set::jis0213_plane1}, {"\x1B$(Q", jis_set::jis0213_plane1}, {"\x1B$(P", jis_set::jis0213_plane2},
+    {"\x1B$@", jis_set::jis0208},         {"\x1B$B", jis_set::jis0208},         {"\x1B(B", jis_set::ascii},
+    {"\x1B(J", jis_set::ascii},           {"\x1B(H", jis_set::ascii},           {"\x1B(I", jis_set::katakana},
+};
+
+const designation* designation_at(std::string_view bytes) {
+    for (const designation& d : designations)
+        if (bytes.starts_with(d.escape)) return &d;
+    return nullptr;
+}
+
+// An escape sequence as ISO 2022 builds one: ESC, intermediate bytes 0x20..0x2F, a final byte.
+size_t escape_length(std::string_view bytes) {
+    size_t n = 1;
+    while (n < bytes.size() && bytes[n] >= 0x20 && bytes[n] <= 0x2F) ++n;
+    if (n < bytes.size() && bytes[n] >= 0x30 && bytes[n] <= 0x7E) ++n;
+    return n;
+}
+
+// A run of double-byte characters of one set, through the EUC form that iconv reads.
+bool decode_double_bytes(std::u16string& out, std::string_view run, jis_set set) {
+    if (run.size() % 2 != 0) return false;
+    std::string euc;
+    euc.reserve(run.size() * 3 / 2);
+    for (size_t i = 0; i < run.size(); i += 2) {
+        if (set == jis_set::jis0212 || set == jis_set::jis0213_plane2) euc += '\x8F';
+        euc += static_cast<char>(run[i] | 0x80);
+        euc += static_cast<char>(run[i + 1] | 0x80);
+    }
+    const bool jis0213 = set == jis_set::jis0213_plane1 || set == jis_set::jis0213_plane2;
+    std::optional<std::u16string> text = decode_whole(euc, jis0213 ? from_euc_jisx0213() : from_euc_jp());
+    if (!text) return false;
+    out += *text;
+    return true;
+}
+
+// ISO-2022-JP as Japanese mail uses it: ASCII, half-width katakana (ESC ( I, or SO and SI), JIS
+// X 0208, 0212 and 0213. Nothing unless it designates one of these and every character reads;
+// an escape sequence of another kind is kept as its bytes.
 std::optional<std::u16string> decode_iso2022jp(std::string_view bytes) {
-    if (bytes.find("\x1B$") == std::string_view::npos && bytes.find("\x1B(") == std::string_view::npos)
+    // One look for an escape first: a large ASCII file holds none, and is passed over once.
+    if (bytes.find('\x1B') == std::string_view::npos ||
+        std::none_of(std::begin(designations), std::end(designations),
+                     [&](const designation& d) { return bytes.find(d.escape) != std::string_view::npos; }))
         return std::nullopt;
-    if (auto text = decode_whole(bytes, from_iso2022jp())) return text;
-    return decode_whole(bytes, from_iso2022jp3());
+    std::u16string out;
+    reserve_large(out, bytes.size());
+    jis_set set = jis_set::ascii;
+    bool shifted_out = false;  // SO: half-width katakana until SI
+    size_t i = 0;
+    while (i < bytes.size()) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b == 0x1B) {
+            if (const designation* d = designation_at(bytes.substr(i))) {
+                set = d->set;
+                i += d->escape.size();
+            } else {
+                for (const size_t n = i + escape_length(bytes.substr(i)); i < n; ++i)
+                    out += kept_byte_unit(static_cast<unsigned char>(bytes[i]));
+            }
+            continue;
+        }
+        if (b == 0x0E || b == 0x0F) {
+            shifted_out = b == 0x0E;
+            ++i;
+            continue;
+        }
+        // Controls and blanks stand for themselves in every set, line ends among them.
+        if (b <= 0x20 || b == 0x7F || (set == jis_set::ascii && !shifted_out)) {
+            out += static_cast<char16_t>(b);
+            ++i;
+            continue;
+        }
+        if (set == jis_set::katakana || shifted_out) {
+            if (b > 0x5F) return std::nullopt;
+            out += static_cast<char16_t>(0xFF61 + (b - 0x21));
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < bytes.size() && bytes[end] > 0x20 && bytes[end] < 0x7F) ++end;
+        if (!decode_double_bytes(out, bytes.substr(i, end - i), set)) return std::nullopt;
+        i = end;
+    }
+    return out;
 }
 
 // The name uchardet gives the bytes, upper case; empty when it finds none. It has made up its

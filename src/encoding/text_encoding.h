@@ -15,8 +15,9 @@ struct decoded_file {
 
 // The file's text in the encoding its bytes show. The rule, in order:
 // 1. A byte-order mark wins: UTF-8, UTF-16LE or UTF-16BE, the mark itself not read.
-// 2. Bytes below 0x80 only: ISO-2022-JP when they hold an escape sequence and read whole in it,
-//    else code page 932 (plain ASCII).
+// 2. Bytes below 0x80 only: ISO-2022-JP when they designate one of its sets (ASCII, half-width
+//    katakana, JIS X 0208, 0212, 0213) and read whole in it, an escape of another kind kept as
+//    its bytes; else code page 932 (plain ASCII).
 // 3. Otherwise the candidates are UTF-8, code page 932 and EUC-JP, each only when the file
 //    reads whole in it (EUC-JP without C1 controls, which iconv lets through).
 //    - With one, that one.

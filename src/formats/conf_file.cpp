@@ -7,6 +7,7 @@ namespace qv {
 namespace {
 
 constexpr std::string_view width_guide_key = "width_guide";
+constexpr std::string_view line_rules_key = "line_rules";
 constexpr std::string_view utf8_bom = "\xEF\xBB\xBF";
 
 std::string_view trimmed(std::string_view s) {
@@ -40,6 +41,20 @@ std::optional<key_line> find_key(std::string_view bytes, std::string_view key) {
 
 std::filesystem::path conf_path() { return support_file(conf_file_name); }
 
+// A switch of "1" or "0": anything else leaves what `value` held.
+void read_switch(std::string_view bytes, std::string_view key, bool& value) {
+    const std::optional<std::string_view> v = conf_value(bytes, key);
+    if (v == "0") value = false;
+    if (v == "1") value = true;
+}
+
+io_status save_switch(std::string_view key, bool on) {
+    const std::filesystem::path path = conf_path();
+    return change_support_file(path, [&](const std::string& bytes) {
+        return write_file_atomic(path, with_conf_value(bytes, key, on ? "1" : "0"));
+    });
+}
+
 }  // namespace
 
 std::optional<std::string_view> conf_value(std::string_view bytes, std::string_view key) {
@@ -67,9 +82,8 @@ std::string with_conf_value(std::string_view bytes, std::string_view key, std::s
 
 ProgramConf read_conf(std::string_view bytes) {
     ProgramConf conf;
-    const std::optional<std::string_view> guide = conf_value(bytes, width_guide_key);
-    if (guide == "0") conf.width_guide = false;
-    if (guide == "1") conf.width_guide = true;
+    read_switch(bytes, width_guide_key, conf.width_guide);
+    read_switch(bytes, line_rules_key, conf.line_rules);
     return conf;
 }
 
@@ -80,10 +94,12 @@ void load_conf(app_state& state) {
 
 io_status save_width_guide(app_state& state, bool on) {
     state.conf.width_guide = on;
-    const std::filesystem::path path = conf_path();
-    return change_support_file(path, [&](const std::string& bytes) {
-        return write_file_atomic(path, with_conf_value(bytes, width_guide_key, on ? "1" : "0"));
-    });
+    return save_switch(width_guide_key, on);
+}
+
+io_status save_line_rules(app_state& state, bool on) {
+    state.conf.line_rules = on;
+    return save_switch(line_rules_key, on);
 }
 
 }  // namespace qv

@@ -34,4 +34,7 @@ void load_conf(app_state& state);
 // says why.
 io_status save_width_guide(app_state& state, bool on);
 
+// The same for Width's line-break rules ("line_rules").
+io_status save_line_rules(app_state& state, bool on);
+
 }  // namespace qv

@@ -31,7 +31,9 @@ std::u16string unwritable_question(const cp932_unwritable& unwritable) {
     for (size_t i = 0; i < unwritable.listed.size(); ++i) {
         const char32_t c = unwritable.listed[i];
         if (i > 0) out += u", ";
-        if (shows_nothing(c)) {
+        if (c <= 0xFFFF && is_kept_byte_unit(static_cast<char16_t>(c))) {
+            out += u"byte 0x" + code_point(kept_byte(static_cast<char16_t>(c))).substr(4);
+        } else if (shows_nothing(c)) {
             out += code_point(c);
         } else {
             append_code_point(out, c);

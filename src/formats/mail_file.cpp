@@ -21,8 +21,9 @@ std::u16string mail_text(const MailHeader& header, std::u16string_view body, std
     return out;
 }
 
-std::string mail_bytes(const MailHeader& header, std::u16string_view body, std::u16string_view footer) {
-    return encode_cp932(mail_text(header, body, footer));
+std::string mail_bytes(const MailHeader& header, std::u16string_view body, std::u16string_view footer,
+                       kept_bytes kept) {
+    return encode_cp932(mail_text(header, body, footer), kept);
 }
 
 namespace {

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "encoding/cp932.h"
+
 namespace qv {
 
 struct MailHeader {
@@ -15,7 +17,9 @@ struct MailHeader {
 // The file's text before conversion to code page 932. The body is followed by one CR LF
 // whether or not it ends with a line break, and the footer by another.
 std::u16string mail_text(const MailHeader& header, std::u16string_view body, std::u16string_view footer);
-std::string mail_bytes(const MailHeader& header, std::u16string_view body, std::u16string_view footer);
+// The file's bytes; `kept` says how bytes kept from the mail's own file are written.
+std::string mail_bytes(const MailHeader& header, std::u16string_view body, std::u16string_view footer,
+                       kept_bytes kept = kept_bytes::as_bytes);
 
 struct ParsedMail {
     // Set only for the header lines recognised (also when the file turns out to be no mail).

@@ -34,8 +34,8 @@ void build_frame_menus(QMenuBar* bar) {
     QMenu* file = add_menu(bar, "menu_file", QStringLiteral("File(&F)"));
     add_item(file, "menu_new", QStringLiteral("New Mail(&N)"), QKeySequence(Qt::CTRL | Qt::Key_N));
     add_item(file, "menu_open", QStringLiteral("Open(&O)"), QKeySequence(Qt::CTRL | Qt::Key_O));
-    add_item(file, "menu_textopen", QStringLiteral("Text Open"));
-    add_item(file, "menu_close", QStringLiteral("Close"));
+    add_item(file, "menu_textopen", QStringLiteral("Text Open(&T)"));
+    add_item(file, "menu_close", QStringLiteral("Close(&C)"));
     add_bar(file, "bar01");
     add_item(file, "menu_overwrite", QStringLiteral("Over Write(&W)"), QKeySequence(Qt::CTRL | Qt::Key_S));
     add_item(file, "menu_save", QStringLiteral("Save(&S)"));
@@ -63,6 +63,7 @@ void build_frame_menus(QMenuBar* bar) {
     QAction* guide = add_item(option, "menu_guide", QStringLiteral("Width Guide"));
     guide->setCheckable(true);
     guide->setChecked(true);
+    add_item(option, "menu_line_rules", QStringLiteral("Line-Break Rules"))->setCheckable(true);
 
     QMenu* audio = add_menu(bar, "menu_audio", QStringLiteral("Audio(&A)"));
     add_item(audio, "menu_start", QStringLiteral("Start(&S)"));

@@ -51,6 +51,8 @@ MDImain::MDImain(app_state& state, user_dialogs& dialogs, QWidget* parent)
     workspace_->setObjectName(QStringLiteral("workspace"));
     workspace_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     workspace_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // When a window closes, the one used before it comes back, as on a desktop.
+    workspace_->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     setCentralWidget(workspace_);
     connect(workspace_, &QMdiArea::subWindowActivated, this, &MDImain::child_activated);
 
@@ -86,6 +88,7 @@ void MDImain::start_up(const QString& command_line) {
     load_hot_strings(state_);
     load_conf(state_);
     findChild<QAction*>(QStringLiteral("menu_guide"))->setChecked(state_.conf.width_guide);
+    findChild<QAction*>(QStringLiteral("menu_line_rules"))->setChecked(state_.conf.line_rules);
     apply_wall_color();
     show();
     if (state_.settings.cd_on == 1) start_cd_player(*this);
@@ -184,6 +187,7 @@ void MDImain::connect_menus() {
     on("menu_back", [this] { back_color_command(*this); });
     on("menu_wall", [this] { wall_color_command(*this); });
     on("menu_guide", [this](bool checked) { switch_width_guide(*this, checked); });
+    on("menu_line_rules", [this](bool checked) { switch_line_rules(*this, checked); });
     on("menu_help", [this] { show_help(state_); });
     on("menu_thanks", [] { show_thanks(); });
     on("menu_version", [this] { show_credits(state_); });

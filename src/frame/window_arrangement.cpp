@@ -2,6 +2,10 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStyle>
+
+#include <algorithm>
+#include <cmath>
 
 namespace qv {
 
@@ -14,8 +18,24 @@ QList<QMdiSubWindow*> visible_windows(QMdiArea* area, bool minimised) {
     return out;
 }
 
+// Cell i of n in a grid of `across` columns filled row by row; the cells of the last row share
+// its whole width.
+QRect grid_cell(const QRect& room, int i, int n, int across) {
+    const int rows = (n + across - 1) / across;
+    const int row = i / across, column = i % across;
+    const int in_row = std::min(across, n - row * across);
+    auto edge = [](int start, int length, int k, int parts) { return start + length * k / parts; };
+    const int x0 = edge(room.left(), room.width(), column, in_row);
+    const int x1 = edge(room.left(), room.width(), column + 1, in_row);
+    const int y0 = edge(room.top(), room.height(), row, rows), y1 = edge(room.top(), room.height(), row + 1, rows);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+QRect transposed(const QRect& r) { return {r.y(), r.x(), r.height(), r.width()}; }
+
 // Side by side (1: one above another): equal strips across the whole workspace, leaving a row
-// at the bottom for the icons of minimised windows.
+// at the bottom for the icons of minimised windows. More than three strips would be too narrow
+// to write in, so more windows share a grid of about as many columns as rows.
 void tile(QMdiArea* area, bool side_by_side) {
     const QList<QMdiSubWindow*> windows = visible_windows(area, false);
     if (windows.isEmpty()) return;
@@ -23,17 +43,36 @@ void tile(QMdiArea* area, bool side_by_side) {
     const QList<QMdiSubWindow*> icons = visible_windows(area, true);
     if (!icons.isEmpty()) room.setBottom(room.bottom() - icons.first()->height());
     const int n = static_cast<int>(windows.size());
+    const int across = n <= 3 ? n : static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
     for (int i = 0; i < n; ++i) {
         QMdiSubWindow* w = windows.at(i);
         if (w->isMaximized()) w->showNormal();
-        if (side_by_side) {
-            const int x0 = room.left() + room.width() * i / n, x1 = room.left() + room.width() * (i + 1) / n;
-            w->setGeometry(x0, room.top(), x1 - x0, room.height());
-        } else {
-            const int y0 = room.top() + room.height() * i / n, y1 = room.top() + room.height() * (i + 1) / n;
-            w->setGeometry(room.left(), y0, room.width(), y1 - y0);
-        }
+        w->setGeometry(side_by_side ? grid_cell(room, i, n, across)
+                                    : transposed(grid_cell(transposed(room), i, n, across)));
     }
+}
+
+// Each window one title bar further down and right, all of one size: as large as the steps
+// leave, but never below two thirds of the workspace; when the steps run out of room they
+// start again at the top left.
+void cascade(QMdiArea* area) {
+    const QList<QMdiSubWindow*> windows = visible_windows(area, false);
+    if (windows.isEmpty()) return;
+    const QRect room = area->viewport()->rect();
+    const int step = std::max(8, windows.first()->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr,
+                                                                       windows.first()));
+    const int n = static_cast<int>(windows.size());
+    const QSize size(std::max(room.width() * 2 / 3, room.width() - step * (n - 1)),
+                     std::max(room.height() * 2 / 3, room.height() - step * (n - 1)));
+    const int steps = std::max(1, std::min((room.width() - size.width()) / step, (room.height() - size.height()) / step) + 1);
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow* w = windows.at(i);
+        if (w->isMaximized()) w->showNormal();
+        const int at = (i % steps) * step;
+        w->setGeometry(QRect(room.topLeft() + QPoint(at, at), size));
+        w->raise();
+    }
+    if (QMdiSubWindow* active = area->activeSubWindow(); active && !active->isMinimized()) active->raise();
 }
 
 // Minimised windows in a row along the bottom edge, wrapping upwards when the row is full.
@@ -55,7 +94,7 @@ void line_up_icons(QMdiArea* area) {
 
 void arrange(QMdiArea* area, int code) {
     switch (code) {
-    case arrange_cascade: area->cascadeSubWindows(); break;
+    case arrange_cascade: cascade(area); break;
     case arrange_tile_horizontal: tile(area, false); break;
     case arrange_tile_vertical: tile(area, true); break;
     case arrange_icons: line_up_icons(area); break;

@@ -47,9 +47,7 @@ AboutBox::AboutBox()
 AboutBox* show_thanks() {
     static QPointer<AboutBox> box;
     if (!box) box = new AboutBox;
-    box->show();
-    box->raise();
-    box->activateWindow();
+    bring_to_front(box);
     return box;
 }
 

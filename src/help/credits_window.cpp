@@ -92,9 +92,7 @@ void CreditsWindow::place_credits(int top) {
 CreditsWindow* show_credits(app_state& state) {
     static QPointer<CreditsWindow> window;
     if (!window) window = new CreditsWindow(state);
-    window->show();
-    window->raise();
-    window->activateWindow();
+    bring_to_front(window);
     return window;
 }
 

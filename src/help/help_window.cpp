@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
@@ -148,6 +149,9 @@ QWidget* HelpWindow::make_link_page() {
         link->setPalette(link_palette);
         link->setCursor(Qt::PointingHandCursor);
         link->setProperty(topic_property, place.topic);
+        // Tab reaches each link and Enter follows it; the focused one stands on a pale
+        // highlight, so that nothing moves.
+        link->setFocusPolicy(Qt::StrongFocus);
         link->adjustSize();
         link->move(twips(place.left), twips(place.top));
         link->installEventFilter(this);
@@ -198,6 +202,21 @@ bool HelpWindow::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     const QVariant topic = widget->property(topic_property);
+    if (topic.isValid() && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        if (event->type() == QEvent::FocusIn) {
+            QPalette focused = widget->palette();
+            focused.setColor(QPalette::Window, palette().color(QPalette::Highlight).lighter(180));
+            widget->setPalette(focused);
+        }
+        widget->setAutoFillBackground(event->type() == QEvent::FocusIn);
+    }
+    if (event->type() == QEvent::KeyPress && topic.isValid()) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            choose_topic(static_cast<int16_t>(topic.toInt()));
+            return true;
+        }
+    }
     if (event->type() == QEvent::MouseButtonRelease && topic.isValid()) {
         // A click is a press and a release on the same link, as with a button.
         auto* mouse = static_cast<QMouseEvent*>(event);
@@ -212,9 +231,7 @@ bool HelpWindow::eventFilter(QObject* watched, QEvent* event) {
 HelpWindow* show_help(app_state& state) {
     static QPointer<HelpWindow> window;
     if (!window) window = new HelpWindow(state);
-    window->show();
-    window->raise();
-    window->activateWindow();
+    bring_to_front(window);
     return window;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "encoding/cp932.h"
 #include "encoding/text_encoding.h"
 #include "platform/files.h"
 
@@ -41,6 +42,7 @@ struct Settings {
 // The program's own options beyond the fourteen settings, kept in a file of their own.
 struct ProgramConf {
     bool width_guide = true;  // the column guide and the marks on lines that Width will break
+    bool line_rules = false;  // Width's line-break rules: no 。 first, no 「 last, no word cut
 
     bool operator==(const ProgramConf&) const = default;
 };
@@ -57,6 +59,9 @@ struct DocTable {
     // The mail's file as it was last read or written, so that Over Write sees a change made
     // meanwhile; none for a mail that has no file yet.
     std::array<std::optional<file_stamp>, max_docs + 1> doc_stamp{};
+    // How the bytes kept from the mail's file are written: as "?" when it was read in another
+    // encoding than code page 932, for as long as the mail is open (its text keeps them).
+    std::array<kept_bytes, max_docs + 1> doc_kept_bytes{};
 };
 
 struct AddrBook {

@@ -33,6 +33,7 @@ void compact_docs(DocTable& docs) {
         kept.doc_dirty[j] = docs.doc_dirty[i];
         kept.doc_encoding[j] = docs.doc_encoding[i];
         kept.doc_stamp[j] = docs.doc_stamp[i];
+        kept.doc_kept_bytes[j] = docs.doc_kept_bytes[i];
     }
     for (int i = 1; i <= j; ++i) {
         docs.doc_name[i] = std::move(kept.doc_name[i]);
@@ -42,6 +43,7 @@ void compact_docs(DocTable& docs) {
         docs.doc_dirty[i] = kept.doc_dirty[i];
         docs.doc_encoding[i] = kept.doc_encoding[i];
         docs.doc_stamp[i] = kept.doc_stamp[i];
+        docs.doc_kept_bytes[i] = kept.doc_kept_bytes[i];
     }
 }
 
@@ -77,7 +79,13 @@ int take_slot(DocTable& docs, std::u16string_view name) {
     docs.doc_dirty[n] = 0;
     docs.doc_encoding[n] = text_encoding::cp932;
     docs.doc_stamp[n].reset();
+    docs.doc_kept_bytes[n] = kept_bytes::as_bytes;
     return n;
+}
+
+void note_read_encoding(DocTable& docs, int k, text_encoding encoding) {
+    docs.doc_encoding[k] = encoding;
+    docs.doc_kept_bytes[k] = encoding == text_encoding::cp932 ? kept_bytes::as_bytes : kept_bytes::as_question_marks;
 }
 
 void free_slot(DocTable& docs, int k) {

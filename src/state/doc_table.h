@@ -39,6 +39,10 @@ bool doc_table_full(const DocTable& docs);
 // doc_table_full.
 int take_slot(DocTable& docs, std::u16string_view name);
 
+// The mail in slot k was read in `encoding`: it asks before it becomes a code page 932 mail, and
+// the bytes kept from a file in another encoding are written as "?" while it is open.
+void note_read_encoding(DocTable& docs, int k, text_encoding encoding);
+
 // Clears slot k's name, re-packs and lowers doc_count.
 void free_slot(DocTable& docs, int k);
 

@@ -2,6 +2,7 @@
 
 #include "encoding/cp932.h"
 #include "encoding/utf16.h"
+#include "text/line_break_rules.h"
 #include "text/text_primitives.h"
 
 #include <algorithm>
@@ -71,9 +72,25 @@ const column_rule& the_rule() {
     return rule;
 }
 
+// The text in memory as the line-break rules walk it: a surrogate pair is one character.
+struct unit_text {
+    const char16_t* t;
+    size_t n;
+    size_t start;
+    size_t before(size_t k) const {
+        return k >= start + 2 && is_low_surrogate(t[k - 1]) && is_high_surrogate(t[k - 2]) ? k - 2 : k - 1;
+    }
+    break_class class_at(size_t k) const {
+        if (k >= n) return break_class::other;
+        if (is_high_surrogate(t[k]) && k + 1 < n && is_low_surrogate(t[k + 1])) return break_class::other;
+        return line_break_class(t[k]);
+    }
+};
+
 // The one place where Width's rule is applied: the piece of the line that starts at `piece`,
-// closed as soon as its width w reaches W. Inline, so reformat_width pays no call per piece.
-inline width_piece piece_at(const column_rule& rule, std::u16string_view text, size_t piece, int W) {
+// closed as soon as its width w reaches W, and with the line-break rules moved back to where
+// they allow a break. Inline, so reformat_width pays no call per piece.
+inline width_piece piece_at(const column_rule& rule, std::u16string_view text, size_t piece, int W, bool line_rules) {
     const size_t n = text.size();
     const char16_t* t = text.data();
     const column_table& columns = rule.columns;
@@ -111,7 +128,10 @@ inline width_piece piece_at(const column_rule& rule, std::u16string_view text, s
         // A piece that ends its line at W or W + 1 columns takes no break after it; since w
         // is at most W + 1 here, reaching W at the line's last character never breaks.
         const bool last_position = i == n || is_line_end(t[i]);
-        if (w >= W) return {i, !last_position};
+        if (w >= W) {
+            if (line_rules && !last_position) i = ruled_break(unit_text{t, n, piece}, piece, i);
+            return {i, !last_position};
+        }
     }
 }
 
@@ -123,7 +143,8 @@ size_t line_end(std::u16string_view text, size_t i) {
 // The line that starts at `start`, to R with its CR LF; gives where the line ends (at a CR,
 // an LF or the end of the text). NOTE: called from one place only, so that it is inlined into
 // the loop over the lines: a call per line costs a fifth more on a text of short lines.
-size_t put_line(std::u16string& R, const column_rule& rule, std::u16string_view text, size_t start, int W) {
+size_t put_line(std::u16string& R, const column_rule& rule, std::u16string_view text, size_t start, int W,
+                bool line_rules) {
     if (is_quote_line(text.substr(start))) {
         const size_t end = line_end(text, start);
         R.append(text.substr(start, end - start));
@@ -131,7 +152,7 @@ size_t put_line(std::u16string& R, const column_rule& rule, std::u16string_view 
         return end;
     }
     for (size_t piece = start;;) {
-        const width_piece p = piece_at(rule, text, piece, W);
+        const width_piece p = piece_at(rule, text, piece, W, line_rules);
         R.append(text.substr(piece, p.end - piece));
         R.append(crlf);
         if (!p.broken) return p.end;
@@ -163,17 +184,29 @@ bool is_quote_line(std::u16string_view line) {
     return !line.empty() && (line.front() == u'>' || line.front() == u'\uFF1E');
 }
 
-width_piece next_width_piece(std::u16string_view text, size_t start, int width) {
-    return piece_at(the_rule(), text, std::min(start, text.size()), std::max(width, 1));
+width_piece next_width_piece(std::u16string_view text, size_t start, int width, bool line_rules) {
+    return piece_at(the_rule(), text, std::min(start, text.size()), std::max(width, 1), line_rules);
 }
 
-size_t width_break(std::u16string_view line, int width) {
+size_t width_break(std::u16string_view line, int width, bool line_rules) {
     if (is_quote_line(line)) return std::u16string_view::npos;
-    const width_piece first = next_width_piece(line, 0, width);
+    const width_piece first = next_width_piece(line, 0, width, line_rules);
     return first.broken ? first.end : std::u16string_view::npos;
 }
 
-std::u16string reformat_width(std::u16string_view text, int width) {
+std::vector<size_t> width_breaks(std::u16string_view line, int width, bool line_rules) {
+    std::vector<size_t> breaks;
+    const size_t end = line_end(line, 0);
+    if (is_quote_line(line)) return breaks;
+    line = line.substr(0, end);
+    for (width_piece p{0, true}; p.broken;) {
+        p = next_width_piece(line, p.end, width, line_rules);
+        if (p.broken) breaks.push_back(p.end);
+    }
+    return breaks;
+}
+
+std::u16string reformat_width(std::u16string_view text, int width, bool line_rules) {
     const int W = std::max(width, 1);
     std::u16string R;
     // A piece holds at least W / 2 characters, rounded up, so at most this many breaks come in.
@@ -185,7 +218,7 @@ std::u16string reformat_width(std::u16string_view text, int width) {
     // line more when the text is empty or already ends with a line end.
     const column_rule& rule = the_rule();
     for (size_t pos = 0;;) {
-        pos = put_line(R, rule, text, pos, W);
+        pos = put_line(R, rule, text, pos, W, line_rules);
         if (pos == text.size()) break;
         // Past the line end (CR LF, a lone CR or a lone LF), to the next line, which may be the
         // empty one after a final line end.

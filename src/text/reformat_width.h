@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qv {
 
@@ -29,12 +30,19 @@ struct width_piece {
 
 // The piece of `text` that starts at `start`, a position inside a line that is no quote line,
 // at the start of the line or at the end of the piece before. A width below 1 is taken as 1.
-width_piece next_width_piece(std::u16string_view text, size_t start, int width);
+// With `line_rules` the break moves back to where the line-break rules (line_break_rules.h)
+// allow one; a piece is then never wider than without them, often narrower.
+width_piece next_width_piece(std::u16string_view text, size_t start, int width, bool line_rules = false);
 
 // Where Width first breaks the line: the position of the first character it moves to a new
 // line, or npos when it keeps the line as it is (a quote line, or one that fits). The line is
 // `line` up to its first CR or LF, if it holds one.
-size_t width_break(std::u16string_view line, int width);
+size_t width_break(std::u16string_view line, int width, bool line_rules = false);
+
+// Every place where Width breaks the line, in order: the positions of the characters it moves
+// to a new line; none for a quote line or one that fits. The line is `line` up to its first CR
+// or LF, if it holds one.
+std::vector<size_t> width_breaks(std::u16string_view line, int width, bool line_rules = false);
 
 // The text broken into lines of at most `width` columns, each line ending with CR LF, and one
 // CR LF more at the end than the text had (the text is taken as if written with a final CR LF
@@ -43,7 +51,8 @@ size_t width_break(std::u16string_view line, int width);
 // outside code page 932 keeps its place, and a surrogate pair is never split.
 // A width below 1 is taken as 1: at 0 every line ending in a two-column character would gain
 // an empty line, which no width setting can mean.
-std::u16string reformat_width(std::u16string_view text, int width);
+// With `line_rules` every break follows the line-break rules as next_width_piece says.
+std::u16string reformat_width(std::u16string_view text, int width, bool line_rules = false);
 
 // Where the position `pos` of `before` lands in `after`, its reformatted text: the same
 // character follows it. A position where a line break was inserted goes past the break, so the

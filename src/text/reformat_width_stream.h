@@ -3,9 +3,11 @@
 // text. The result is byte for byte that of decoding the whole file, reformatting it and
 // encoding it again.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qv {
 
@@ -14,7 +16,8 @@ namespace qv {
 // included. So every run of complete lines is reformatted on its own, and the rest later.
 class reformat_width_stream {
 public:
-    explicit reformat_width_stream(int width) : width_(width) {}
+    // With `line_rules` the breaks follow the line-break rules, as reformat_width's do.
+    explicit reformat_width_stream(int width, bool line_rules = false) : width_(width), line_rules_(line_rules) {}
 
     // Appends to `out` the result for the complete lines at the start of `bytes` and gives how
     // many bytes they took. The rest (an unfinished line, or a CR that an LF may follow) must
@@ -31,6 +34,10 @@ public:
     bool run(std::size_t part, const std::function<std::size_t(char* buffer, std::size_t size)>& read,
              const std::function<bool(std::string_view bytes)>& write);
 
+    // The bytes are read thirty-two at a time where the processor has AVX2, else sixteen; false
+    // keeps to sixteen, so that a test covers both ways alike.
+    static void allow_avx2(bool on);
+
     // Bytes so far that were not code page 932; each is written back unchanged.
     std::size_t bad_bytes() const { return bad_bytes_; }
 
@@ -38,8 +45,12 @@ private:
     void reformat(std::string_view bytes, std::string& out);
 
     int width_;
+    bool line_rules_;
     std::size_t bad_bytes_ = 0;
-    std::u16string text_;  // used again for every part
+    std::vector<std::size_t> starts_;  // with the rules: where the characters of a piece begin
+    std::vector<std::uint64_t> trails_;  // a bit for each byte of a line that is a pair's second
+    std::vector<std::uint64_t> ends_;    // a bit for each CR and LF
+    std::vector<std::size_t> suspects_;  // where the bytes need a closer look
 };
 
 }  // namespace qv

@@ -17,4 +17,14 @@ void centre_on_screen(QWidget* window) {
     window->move(area.left() + area.width() / 2 - outer.width() / 2, window->y());
 }
 
+void bring_to_front(QWidget* window) {
+    // NOTE: show() on a window the window manager has iconified changes nothing; only taking
+    // the minimised state away maps it again.
+    if (window->isMinimized())
+        window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 }  // namespace qv

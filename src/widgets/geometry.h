@@ -14,4 +14,9 @@ constexpr QSize twips(int w, int h) { return {twips(w), twips(h)}; }
 // screen minus half the window's outer size.
 void centre_on_screen(QWidget* window);
 
+// Shows a window that is open already in front of the others, ready for typing: restored when
+// it was minimised (some window managers offer that even where the window asks for no such
+// button), raised and activated.
+void bring_to_front(QWidget* window);
+
 }  // namespace qv

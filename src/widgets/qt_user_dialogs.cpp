@@ -7,11 +7,21 @@
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFontDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
+#include <QSpacerItem>
+#include <QStyle>
+#include <QTranslator>
+#include <QTreeView>
 
+#include "text/text_primitives.h"
 #include "widgets/packed_colour.h"
+#include "widgets/qt_text.h"
 
 namespace qv {
 
@@ -31,6 +41,22 @@ public:
         if (info.isDir()) return QStringLiteral("Folder");
         if (info.isFile()) return QStringLiteral("File");
         return QStringLiteral("Special file");
+    }
+};
+
+QString half_width_number(const QString& typed) { return to_qstring(typed_number(to_u16(typed))); }
+
+// Font sizes as typed, through an input method too: "１２．５" is 12.5, " 12 " is 12.
+class typed_size_validator : public QDoubleValidator {
+public:
+    explicit typed_size_validator(QObject* parent) : QDoubleValidator(min_font_points, max_font_points, 2, parent) {
+        setNotation(QDoubleValidator::StandardNotation);
+        setLocale(QLocale::c());
+    }
+    State validate(QString& input, int& /*pos*/) const override {
+        QString number = half_width_number(input);
+        int at = static_cast<int>(number.size());
+        return QDoubleValidator::validate(number, at);
     }
 };
 
@@ -55,6 +81,10 @@ std::optional<QString> run_file_dialog(const file_request& request, QFileDialog:
     dialog.setNameFilters(entries);
     if (request.filter_index >= 1 && request.filter_index <= entries.size())
         dialog.selectNameFilter(entries.at(request.filter_index - 1));
+    // The size, type and date columns as wide as what they show, in any language ("4 バイト").
+    if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView")))
+        for (int column = 1; column < details->header()->count(); ++column)
+            details->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     const QStringList files = dialog.selectedFiles();
     if (files.isEmpty() || files.first().isEmpty()) return std::nullopt;
@@ -62,6 +92,15 @@ std::optional<QString> run_file_dialog(const file_request& request, QFileDialog:
 }
 
 }  // namespace
+
+void install_qt_translations(const QLocale& locale) {
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"), folder))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+}
 
 message_answer qt_user_dialogs::message(const QString& text, message_buttons buttons, message_icon icon) {
     QMessageBox box(QApplication::activeWindow());
@@ -81,6 +120,14 @@ message_answer qt_user_dialogs::message(const QString& text, message_buttons but
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
         break;
+    }
+    // NOTE: a message box is as wide as its text and buttons; a short text left the window
+    // manager no room for the title, which came out as "Quon...lvane".
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const int title_bar = box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
+        const int title = QFontMetrics(box.font()).horizontalAdvance(box.windowTitle()) * 3 / 2;
+        grid->addItem(new QSpacerItem(title + 4 * title_bar, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     }
     switch (box.exec()) {
     case QMessageBox::Yes: return message_answer::yes;
@@ -116,19 +163,15 @@ std::optional<font_choice> qt_user_dialogs::choose_font(const font_choice& seed)
     QLineEdit* size_box = nullptr;
     for (QLineEdit* edit : dialog.findChildren<QLineEdit*>())
         if (qobject_cast<const QIntValidator*>(edit->validator())) size_box = edit;
-    if (size_box) {
-        auto* sizes = new QDoubleValidator(1, max_font_points, 2, size_box);
-        sizes->setNotation(QDoubleValidator::StandardNotation);
-        sizes->setLocale(QLocale::c());
-        size_box->setValidator(sizes);
-    }
+    if (size_box) size_box->setValidator(new typed_size_validator(size_box));
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     const QFont chosen = dialog.selectedFont();
     font_choice out = seed;
     out.name = chosen.family();
     out.size = chosen.pointSizeF();
     bool typed = false;
-    if (const double size = size_box ? QLocale::c().toDouble(size_box->text(), &typed) : 0; typed) out.size = size;
+    if (const double size = size_box ? QLocale::c().toDouble(half_width_number(size_box->text()), &typed) : 0; typed)
+        out.size = size;
     out.bold = chosen.bold();
     out.italic = chosen.italic();
     return out;

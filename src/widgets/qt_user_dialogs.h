@@ -2,7 +2,13 @@
 // The program's answers to user_dialogs: Qt's own message boxes, file, font and colour dialogs.
 #include "widgets/user_dialogs.h"
 
+class QLocale;
+
 namespace qv {
+
+// Qt's own words (the file, colour and font dialogs, the standard buttons) in the language of
+// locale, where Qt has them; the program's own texts are not translated.
+void install_qt_translations(const QLocale& locale);
 
 class qt_user_dialogs : public user_dialogs {
 public:

@@ -66,6 +66,7 @@ private slots:
     void LineCountSwitchActsOnPanelTwoAtOnce();
     void CancelChangesNothing();
     void AFailedSaveIsReported();
+    void TabLandsOnTheSelectedOptionOfEachGroup();
 };
 
 void custom_dialog_test::OpensOnTheCurrentSettings_data() {
@@ -158,6 +159,9 @@ void custom_dialog_test::WidthIsRoundedHalfToEven_data() {
     QTest::newRow("blanks around") << QStringLiteral(" 75 ") << 75;
     QTest::newRow("typed, not in the list") << QStringLiteral("72") << 72;
     QTest::newRow("largest") << QStringLiteral("32767") << 32767;
+    QTest::newRow("full-width, as an input method types") << QStringLiteral("７２") << 72;
+    QTest::newRow("full-width with a full stop") << QStringLiteral("１２．５") << 12;
+    QTest::newRow("ideographic blanks around") << QStringLiteral("\u3000７５\u3000") << 75;
 }
 
 void custom_dialog_test::WidthIsRoundedHalfToEven() {
@@ -300,6 +304,32 @@ void custom_dialog_test::AFailedSaveIsReported() {
     QVERIFY(f.dialogs.messages.first().text.contains(QString::fromLocal8Bit(ini.string().c_str())));
     QCOMPARE(f.state.settings.line_width, int16_t(70));
     QTRY_VERIFY(gone("custom"));
+}
+
+void custom_dialog_test::TabLandsOnTheSelectedOptionOfEachGroup() {
+    frame_fixture f;
+    f.start();
+    settle(f, 60, u"/END");
+    f.state.settings.line_count_on = 1;
+    f.state.settings.cd_on = 0;
+    QWidget* w = open_custom(f);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QStringList options;
+    for (int i = 0; i < 12; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        const QString name = QApplication::focusWidget()->objectName();
+        if (name.startsWith(u"Option") && !options.contains(name)) options << name;
+    }
+    QCOMPARE(options, (QStringList{"Option2", "Option4", "Option7"}));
+    // Space on the CD Player group keeps the player off.
+    while (QApplication::focusWidget()->objectName() != QLatin1String("Option7"))
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(checked(w), (QStringList{"Option2", "Option4", "Option7"}));
+    // The arrow keys still move within a group, and Tab then lands on the new choice.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QCOMPARE(checked(w), (QStringList{"Option2", "Option4", "Option6"}));
+    click(w, "Command2");
 }
 
 QTEST_MAIN(custom_dialog_test)

@@ -76,6 +76,8 @@ private slots:
     void EncodedFilesOpenToTheirText_data();
     void EncodedFilesOpenToTheirText();
     void AFileOfAnotherEncodingIsReplacedOnlyAfterTheQuestionOnce();
+    void BytesKeptFromAnotherEncodingAreAskedAboutAndWrittenAsQuestionMarks_data();
+    void BytesKeptFromAnotherEncodingAreAskedAboutAndWrittenAsQuestionMarks();
 };
 
 void charset_commands_test::TypedPastedAndOpenedCharactersAreMarkedAsTheyAppear() {
@@ -366,6 +368,63 @@ void charset_commands_test::AFileOfAnotherEncodingIsReplacedOnlyAfterTheQuestion
     f.dialogs.answers = {message_answer::yes};
     trigger(f, "menu_overwrite");
     QCOMPARE(f.dialogs.message_texts(), QStringList{one_unwritable});
+}
+
+void charset_commands_test::BytesKeptFromAnotherEncodingAreAskedAboutAndWrittenAsQuestionMarks_data() {
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QByteArray>("body");
+    // 81 41 would read back as "、", a lone surrogate's 00 D8 as NUL and "ﾘ", an odd byte as "A".
+    QTest::newRow("UTF-8, a bad pair") << QStringLiteral("utf8_bom_kept_pair.txt")
+                                       << QStringLiteral("1 character cannot be written in Shift-JIS: byte 0x81. "
+                                                         "Write it as \"?\"?")
+                                       << QByteArray("a?Ab");
+    QTest::newRow("UTF-16LE, a lone surrogate") << QStringLiteral("utf16le_lone_surrogate.txt")
+                                                << QStringLiteral("2 characters cannot be written in Shift-JIS: "
+                                                                  "byte 0x00, byte 0xD8. Write them as \"?\"?")
+                                                << QByteArray("a??b");
+    QTest::newRow("UTF-16LE, an odd last byte") << QStringLiteral("utf16le_odd_byte.txt")
+                                                << QStringLiteral("1 character cannot be written in Shift-JIS: "
+                                                                  "byte 0x41. Write it as \"?\"?")
+                                                << QByteArray("a?");
+    QTest::newRow("ISO-2022-JP, an unknown escape") << QStringLiteral("iso2022jp_unknown_escape.txt")
+                                                    << QStringLiteral("3 characters cannot be written in Shift-JIS: "
+                                                                      "byte 0x1B, byte 0x24, byte 0x41. Write them as \"?\"?")
+                                                    << QByteArray("a\x82\xA0???b");
+}
+
+void charset_commands_test::BytesKeptFromAnotherEncodingAreAskedAboutAndWrittenAsQuestionMarks() {
+    QFETCH(QString, fixture);
+    QFETCH(QString, question);
+    QFETCH(QByteArray, body);
+    frame_fixture f;
+    f.start();
+    QFile source(QStringLiteral(QV_FIXTURES "/encodings/") + fixture);
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    const std::string bytes = source.readAll().toStdString();
+    f.write_bytes(QStringLiteral("t.txt"), bytes);
+    f.dialogs.files = {f.path(QStringLiteral("t.txt"))};
+    f.frame->commands().text_open();
+    f.dialogs.clear();
+
+    // No to the bytes: nothing written.
+    f.dialogs.answers = {message_answer::yes, message_answer::no};
+    trigger(f, "menu_overwrite");
+    QCOMPARE(f.dialogs.message_texts().value(1), question);
+    QCOMPARE(f.read_bytes(QStringLiteral("t.txt")), bytes);
+
+    f.dialogs.clear();
+    f.dialogs.answers = {message_answer::yes, message_answer::yes};
+    trigger(f, "menu_overwrite");
+    const std::string mail = "TO:\r\nSUB:\r\nFROM:\r\n" + body.toStdString() + "\r\n/POST\r\n";
+    QCOMPARE(f.read_bytes(QStringLiteral("t.txt")), mail);
+
+    // The text still holds the bytes; written again, they are "?" again, never the bytes.
+    f.dialogs.clear();
+    f.dialogs.answers = {message_answer::yes};
+    trigger(f, "menu_overwrite");
+    QCOMPARE(f.dialogs.message_texts(), QStringList{question});
+    QCOMPARE(f.read_bytes(QStringLiteral("t.txt")), mail);
 }
 
 QTEST_MAIN(charset_commands_test)

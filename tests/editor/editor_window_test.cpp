@@ -32,6 +32,7 @@ private slots:
     void ActivationAppliesTheCurrentSettings();
     void SelectionAttributesReportMixedValues();
     void OwnCloseIsRefusedButTheProgramCloses();
+    void CtrlYAndCtrlShiftZRedo();
 };
 
 void editor_window_test::TextComesOutWithCrLfBetweenLines_data() {
@@ -245,6 +246,20 @@ void editor_window_test::OwnCloseIsRefusedButTheProgramCloses() {
     QPointer<QMdiSubWindow> gone = sub;
     f.current()->close_by_program();
     QTRY_VERIFY(gone.isNull());
+}
+
+void editor_window_test::CtrlYAndCtrlShiftZRedo() {
+    frame_fixture f;
+    f.start();
+    f.frame->commands().new_mail();
+    text_control* text1 = f.current()->text1();
+    f.type(QStringLiteral("ab"));
+    for (const QKeyCombination redo : {Qt::CTRL | Qt::Key_Y, Qt::CTRL | Qt::SHIFT | Qt::Key_Z}) {
+        QTest::keyClick(text1, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(text1->text(), u"");
+        QTest::keyClick(text1, redo.key(), redo.keyboardModifiers());
+        QCOMPARE(text1->text(), u"ab");
+    }
 }
 
 QTEST_MAIN(editor_window_test)

@@ -557,7 +557,9 @@ void file_commands_test::QuitStopsAtAMailWhoseFileWasDeleted() {
     QCOMPARE(f.state.doc_table.doc_count, int16_t(3));
     QCOMPARE(f.captions().size(), 3);
 
-    // Once the others are gone, Quit still stops at it.
+    // Once the others are gone, Quit still stops at it. Quit goes on with the mail used
+    // before each closed one, so the deleted file's mail is used longest ago.
+    f.frame->workspace()->setActiveSubWindow(subs[0]);
     f.frame->workspace()->setActiveSubWindow(subs[2]);
     f.dialogs.clear();
     f.frame->commands().quit();

@@ -129,6 +129,7 @@ private slots:
     void GuideMovesWhenCustomizeSetsAnotherWidth();
     void TheSwitchIsKeptAcrossARestart();
     void AConfFileThatCannotBeWrittenIsReported();
+    void LineBreakRulesShapeWidthAndTheShadingAndAreKept();
 };
 
 void width_guide_test::CaretPanelCountsColumnsAsWidthDoes_data() {
@@ -450,6 +451,47 @@ void width_guide_test::AConfFileThatCannotBeWrittenIsReported() {
         QStringLiteral("Cannot write quondelvane.conf! The Width Guide stays as chosen until the program ends.")));
     QCOMPARE(f.dialogs.messages[0].icon, message_icon::exclamation);
     QVERIFY(!f.current()->guide()->shown());
+
+    choose(f, "menu_line_rules");
+    QCOMPARE(f.dialogs.messages.size(), 2);
+    QVERIFY(f.dialogs.messages[1].text.startsWith(
+        QStringLiteral("Cannot write quondelvane.conf! The Line-Break Rules stay as chosen until the program ends.")));
+    QVERIFY(f.state.conf.line_rules);  // for this run
+}
+
+void width_guide_test::LineBreakRulesShapeWidthAndTheShadingAndAreKept() {
+    frame_fixture f;
+    start_roomy(f);
+    f.state.settings.line_width = 10;
+    const std::u16string text = u"あいうえお。かきく\r\nthe riverbank\r\n>あいうえお。かきくけこ";
+    new_mail_with(f, text);
+    QVERIFY(!f.frame->findChild<QAction*>(QStringLiteral("menu_line_rules"))->isChecked());
+    QVERIFY((marks_on_screen(f) == std::vector<width_guide::mark>{{0, 5}, {1, 10}}));
+
+    choose(f, "menu_line_rules");
+    QVERIFY(f.frame->findChild<QAction*>(QStringLiteral("menu_line_rules"))->isChecked());
+    QCOMPARE(support_bytes(conf_file_name), std::string("line_rules=1\n"));
+    QVERIFY((marks_on_screen(f) == std::vector<width_guide::mark>{{0, 4}, {1, 4}}));
+
+    choose(f, "menu_width");
+    QCOMPARE(text1(f)->text(), std::u16string(u"あいうえ\r\nお。かきく\r\nthe \r\nriverbank\r\n>あいうえお。かきくけこ\r\n"));
+    QVERIFY(marks_on_screen(f).empty());
+    text1(f)->undo();
+    QCOMPARE(text1(f)->text(), text);
+
+    // The same support folder, a new start: the rules hold in a new mail at once.
+    f.state.quit_flag = 512;
+    f.frame.reset();
+    f.state = app_state{};
+    start_roomy(f);
+    f.state.settings.line_width = 10;
+    QVERIFY(f.frame->findChild<QAction*>(QStringLiteral("menu_line_rules"))->isChecked());
+    new_mail_with(f, text);
+    QVERIFY((marks_on_screen(f) == std::vector<width_guide::mark>{{0, 4}, {1, 4}}));
+    choose(f, "menu_line_rules");
+    QCOMPARE(support_bytes(conf_file_name), std::string("line_rules=0\n"));
+    QVERIFY((marks_on_screen(f) == std::vector<width_guide::mark>{{0, 5}, {1, 10}}));
+    QCOMPARE(f.dialogs.messages.size(), 0);
 }
 
 QTEST_MAIN(width_guide_test)

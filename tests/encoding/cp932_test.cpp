@@ -1,11 +1,13 @@
 #include "encoding/cp932.h"
 
+#include "encoding/iconv_converter.h"
 #include "encoding/utf16.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -16,6 +18,50 @@ struct Mapping {
     std::u16string text;
     std::string bytes;
 };
+
+// One conversion through iconv itself: the units, or nothing when iconv refuses any of it.
+std::optional<std::u16string> iconv_decoded(iconv_converter& c, std::string_view bytes) {
+    const char* in = bytes.data();
+    size_t in_left = bytes.size();
+    char16_t out[8];
+    char* dst = reinterpret_cast<char*>(out);
+    size_t out_left = sizeof out;
+    if (c.run(in, in_left, dst, out_left) != 0) return std::nullopt;
+    return std::u16string(out, (sizeof out - out_left) / 2);
+}
+
+TEST(Cp932, TheCompiledTablesAreWhatIconvGives) {
+    iconv_converter from("UTF-16LE", "CP932"), to("CP932", "UTF-16LE");
+    // Every byte alone and every pair after a lead byte reads as iconv reads it; where iconv
+    // refuses, the bytes are kept.
+    for (int b = 0; b < 256; ++b) {
+        const std::string one(1, static_cast<char>(b));
+        const std::optional<std::u16string> alone = iconv_decoded(from, one);
+        if (alone) EXPECT_EQ(decode_cp932(one), *alone) << "byte " << b;
+        else EXPECT_EQ(decode_cp932(one), std::u16string(1, kept_byte_unit(static_cast<unsigned char>(b)))) << b;
+        if (alone || b < 0x80) continue;
+        for (int t = 0; t < 256; ++t) {
+            const std::string pair{static_cast<char>(b), static_cast<char>(t)};
+            const std::optional<std::u16string> read = iconv_decoded(from, pair);
+            if (read && read->size() == 1 && (*read)[0] != 0) EXPECT_EQ(decode_cp932(pair), *read) << b << " " << t;
+            else EXPECT_NE(decode_cp932(pair).size(), 1u) << b << " " << t;
+        }
+    }
+    // Every character is written as iconv writes it, or as "?" when iconv cannot.
+    for (char32_t u = 1; u < 0x10000; ++u) {
+        if (u >= 0xD800 && u <= 0xDFFF) continue;
+        const char16_t unit = static_cast<char16_t>(u);
+        const char* in = reinterpret_cast<const char*>(&unit);
+        size_t in_left = 2;
+        char out[8];
+        char* dst = out;
+        size_t out_left = sizeof out;
+        const bool written = to.run(in, in_left, dst, out_left) == 0;
+        const std::string expected = written ? std::string(out, sizeof out - out_left) : std::string("?");
+        ASSERT_EQ(encode_cp932(std::u16string(1, unit)), expected) << "U+" << std::hex << static_cast<unsigned>(u);
+        ASSERT_EQ(cp932_length(u), written ? static_cast<int>(expected.size()) : 0) << static_cast<unsigned>(u);
+    }
+}
 
 TEST(Cp932, MapsTheCharactersWindowsMapsDifferentlyFromJis) {
     const Mapping table[] = {
@@ -115,6 +161,24 @@ TEST(Cp932, MisfitsAreTheUnwritableCharactersAndTheKeptBytes) {
     EXPECT_EQ(m.listed.back(), U'\u0107');
     EXPECT_TRUE(m.others);
     EXPECT_FALSE(unwritable_in_cp932(many.substr(0, 16), 8).others);
+}
+
+TEST(Cp932, BytesKeptFromAnotherEncodingAreWrittenAndCountedAsQuestionMarks) {
+    const std::u16string text = u"a\xDC81" u"A\u00E9\xDC00\xDCD8\xDC81\U0001F600";
+    EXPECT_EQ(encode_cp932(text), std::string("a\x81" "A?\x00\xD8\x81?", 8));
+    EXPECT_EQ(encode_cp932(text, kept_bytes::as_question_marks), "a?A?????");
+    const cp932_unwritable u = unwritable_in_cp932(text, 8, kept_bytes::as_question_marks);
+    EXPECT_EQ(u.count, 6u);
+    EXPECT_EQ(u.first, 1u);
+    EXPECT_EQ(u.listed, (std::vector<char32_t>{0xDC81, U'\u00E9', 0xDC00, 0xDCD8, U'\U0001F600'}));
+    // A low surrogate after a high one is half of the pair, never a kept byte.
+    EXPECT_EQ(encode_cp932(u"\U0001F600", kept_bytes::as_question_marks), "?");
+    // The writer and the question agree on every place.
+    for (const kept_bytes kept : {kept_bytes::as_bytes, kept_bytes::as_question_marks}) {
+        size_t marks = 0;
+        for (const cp932_misfit& m : cp932_misfits(text)) marks += written_as_question_mark(m, kept);
+        EXPECT_EQ(unwritable_in_cp932(text, 8, kept).count, marks);
+    }
 }
 
 TEST(Cp932, EveryRepresentableCharacterSurvivesTheRoundTrip) {

@@ -43,6 +43,12 @@ TEST(TextEncoding, FilesReadInTheEncodingTheyAreIn) {
         {"eucjp_long.txt", text_encoding::euc_jp, long_text},
         {"iso2022jp_short.txt", text_encoding::iso2022jp, u"あい"},
         {"iso2022jp_long.txt", text_encoding::iso2022jp, long_text},
+        {"iso2022jp_katakana.txt", text_encoding::iso2022jp, u"a\uFF71\uFF72b"},  // ESC ( I: ｱｲ
+        {"iso2022jp_jisx0212.txt", text_encoding::iso2022jp, u"\u4E02"},
+        // JIS X 0213 plane 1 (one character is two code points) and plane 2.
+        {"iso2022jp_jisx0213.txt", text_encoding::iso2022jp, u"\u4FF1\u304B\u309A\U00020089"},
+        // An escape of another kind (ESC $ A, Chinese) is kept as its bytes, not read as text.
+        {"iso2022jp_unknown_escape.txt", text_encoding::iso2022jp, u"a\u3042\xDC1B\xDC24\xDC41" u"b"},
         // Valid in two encodings. E3 81 82 E3 81 84 is also code page 932 (罨ゃ≠): UTF-8 wins.
         {"utf8_also_sjis.txt", text_encoding::utf8, u"あい"},
         // A4 A2 A4 A4 is also code page 932, as half-width katakana alone (､｢､､): EUC-JP.
@@ -72,6 +78,8 @@ TEST(TextEncoding, ShortTextsFollowThePlainRules) {
         {"\x1B", text_encoding::cp932},                  // an escape that is no ISO-2022-JP
         {"a\x1B$Bx", text_encoding::cp932},              // cut inside a double-byte character
         {"\x1B$B$\"\x1B(B", text_encoding::iso2022jp},  // あ
+        {"a\x1B(I\x60\x1B(B", text_encoding::cp932},   // no half-width katakana at 0x60
+        {"\x1B[1mbold\x1B[0m", text_encoding::cp932},   // terminal colours are no Japanese
         {"\xEF\xBB\xBF", text_encoding::utf8},           // a mark and nothing else
         {"\xFF\xFE", text_encoding::utf16le},
         {"\xFE\xFF", text_encoding::utf16be},
@@ -111,6 +119,29 @@ TEST(TextEncoding, Utf8KeepsEveryByteThatIsNoPartOfACharacter) {
 TEST(TextEncoding, Utf16KeepsTheBytesOfALoneSurrogateAndAnOddLastByte) {
     EXPECT_EQ(decode_text_file(std::string("\xFF\xFE" "a\0\x00\xD8" "b\0z", 9)).text, u"a\xDC00\xDCD8" u"b\xDC7A");
     EXPECT_EQ(decode_text_file(std::string("\xFE\xFF\xD8\x3D\xDE\x00", 6)).text, u"\U0001F600");
+}
+
+TEST(TextEncoding, Iso2022JpSwitchesSetsByItsEscapesAndShifts) {
+    struct Case {
+        std::string bytes;
+        std::u16string text;
+    };
+    const Case table[] = {
+        {"a\x1B(I12\x1B(Bb", u"a\uFF71\uFF72b"},            // ESC ( I: half-width katakana
+        {"\x1B(Ba\x0E" "12\x0F" "b", u"a\uFF71\uFF72b"},     // SO and SI do the same
+        {"\x1B$B$\"\r\n$$\x1B(B", u"\u3042\r\n\u3044"},     // a line end inside JIS X 0208
+        {"\x1B(J\\~\x1B(B", u"\\~"},                         // JIS X 0201 Roman as ASCII
+        {"\x1B$(Dx\x1B(B", u""},                               // an odd byte: no ISO-2022-JP
+    };
+    for (const Case& c : table) {
+        const decoded_file f = decode_text_file(c.bytes);
+        if (c.text.empty()) {
+            EXPECT_EQ(f.encoding, text_encoding::cp932) << c.bytes;
+            continue;
+        }
+        EXPECT_EQ(f.encoding, text_encoding::iso2022jp) << c.bytes;
+        EXPECT_EQ(f.text, c.text) << c.bytes;
+    }
 }
 
 TEST(TextEncoding, EveryEncodingHasItsName) {

@@ -46,6 +46,22 @@ TEST(ConfFile, WritingAValueChangesOnlyItsOwnLine) {
         EXPECT_EQ(with_conf_value(r.before, "width_guide", "0"), r.after) << r.before;
 }
 
+TEST(ConfFile, LineRulesAreOffUnlessTheFileSwitchesThemOn) {
+    struct row {
+        std::string bytes;
+        bool line_rules, width_guide;
+    };
+    for (const row& r : {row{"", false, true},
+                         row{"line_rules=1\n", true, true},
+                         row{"width_guide=0\r\nline_rules=1\r\n", true, false},
+                         row{"line_rules=1\nline_rules=0\n", true, true},
+                         row{"line_rules=on\n", false, true},
+                         row{"line_rules=0\n", false, true}}) {
+        EXPECT_EQ(read_conf(r.bytes).line_rules, r.line_rules) << r.bytes;
+        EXPECT_EQ(read_conf(r.bytes).width_guide, r.width_guide) << r.bytes;
+    }
+}
+
 class ConfFileOnDisk : public test::TempHome {
 protected:
     std::filesystem::path conf() const { return support_folder() / "quondelvane.conf"; }
@@ -74,6 +90,20 @@ TEST_F(ConfFileOnDisk, TheSwitchIsKeptAcrossALoadWithTheLinesItDoesNotKnow) {
     // None of the three files is written for it.
     for (const char* other : {"quondelvane.ini", "quondelvane.add", "quondelvane.hot"})
         EXPECT_FALSE(std::filesystem::exists(support_folder() / other)) << other;
+}
+
+TEST_F(ConfFileOnDisk, TheLineRulesSwitchIsKeptBesideTheGuideAndTheLinesItDoesNotKnow) {
+    write_bytes(conf(), "zoom=2\r\nwidth_guide=0\r\n");
+    app_state state;
+    ASSERT_TRUE(save_line_rules(state, true));
+    EXPECT_TRUE(state.conf.line_rules);
+    EXPECT_EQ(read_bytes(conf()), "zoom=2\r\nwidth_guide=0\r\nline_rules=1\n");
+    app_state next;
+    load_conf(next);
+    EXPECT_TRUE(next.conf.line_rules);
+    EXPECT_FALSE(next.conf.width_guide);
+    ASSERT_TRUE(save_line_rules(next, false));
+    EXPECT_EQ(read_bytes(conf()), "zoom=2\r\nwidth_guide=0\r\nline_rules=0\n");
 }
 
 TEST_F(ConfFileOnDisk, AFileThatCannotBeReadIsNotReplacedAndTheSwitchHoldsForThisRun) {

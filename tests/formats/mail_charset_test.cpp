@@ -23,6 +23,9 @@ TEST(MailCharset, TheQuestionNamesTheCharactersWithTheirCodePointsAndCountsThem)
          u"Write them as \"?\"?"},
     };
     for (const Case& c : table) EXPECT_EQ(unwritable_question(unwritable_in_cp932(c.text)), c.question);
+    // Bytes kept from a file in another encoding are named as bytes.
+    EXPECT_EQ(unwritable_question(unwritable_in_cp932(u"a\xDC81" u"A\u00E9\xDC00", 8, kept_bytes::as_question_marks)),
+              u"3 characters cannot be written in Shift-JIS: byte 0x81, \u00E9 (U+00E9), byte 0x00. Write them as \"?\"?");
 }
 
 TEST(MailCharset, TheEncodingIsNamedInTheNoticeAndTheQuestion) {

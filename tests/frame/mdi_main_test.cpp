@@ -9,6 +9,7 @@
 #include <QTest>
 #include <filesystem>
 
+#include "cdplayer/cd_player.h"
 #include "editor/editor_window.h"
 #include "editor/file_commands.h"
 #include "frame/frame_menus.h"
@@ -43,6 +44,11 @@ private slots:
     void TileSideBySideSharesTheWidth();
     void HelpMenuOpensEachWindowOnce();
     void TheLineCountPanelHoldsALargeCountFromTheStart();
+    void FileMenuAccessKeysAreAllDifferent();
+    void AMinimisedWindowComesBackWhenAskedForAgain();
+    void ClosingAWindowBringsBackTheMailUsedBefore();
+    void QuitGoesOnWithTheMailUsedBefore();
+    void CascadeAndTileGiveUsableSizes();
 };
 
 void mdi_main_test::FirstStartCreatesSupportFilesAndShowsAnEmptyFrame() {
@@ -58,9 +64,12 @@ void mdi_main_test::FirstStartCreatesSupportFilesAndShowsAnEmptyFrame() {
     QVERIFY(f.frame->workspace()->subWindowList().isEmpty());
     for (const char* name : doc_menu_names) QVERIFY2(!item(f, name)->isEnabled(), name);
     for (const char* name : {"menu_new", "menu_open", "menu_textopen", "menu_quit", "menu_center", "menu_custom",
-                             "menu_string", "menu_wall", "menu_guide", "menu_help", "menu_thanks", "menu_version"})
+                             "menu_string", "menu_wall", "menu_guide", "menu_line_rules", "menu_help", "menu_thanks",
+                             "menu_version"})
         QVERIFY2(item(f, name)->isEnabled(), name);
     QVERIFY(item(f, "menu_guide")->isChecked());
+    QVERIFY(item(f, "menu_line_rules")->isCheckable());
+    QVERIFY(!item(f, "menu_line_rules")->isChecked());
 
     status_bar* bar = f.frame->status();
     QCOMPARE(bar->objectName(), QStringLiteral("StatusBar1"));
@@ -90,8 +99,8 @@ void mdi_main_test::MenuTreeHasItsCaptionsShortcutsAndOrder() {
         QStringLiteral("menu_file|File(&F)|"),
         QStringLiteral(".menu_new|New Mail(&N)|Ctrl+N"),
         QStringLiteral(".menu_open|Open(&O)|Ctrl+O"),
-        QStringLiteral(".menu_textopen|Text Open|"),
-        QStringLiteral(".menu_close|Close|"),
+        QStringLiteral(".menu_textopen|Text Open(&T)|"),
+        QStringLiteral(".menu_close|Close(&C)|"),
         QStringLiteral(".bar01||"),
         QStringLiteral(".menu_overwrite|Over Write(&W)|Ctrl+S"),
         QStringLiteral(".menu_save|Save(&S)|"),
@@ -113,6 +122,7 @@ void mdi_main_test::MenuTreeHasItsCaptionsShortcutsAndOrder() {
         QStringLiteral("..menu_back|Back Color|"),
         QStringLiteral("..menu_wall|Wall Color|"),
         QStringLiteral(".menu_guide|Width Guide|"),
+        QStringLiteral(".menu_line_rules|Line-Break Rules|"),
         QStringLiteral("menu_audio|Audio(&A)|"),
         QStringLiteral(".menu_start|Start(&S)|"),
         QStringLiteral(".menu_stop|Stop(&T)|"),
@@ -235,6 +245,120 @@ void mdi_main_test::TheLineCountPanelHoldsALargeCountFromTheStart() {
     QCOMPARE(lines->width(), width);
     QCOMPARE(caps->mapTo(f.frame.get(), QPoint()), caps_at);
     QVERIFY(lines->fontMetrics().horizontalAdvance(lines->text()) <= lines->contentsRect().width());
+}
+
+void mdi_main_test::FileMenuAccessKeysAreAllDifferent() {
+    frame_fixture f;
+    f.start();
+    QStringList keys;
+    for (QAction* a : f.frame->findChild<QMenu*>(QStringLiteral("menu_file"))->actions()) {
+        if (a->isSeparator() || a->objectName() == QLatin1String("menu_quit")) continue;
+        const QString text = a->text();
+        const auto at = text.indexOf(u'&');
+        QVERIFY2(at >= 0 && at + 1 < text.size(), qPrintable(text));
+        keys << text.mid(at + 1, 1).toUpper();
+    }
+    QCOMPARE(keys.size(), 6);
+    keys.removeDuplicates();
+    QCOMPARE(keys.size(), 6);
+}
+
+void mdi_main_test::AMinimisedWindowComesBackWhenAskedForAgain() {
+    frame_fixture f;
+    f.start();
+    f.frame->commands().new_mail();
+    struct Case {
+        const char* item;
+        const char* window;
+    } table[] = {{"menu_common", "common"}, {"menu_string", "option_"}, {"menu_custom", "custom"},
+                 {"menu_help", "help"},     {"menu_thanks", "Thanks"},  {"menu_version", "version"}};
+    for (const Case& c : table) {
+        item(f, c.item)->trigger();
+        QWidget* shown = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String(c.window) && w->isVisible()) shown = w;
+        QVERIFY2(shown, c.window);
+        // As a window manager's minimise does it, from the title bar.
+        shown->setWindowState(shown->windowState() | Qt::WindowMinimized);
+        QTRY_VERIFY2(shown->isMinimized(), c.window);
+        f.frame->activateWindow();
+        item(f, c.item)->trigger();
+        QTRY_VERIFY2(!shown->isMinimized(), c.window);
+        QVERIFY2(shown->isVisible(), c.window);
+        QTRY_VERIFY2(shown->isActiveWindow(), c.window);
+        shown->close();
+    }
+}
+
+void mdi_main_test::ClosingAWindowBringsBackTheMailUsedBefore() {
+    frame_fixture f;
+    f.start();
+    for (int i = 0; i < 3; ++i) f.frame->commands().new_mail();
+    QMdiArea* area = f.frame->workspace();
+    const QList<QMdiSubWindow*> subs = area->subWindowList(QMdiArea::CreationOrder);
+    area->setActiveSubWindow(subs[1]);
+    area->setActiveSubWindow(subs[2]);
+    f.frame->commands().close();
+    QCOMPARE(f.frame->current_editor()->caption(), QStringLiteral("Quondelvane\u3000\uFF5ENewMail 2\uFF5E"));
+
+    // After the CD player window, too.
+    area->setActiveSubWindow(subs[0]);
+    f.frame->commands().new_mail();
+    area->setActiveSubWindow(subs[1]);
+    start_cd_player(*f.frame);
+    QTRY_VERIFY(f.frame->current_doc() == 0);
+    switch_cd_off(*f.frame);
+    QTRY_VERIFY(f.frame->current_editor());
+    QCOMPARE(f.frame->current_editor()->caption(), QStringLiteral("Quondelvane\u3000\uFF5ENewMail 2\uFF5E"));
+}
+
+void mdi_main_test::QuitGoesOnWithTheMailUsedBefore() {
+    frame_fixture f;
+    f.start();
+    for (int i = 0; i < 3; ++i) f.frame->commands().new_mail();
+    QMdiArea* area = f.frame->workspace();
+    const QList<QMdiSubWindow*> subs = area->subWindowList(QMdiArea::CreationOrder);
+    area->setActiveSubWindow(subs[1]);
+    f.type(QStringLiteral("x"));
+    area->setActiveSubWindow(subs[2]);
+    // Mail 3 closes; mail 2 is asked about next, and its Save declined (No to the empty ID):
+    // Quit stops there, with mail 1 still open and mail 2 the current one.
+    f.dialogs.answers = {message_answer::yes, message_answer::no};
+    f.frame->commands().quit();
+    QCOMPARE(f.dialogs.message_texts(),
+             (QStringList{QStringLiteral("Do you save this mail?"), QStringLiteral("ID is not inputed.OK?")}));
+    QTRY_COMPARE(f.captions(), (QStringList{QStringLiteral("Quondelvane\u3000\uFF5ENewMail 1\uFF5E"),
+                                            QStringLiteral("Quondelvane\u3000\uFF5ENewMail 2\uFF5E")}));
+    QCOMPARE(f.frame->current_editor()->caption(), QStringLiteral("Quondelvane\u3000\uFF5ENewMail 2\uFF5E"));
+}
+
+void mdi_main_test::CascadeAndTileGiveUsableSizes() {
+    frame_fixture f;
+    f.start();
+    QVERIFY(QTest::qWaitForWindowExposed(f.frame.get()));
+    QMdiArea* area = f.frame->workspace();
+    for (int mails : {3, 12}) {
+        while (f.state.doc_table.doc_count < mails) f.frame->commands().new_mail();
+        const QRect room = area->viewport()->rect();
+        for (const char* arrangement : {"menu_win01", "menu_win02"}) {
+            item(f, arrangement)->trigger();
+            for (QMdiSubWindow* sub : area->subWindowList(QMdiArea::CreationOrder)) {
+                const QString what = QStringLiteral("%1 with %2 mails: %3x%4")
+                                         .arg(QLatin1String(arrangement))
+                                         .arg(mails)
+                                         .arg(sub->width())
+                                         .arg(sub->height());
+                QVERIFY2(room.contains(sub->geometry()), qPrintable(what));
+                // A window shows a line of some width and a few lines of text.
+                QVERIFY2(sub->width() >= room.width() / 4, qPrintable(what));
+                QVERIFY2(sub->height() >= room.height() / 4, qPrintable(what));
+                if (QLatin1String(arrangement) == QLatin1String("menu_win01")) {
+                    QVERIFY2(sub->width() >= room.width() / 2, qPrintable(what));
+                    QVERIFY2(sub->height() >= room.height() / 2, qPrintable(what));
+                }
+            }
+        }
+    }
 }
 
 QTEST_MAIN(mdi_main_test)

@@ -1,7 +1,9 @@
 // The Width command only inserts line breaks: every piece of a broken line fits W + 1 columns,
 // the text comes back when the inserted breaks are taken out, quote lines pass unchanged, and
 // a second run has nothing left to break. width_break names the end of each line's first
-// piece exactly when the line was broken.
+// piece exactly when the line was broken. With the line-break rules the same holds, except that
+// a piece may be narrower; and no line ever has more columns than without them, nor fewer
+// breaks.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -56,15 +58,14 @@ std::u16string_view output_line(std::u16string_view out, size_t& pos) {
     return line;
 }
 
-}  // namespace
+size_t line_count(std::u16string_view out) {
+    size_t n = 0;
+    for (size_t pos = 0; (pos = out.find(u"\r\n", pos)) != std::u16string_view::npos; pos += 2) ++n;
+    return n;
+}
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size == 0) return 0;
-    const int W = data[0] >= 240 ? 32767 : 1 + data[0] % 200;
-    std::u16string text((size - 1) / 2, u'\0');
-    if (!text.empty()) std::memcpy(text.data(), data + 1, text.size() * 2);
-
-    const std::u16string out = qv::reformat_width(text, W);
+void check(std::u16string_view text, int W, bool line_rules) {
+    const std::u16string out = qv::reformat_width(text, W, line_rules);
     const std::u16string_view rest(out);
     size_t pos = 0;
     for (std::u16string_view line : input_lines(text)) {
@@ -74,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         // The pieces, joined, are the line; all but the last were closed at W or W + 1 columns.
         std::u16string joined;
-        const size_t first_break = qv::width_break(line, W);
+        const size_t first_break = qv::width_break(line, W, line_rules);
         do {
             const std::u16string_view piece = output_line(rest, pos);
             if (joined.empty()) {
@@ -85,12 +86,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FUZZ_CHECK(piece.size() <= line.size() - joined.size());
             FUZZ_CHECK(!piece.empty() || line.empty());
             joined.append(piece);
-            if (joined.size() < line.size()) FUZZ_CHECK(cols >= W);
+            if (joined.size() < line.size() && !line_rules) FUZZ_CHECK(cols >= W);
         } while (joined.size() < line.size());
         FUZZ_CHECK(joined == line);
     }
     FUZZ_CHECK(pos == out.size());
 
-    FUZZ_CHECK(qv::reformat_width(out, W) == out + u"\r\n");
+    FUZZ_CHECK(qv::reformat_width(out, W, line_rules) == out + u"\r\n");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    const int W = data[0] >= 240 ? 32767 : 1 + data[0] % 200;
+    std::u16string text((size - 1) / 2, u'\0');
+    if (!text.empty()) std::memcpy(text.data(), data + 1, text.size() * 2);
+    check(text, W, false);
+    check(text, W, true);
+    FUZZ_CHECK(line_count(qv::reformat_width(text, W, true)) >= line_count(qv::reformat_width(text, W)));
     return 0;
 }

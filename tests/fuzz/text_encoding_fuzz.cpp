@@ -1,7 +1,7 @@
 // Any bytes read as a text file: the text holds no surrogate except whole pairs and kept bytes,
 // so a kept byte can never be mistaken; a file read as code page 932 reads as decode_cp932
-// does, and one read as anything else without a mark was valid in it, or kept fewer bytes as
-// UTF-8 than code page 932 would have.
+// does, and one read as anything else without a mark was valid in it (ISO-2022-JP keeping only
+// escape sequences it does not know), or kept fewer bytes as UTF-8 than code page 932 would have.
 #include <cstdint>
 #include <string>
 
@@ -32,6 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // Valid in none of the candidates: UTF-8 only when it kept fewer bytes.
         std::u16string cp932_text;
         FUZZ_CHECK(kept < qv::append_decoded_cp932(cp932_text, bytes));
+    } else if (file.encoding == qv::text_encoding::iso2022jp) {
+        // Only escape sequences of other kinds are kept, each from its ESC on.
+        for (size_t i = 0; i < text.size(); ++i)
+            if (qv::kept_byte_at(text, i) && (i == 0 || !qv::kept_byte_at(text, i - 1)))
+                FUZZ_CHECK(text[i] == qv::kept_byte_unit(0x1B));
     } else if (!marked) {
         FUZZ_CHECK(kept == 0);
     }

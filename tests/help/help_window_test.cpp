@@ -235,6 +235,27 @@ private slots:
         qv_test::verify_labels_fit(help);  // the whole topic shows on the page
     }
 
+    void tabReachesEveryLinkInItsPlaceAndEnterFollowsIt() {
+        HelpWindow* help = qv::show_help(state);
+        QVERIFY(QTest::qWaitForWindowActive(help));
+        const QStringList order = {"Label2", "Label3", "Label4", "Label5", "Label6",
+                                   "Label9", "Label10", "Label11", "Label12", "Label7"};
+        QStringList reached;
+        for (int i = 0; i < 30 && reached.size() < order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            const QString name = QApplication::focusWidget()->objectName();
+            if (name.startsWith(u"Label") && !reached.contains(name)) reached << name;
+        }
+        QCOMPARE(reached, order);
+        // Back to the fourth link, and Enter there.
+        while (QApplication::focusWidget()->objectName() != QLatin1String("Label5"))
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(front_page(help)->objectName(), QStringLiteral("Frame2"));
+        QCOMPARE(state.help_topic, 4);
+        QVERIFY(help->isVisible());  // Enter went to the link, not to the default button
+    }
+
     void returnBringsBackTheLinksAndTheNextLinkReplacesTheText() {
         HelpWindow* help = qv::show_help(state);
         click_link(help, "Label3");

@@ -15,9 +15,19 @@
 namespace qv {
 namespace {
 
-// The file read whole, reformatted whole and written whole.
-std::string whole(std::string_view bytes, int W) {
-    return encode_cp932(reformat_width(plain_text(decode_cp932(bytes)), W));
+// The file read whole, reformatted whole and written whole: the stream works on the bytes
+// alone and must give exactly this.
+std::string whole(std::string_view bytes, int W, bool line_rules = false) {
+    return encode_cp932(reformat_width(plain_text(decode_cp932(bytes)), W, line_rules));
+}
+
+std::string taken_at_once(std::string_view bytes, int W, bool line_rules, size_t* bad = nullptr) {
+    reformat_width_stream stream(W, line_rules);
+    std::string out;
+    const size_t used = stream.take_lines(bytes, out);
+    stream.finish(bytes.substr(used), out);
+    if (bad) *bad = stream.bad_bytes();
+    return out;
 }
 
 // The bytes through run(), as reflow_file reads a file: a buffer of `part` bytes, and reads of
@@ -85,6 +95,56 @@ TEST(ReformatWidthStream, GivesWhatTheWholeFileGivesOnRandomFiles) {
             for (size_t part : {size_t{1}, size_t{5}, size_t{100}})
                 ASSERT_EQ(streamed(bytes, W, part), expected) << "round " << round << ", W = " << W << ", parts of " << part;
         }
+    }
+}
+
+// Each test of the bytes runs with the widest reading the processor has, and with SSE2 alone.
+class ReformatWidthStreamReading : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { reformat_width_stream::allow_avx2(GetParam()); }
+    void TearDown() override { reformat_width_stream::allow_avx2(true); }
+};
+
+INSTANTIATE_TEST_SUITE_P(BothWays, ReformatWidthStreamReading, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "widest" : "sse2"; });
+
+TEST_P(ReformatWidthStreamReading, EveryBytePairGivesWhatDecodingAndEncodingGive) {
+    // Each pair of bytes between ASCII, before a lead byte, and cut by a line end: boundaries,
+    // bad bytes, codes written back in the other code, and breaks beside each of them.
+    for (int lead = 0; lead < 256; ++lead) {
+        std::string bytes;
+        for (int trail = 0; trail < 256; ++trail) {
+            const std::string pair{static_cast<char>(lead), static_cast<char>(trail)};
+            bytes += "a" + pair + "b" + pair + pair + "\x88" + pair + "\r\n" + pair;
+        }
+        for (int W : {1, 2, 3, 60, 100})
+            for (bool rules : {false, true}) {
+                size_t bad = 0;
+                const std::string out = taken_at_once(bytes, W, rules, &bad);
+                ASSERT_EQ(out, whole(bytes, W, rules)) << "lead " << lead << ", W = " << W << ", rules " << rules;
+                std::u16string ignored;
+                ASSERT_EQ(bad, append_decoded_cp932(ignored, bytes)) << "lead " << lead;
+            }
+    }
+}
+
+TEST_P(ReformatWidthStreamReading, HostileAndRandomFilesGiveWhatDecodingAndEncodingGive) {
+    std::mt19937 rng(23);
+    std::uniform_int_distribution<int> byte(0, 255);
+    static const std::vector<std::string> pieces = {
+        "a", "Z", "9", " ", sjis(u"あ"), sjis(u"。"), sjis(u"「"), sjis(u"」"), sjis(u"ー"), sjis(u"っ"), sjis(u"ｯ"),
+        sjis(u"ﾞ"), sjis(u"漢字"), sjis(u"＞"), ">", "\r\n", "\r", "\n", "\x81", "\xA0", "\xFF", "\xFA\x40",
+        "\xED\x40", "\x87\x90", "riverbank "};
+    std::uniform_int_distribution<size_t> pick(0, pieces.size() - 1);
+    for (int round = 0; round < 300; ++round) {
+        std::string bytes;
+        const int length = round % 120;
+        for (int i = 0; i < length; ++i) bytes += round % 3 == 0 ? std::string(1, static_cast<char>(byte(rng))) : pieces[pick(rng)];
+        for (int W : {1, 2, 3, 60, 100})
+            for (bool rules : {false, true}) {
+                ASSERT_EQ(taken_at_once(bytes, W, rules), whole(bytes, W, rules)) << "round " << round << ", W = " << W;
+                ASSERT_EQ(streamed(bytes, W, 7), whole(bytes, W)) << "round " << round << ", W = " << W;
+            }
     }
 }
 

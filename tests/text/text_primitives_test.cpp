@@ -12,5 +12,16 @@ TEST(TextPrimitives, NumbersGetABlankOrASign) {
     EXPECT_EQ(number_text(16777215), u" 16777215");
 }
 
+TEST(TextPrimitives, TypedNumbersComeInHalfWidthForm) {
+    struct Case {
+        std::u16string_view typed, number;
+    } table[] = {
+        {u"７２", u"72"},          {u"１２．５", u"12.5"},   {u" 72 ", u"72"},
+        {u"\u3000７２\u3000", u"72"}, {u"－５", u"-5"},      {u"7 2", u"7 2"},
+        {u"abc", u"abc"},          {u"", u""},               {u"\u3000", u""},
+    };
+    for (const Case& c : table) EXPECT_EQ(typed_number(c.typed), c.number);
+}
+
 }  // namespace
 }  // namespace qv

@@ -6,10 +6,16 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QFontDialog>
+#include <QHeaderView>
+#include <QInputMethodEvent>
+#include <QTreeView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QHeaderView>
+#include <QInputMethodEvent>
+#include <QTreeView>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -45,7 +51,11 @@ private slots:
     void MessageBoxShowsPlainTextWithItsButtons();
     void FileDialogShowsTheLabelsAndAllFilesListsEveryFile();
     void FileDialogOpensNoFileToListIt();
+    void FontDialogTakesATypedFractionAndOffersNoEffects_data();
     void FontDialogTakesATypedFractionAndOffersNoEffects();
+    void MessageBoxLeavesRoomForItsTitle();
+    // Last: the translations stay installed.
+    void QtsOwnWordsComeInTheUsersLanguage();
 };
 
 void qt_user_dialogs_test::MessageBoxShowsPlainTextWithItsButtons() {
@@ -157,7 +167,17 @@ void qt_user_dialogs_test::FileDialogOpensNoFileToListIt() {
     close(watch);
 }
 
+void qt_user_dialogs_test::FontDialogTakesATypedFractionAndOffersNoEffects_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("size");
+    QTest::newRow("10.5") << QStringLiteral("10.5") << 10.5;
+    QTest::newRow("full-width, as an input method types") << QStringLiteral("１２．５") << 12.5;
+    QTest::newRow("blanks around") << QStringLiteral(" 12 ") << 12.0;
+}
+
 void qt_user_dialogs_test::FontDialogTakesATypedFractionAndOffersNoEffects() {
+    QFETCH(QString, typed);
+    QFETCH(double, size);
     qt_user_dialogs dialogs;
     bool effects_shown = true;
     when_modal([&](QWidget* w) {
@@ -170,19 +190,82 @@ void qt_user_dialogs_test::FontDialogTakesATypedFractionAndOffersNoEffects() {
             if (!edit->isReadOnly() && edit->objectName().isEmpty()) size_box = edit;
         QVERIFY(size_box);
         size_box->selectAll();
-        QTest::keyClicks(size_box, QStringLiteral("10.5"));
-        QCOMPARE(size_box->text(), QStringLiteral("10.5"));
+        QTest::keyClick(size_box, Qt::Key_Backspace);
+        for (QChar c : typed) {
+            if (c.unicode() < 0x80) {
+                QTest::keyClicks(size_box, QString(c));
+                continue;
+            }
+            QInputMethodEvent commit;
+            commit.setCommitString(QString(c));
+            QCoreApplication::sendEvent(size_box, &commit);
+        }
+        QCOMPARE(size_box->text(), typed);
         dialog->accept();
     });
     const font_choice seed{QStringLiteral("IPAGothic"), 9, false, false, true, true, 0x123456};
     const std::optional<font_choice> chosen = dialogs.choose_font(seed);
     QVERIFY(chosen);
     QVERIFY(!effects_shown);
-    QCOMPARE(chosen->size, 10.5);
+    QCOMPARE(chosen->size, size);
     // Underline and strikethrough, not offered, come back as they went in.
     QVERIFY(chosen->underline);
     QVERIFY(chosen->strikethru);
     QCOMPARE(chosen->color, colour(0x123456));
+}
+
+void qt_user_dialogs_test::MessageBoxLeavesRoomForItsTitle() {
+    qt_user_dialogs dialogs;
+    int width = 0, title = 0;
+    when_modal([&](QWidget* w) {
+        width = w->width();
+        title = w->fontMetrics().horizontalAdvance(QStringLiteral("Quondelvane"));
+        static_cast<QMessageBox*>(w)->button(QMessageBox::Ok)->click();
+    });
+    dialogs.message(QStringLiteral("OK"), message_buttons::ok, message_icon::none);
+    // The title, and the title bar's icon and buttons beside it.
+    QVERIFY2(width >= title + 4 * 16, qPrintable(QStringLiteral("%1 for a title of %2").arg(width).arg(title)));
+}
+
+void qt_user_dialogs_test::QtsOwnWordsComeInTheUsersLanguage() {
+    install_qt_translations(QLocale(QLocale::Japanese, QLocale::Japan));
+    qt_user_dialogs dialogs;
+    QString yes, title;
+    when_modal([&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        QVERIFY(box);
+        yes = box->button(QMessageBox::Yes)->text();
+        title = box->windowTitle();
+        box->button(QMessageBox::No)->click();
+    });
+    dialogs.message(QStringLiteral("Do you save this mail?"), message_buttons::yes_no, message_icon::none);
+    QVERIFY2(yes.contains(QStringLiteral("はい")), qPrintable(yes));
+    QCOMPARE(title, QStringLiteral("Quondelvane"));  // the program's own words stay
+    // The file dialog in Japanese, its size and date columns as wide as what they show.
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("mail.txt")));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("1234") == 4);
+    file.close();
+    QString cancel;
+    QStringList cut_columns;
+    when_modal([&](QWidget* w) {
+        for (QPushButton* b : w->findChildren<QPushButton*>())
+            if (b->text().contains(QStringLiteral("キャンセル"))) cancel = b->text();
+        auto* details = w->findChild<QTreeView*>(QStringLiteral("treeView"));
+        QVERIFY(details);
+        QVERIFY(QTest::qWaitFor([&] { return details->model()->rowCount(details->rootIndex()) > 0; }, 5000));
+        QCoreApplication::processEvents();
+        for (int column = 1; column <= 3; ++column)
+            if (details->header()->sectionSize(column) < static_cast<QAbstractItemView*>(details)->sizeHintForColumn(column))
+                cut_columns << details->model()->headerData(column, Qt::Horizontal).toString();
+        static_cast<QDialog*>(w)->reject();
+    });
+    file_request request;
+    request.folder = folder.path();
+    request.filters = {{QStringLiteral("All (*.*)"), QStringLiteral("*")}};
+    dialogs.open_file_name(request);
+    QVERIFY(!cancel.isEmpty());
+    QCOMPARE(cut_columns, QStringList());
 }
 
 QTEST_MAIN(qt_user_dialogs_test)
