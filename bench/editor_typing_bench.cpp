@@ -244,6 +244,26 @@ void BM_RecoveryCopyOfA5MBMail(benchmark::State& state) { recovery_copy_of_a_5mb
 BENCHMARK(BM_RecoverySnapshotOfA5MBMail)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecoveryCopyOfA5MBMail)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// What an ending by a signal or a logout costs before the program may go: every differing
+// mail's copy written and synced on the spot. Beside the copy above, it is the same work.
+void BM_KeepAllNowOfA5MBMail(benchmark::State& state) {
+    qv::bench::bench_frame b;
+    qv::MDImain& frame = *b.frame;
+    frame.commands().new_mail();
+    qv::text_control* text1 = frame.current_editor()->text1();
+    text1->set_text(mail_body_of_size(five_mb));
+    text1->moveCursor(QTextCursor::End);
+    qv::recovery_keeper& keeper = frame.recovery();
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTest::keyClick(text1, Qt::Key_A);
+        state.ResumeTiming();
+        keeper.keep_all_now();
+    }
+    if (keeper.copy_of(frame.current_editor()).empty()) state.SkipWithError("no copy was written");
+}
+BENCHMARK(BM_KeepAllNowOfA5MBMail)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // Open on a 5 MB mail file, up to the shown window, beside a bare text control taking the same
 // body with setPlainText: the gap is what reading, converting and parsing the file cost.
 void BM_OpenA5MBMail(benchmark::State& state) {

@@ -347,7 +347,7 @@ std::string settings_file(support_case c) {
     if (c != support_case::realistic) s.footer = make_text(kind::japanese, worst_file_bytes).substr(0, 5'000'000);
     for (char16_t& ch : s.footer)
         if (ch == u'\r' || ch == u'\n') ch = u'　';
-    return qv::encode_cp932(qv::settings_text(s));
+    return qv::settings_bytes(s);
 }
 
 void BM_read_addr_book(benchmark::State& state) {

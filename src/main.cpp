@@ -8,6 +8,7 @@
 
 #include "frame/mdi_main.h"
 #include "frame/splash_window.h"
+#include "frame/unchosen_endings.h"
 #include "platform/command_line.h"
 #include "state/app_state.h"
 #include "widgets/gothic_font.h"
@@ -28,6 +29,7 @@ int main(int argc, char* argv[]) {
     qv::app_state state;
     qv::qt_user_dialogs dialogs;
     qv::MDImain frame(state, dialogs);
+    qv::watch_unchosen_endings(frame);
     // What is left after the program's name is the path of a mail, its parts joined by single
     // blanks; its bytes are kept, whatever the locale makes of them.
     std::vector<std::string> rest(argv + 1, argv + qt_argc);

@@ -22,18 +22,6 @@ cd_device::cd_device() : notifier_(std::make_shared<notifier>()) {}
 // A thread of the device that is still winding down must not reach the owner any more.
 cd_device::~cd_device() { notifier_->set({}); }
 
-bool cd_device::send(std::string_view command) {
-    if (command == "Open") return open();
-    if (command == "Close") return close();
-    if (command == "Play") return play();
-    if (command == "Pause") return pause();
-    if (command == "Stop") return stop();
-    if (command == "Prev") return prev_track();
-    if (command == "Next") return next_track();
-    if (command == "Eject") return eject();
-    return false;
-}
-
 void cd_device::set_status_callback(status_callback callback) { notifier_->set(std::move(callback)); }
 
 void cd_device::notifier::set(status_callback callback) {

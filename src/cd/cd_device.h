@@ -1,5 +1,5 @@
 #pragma once
-// The CD player's device: commands by name, the mode numbers of the media control interface,
+// The CD player's device: its commands, the mode numbers of the media control interface,
 // positions in a time format, and a status notice. Plain C++ so that it is tested without a
 // display; make_cd_device() picks the real drive or, without one, a device that does nothing.
 #include <cstdint>
@@ -8,7 +8,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <string_view>
 
 #include "cd/cd_toc.h"
 #include "cd/pcm_sink.h"
@@ -41,12 +40,10 @@ public:
     cd_device(const cd_device&) = delete;
     cd_device& operator=(const cd_device&) = delete;
 
-    // "Open", "Close", "Play", "Pause", "Stop", "Prev", "Next" or "Eject". A command has done
-    // its work when it returns, so there is no completion notice to switch off and nothing to
-    // wait for. An unknown name, or a command the device refuses (not open, no disc, door
-    // open), returns false and changes nothing; nothing here throws.
-    bool send(std::string_view command);
-
+    // The commands. Each has done its work when it returns, so there is no completion notice
+    // to switch off and nothing to wait for. A command the device refuses (not open, no disc,
+    // door open) returns false and changes nothing; nothing here throws.
+    //
     // "Open" on an open device keeps it as it is, playing or not, and succeeds. With a drive it
     // succeeds without a disc too: the mode then says not ready (or open) until one has loaded.
     virtual bool open() = 0;

@@ -13,8 +13,9 @@ constexpr std::int64_t sectors_per_read = 8;
 }  // namespace
 
 cd_playback::cd_playback(std::shared_ptr<shared_medium> medium, std::shared_ptr<pcm_sink> sink,
-                         cd_toc toc, std::int64_t from_frame, end_handler on_end)
-    : state_(std::make_shared<run_state>()), sink_(sink), from_frame_(from_frame) {
+                         cd_toc toc, std::int64_t from_frame, std::chrono::milliseconds let_go_after,
+                         end_handler on_end)
+    : state_(std::make_shared<run_state>()), sink_(sink), from_frame_(from_frame), let_go_after_(let_go_after) {
     state_->frame = from_frame;
     thread_ = bounded_thread([state = state_, medium = std::move(medium), sink = std::move(sink),
                               toc = std::move(toc), from_frame, on_end = std::move(on_end)] {
@@ -63,7 +64,7 @@ std::int64_t cd_playback::stop() {
         state_->stopping = true;
         { std::lock_guard wait_for_end_handler(state_->ending); }
         const auto dropped = static_cast<std::int64_t>(sink_->stop());
-        thread_.finish_within(std::chrono::seconds(1));
+        thread_.finish_within(let_go_after_);
         state_->frame = std::max(from_frame_, state_->frame - dropped);
     }
     return state_->frame;

@@ -2,6 +2,7 @@
 // One stretch of playing: a thread reads audio sectors from the medium and writes them to the
 // sink, from a frame to the end of the disc, skipping tracks that hold no audio.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -26,8 +27,9 @@ public:
     // Called on the playing thread when the run ends by itself; never after stop() began.
     using end_handler = std::function<void(ending)>;
 
+    // A thread that stop() cannot end within let_go_after (a read stuck in the drive) is left behind.
     cd_playback(std::shared_ptr<shared_medium> medium, std::shared_ptr<pcm_sink> sink, cd_toc toc,
-                std::int64_t from_frame, end_handler on_end);
+                std::int64_t from_frame, std::chrono::milliseconds let_go_after, end_handler on_end);
     ~cd_playback();
     cd_playback(const cd_playback&) = delete;
     cd_playback& operator=(const cd_playback&) = delete;
@@ -48,6 +50,7 @@ private:
     std::shared_ptr<run_state> state_;
     std::shared_ptr<pcm_sink> sink_;
     std::int64_t from_frame_;
+    std::chrono::milliseconds let_go_after_;
     bounded_thread thread_;
     bool stopped_ = false;
 };

@@ -35,6 +35,7 @@ struct core {
     std::shared_ptr<pcm_sink> sink;
     std::function<void()> notify;
     std::chrono::milliseconds update_interval{1000};
+    std::chrono::milliseconds let_go_after{1000};
 
     std::mutex command;  // one state change at a time; taken before data
     std::mutex data;     // everything below; never held while waiting on a thread or the drive
@@ -84,7 +85,7 @@ void start_run(const std::shared_ptr<core>& c, data_lock& lock, std::int64_t fro
     c->sink->start();
     std::weak_ptr<core> weak = c;
     c->run = std::make_unique<cd_playback>(
-        c->medium, c->sink, *c->toc, from, [weak, generation](cd_playback::ending how) {
+        c->medium, c->sink, *c->toc, from, c->let_go_after, [weak, generation](cd_playback::ending how) {
             auto c = weak.lock();
             if (!c) return;
             {
@@ -196,10 +197,11 @@ void poll(const std::shared_ptr<core>& c, const std::shared_ptr<std::atomic<bool
 class disc_device final : public cd_device {
 public:
     disc_device(std::function<std::unique_ptr<cd_medium>()> opener, std::shared_ptr<pcm_sink> sink,
-                std::chrono::milliseconds update_interval)
+                std::chrono::milliseconds update_interval, std::chrono::milliseconds let_go_after)
         : core_(std::make_shared<core>()) {
         core_->opener = std::move(opener);
         core_->update_interval = update_interval;
+        core_->let_go_after = let_go_after;
         core_->sink = sink ? std::move(sink) : std::make_shared<pcm_ring>();
         core_->notify = [n = notifier_handle()] { n->notify(); };
     }
@@ -251,7 +253,7 @@ public:
             poller = std::move(core_->poller);
             core_->medium.reset();
         }
-        poller.finish_within(std::chrono::seconds(1));
+        poller.finish_within(core_->let_go_after);
         notify_status();
         return true;
     }
@@ -445,8 +447,9 @@ private:
 
 std::unique_ptr<cd_device> make_disc_device(std::function<std::unique_ptr<cd_medium>()> opener,
                                             std::shared_ptr<pcm_sink> sink,
-                                            std::chrono::milliseconds update_interval) {
-    return std::make_unique<disc_device>(std::move(opener), std::move(sink), update_interval);
+                                            std::chrono::milliseconds update_interval,
+                                            std::chrono::milliseconds let_go_after) {
+    return std::make_unique<disc_device>(std::move(opener), std::move(sink), update_interval, let_go_after);
 }
 
 std::unique_ptr<cd_device> make_cd_drive_device(std::string device, std::shared_ptr<pcm_sink> sink) {

@@ -1,6 +1,7 @@
 #pragma once
 // The CD device over any medium. make_cd_drive_device() and make_cd_image_device() build on
-// it; tests give it a scripted drive. The status notice comes every update_interval.
+// it; tests give it a scripted drive. The status notice comes every update_interval; a thread
+// stuck in the drive is left behind after let_go_after.
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -12,6 +13,7 @@ namespace qv {
 
 std::unique_ptr<cd_device> make_disc_device(std::function<std::unique_ptr<cd_medium>()> opener,
                                             std::shared_ptr<pcm_sink> sink,
-                                            std::chrono::milliseconds update_interval = std::chrono::seconds(1));
+                                            std::chrono::milliseconds update_interval = std::chrono::seconds(1),
+                                            std::chrono::milliseconds let_go_after = std::chrono::seconds(1));
 
 }  // namespace qv

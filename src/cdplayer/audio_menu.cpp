@@ -15,8 +15,8 @@ cd_device* player_device(frame_services& frame) {
     return audio ? &audio->device() : nullptr;
 }
 
-void send(frame_services& frame, const char* command) {
-    if (cd_device* device = player_device(frame)) device->send(command);
+void send(frame_services& frame, bool (cd_device::*command)()) {
+    if (cd_device* device = player_device(frame)) (device->*command)();
 }
 
 }  // namespace
@@ -36,19 +36,19 @@ void set_audio_menu(frame_services& frame) {
 void audio_start(frame_services& frame) {
     if (cd_device* device = player_device(frame)) {
         device->set_play_origin(device->start_position());
-        device->send("Play");
+        device->play();
     }
     frame.state().cd_playing = -1;
 }
 
 void audio_stop(frame_services& frame) {
-    send(frame, "Stop");
+    send(frame, &cd_device::stop);
     frame.state().cd_playing = 0;
 }
 
 void audio_eject(frame_services& frame) {
-    send(frame, "Stop");
-    send(frame, "Eject");
+    send(frame, &cd_device::stop);
+    send(frame, &cd_device::eject);
     frame.state().cd_playing = 0;
 }
 

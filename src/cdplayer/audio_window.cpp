@@ -66,11 +66,15 @@ Audio::Audio(QWidget* parent) : QWidget(parent) {
     struct button {
         const char* name;
         QStyle::StandardPixmap icon;
+        bool (cd_device::*command)();
     };
     static constexpr button bar_buttons[] = {
-        {"Prev", QStyle::SP_MediaSkipBackward}, {"Next", QStyle::SP_MediaSkipForward},
-        {"Play", QStyle::SP_MediaPlay},         {"Pause", QStyle::SP_MediaPause},
-        {"Stop", QStyle::SP_MediaStop},         {"Eject", eject_symbol},
+        {"Prev", QStyle::SP_MediaSkipBackward, &cd_device::prev_track},
+        {"Next", QStyle::SP_MediaSkipForward, &cd_device::next_track},
+        {"Play", QStyle::SP_MediaPlay, &cd_device::play},
+        {"Pause", QStyle::SP_MediaPause, &cd_device::pause},
+        {"Stop", QStyle::SP_MediaStop, &cd_device::stop},
+        {"Eject", eject_symbol, &cd_device::eject},
     };
     for (std::size_t i = 0; i < buttons_.size(); ++i) {
         const button& b = bar_buttons[i];
@@ -83,7 +87,7 @@ Audio::Audio(QWidget* parent) : QWidget(parent) {
                           : style()->standardIcon(b.icon));
         tool->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         // The button only sends its command; the device tells what became of it.
-        connect(tool, &QToolButton::clicked, this, [this, command = b.name] { device_->send(command); });
+        connect(tool, &QToolButton::clicked, this, [this, command = b.command] { (device_.get()->*command)(); });
         layout->addWidget(tool);
         buttons_[i] = tool;
     }

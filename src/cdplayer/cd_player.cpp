@@ -10,12 +10,12 @@ void start_cd_player(frame_services& frame) {
     // Our device finishes every command before it returns and sends no completion notice,
     // so there is no notification to switch off and no waiting to switch on.
     device.set_time_format(cd_time_format::tmsf);
-    device.send("Open");
+    device.open();
 }
 
 void switch_cd_on(frame_services& frame) {
     frame.state().settings.cd_on = 1;
-    show_audio(frame).device().send("Open");
+    show_audio(frame).device().open();
 }
 
 void switch_cd_off(frame_services& frame) {
@@ -23,8 +23,8 @@ void switch_cd_off(frame_services& frame) {
     if (state.settings.cd_on == 1) {
         // Without a window there is no device that was ever opened.
         if (Audio* audio = find_audio(frame)) {
-            audio->device().send("Stop");
-            audio->device().send("Close");
+            audio->device().stop();
+            audio->device().close();
         }
     }
     state.settings.cd_on = 0;
@@ -33,8 +33,8 @@ void switch_cd_off(frame_services& frame) {
 
 void shut_cd_player(frame_services& frame) {
     if (Audio* audio = find_audio(frame)) {
-        audio->device().send("Stop");
-        audio->device().send("Close");
+        audio->device().stop();
+        audio->device().close();
     }
     unload_audio(frame);
 }

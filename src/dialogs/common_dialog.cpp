@@ -7,6 +7,7 @@
 #include "dialogs/list_combo.h"
 #include "dialogs/sign_idf_dialog.h"
 #include "formats/addr_book_file.h"
+#include "widgets/failure_report.h"
 #include "widgets/form_controls.h"
 #include "widgets/frame_services.h"
 #include "widgets/qt_text.h"
@@ -125,8 +126,7 @@ void HeaderDialog::delete_id() {
     refill_list();
     label4_->clear();
     if (!removed)
-        dialogs.message(QStringLiteral("I cannot Delete This ID.\n%1").arg(QString::fromStdString(removed.error)),
-                        message_buttons::ok);
+        report_failure(dialogs, QStringLiteral("I cannot Delete This ID."), removed, message_icon::none);
 }
 
 void HeaderDialog::book_changed() { refill_list(); }

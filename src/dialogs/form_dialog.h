@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include "widgets/geometry.h"
+#include "widgets/show_once.h"
 
 class QKeyEvent;
 class QLabel;
@@ -41,21 +42,5 @@ void make_white_box(QLabel* label);
 // Puts a stored or typed text into a display label, in the dialog's font or, for a long text,
 // in a smaller one, so that as much as possible of it shows.
 void show_fitted(QLabel* label, const QString& text);
-
-// Shows the dialog in slot, or a fresh one from make() when none is open; an open dialog only
-// comes to the front, as it stands.
-template <class Dialog, class Make>
-Dialog* show_once(QPointer<Dialog>& slot, Make make) {
-    // A closed dialog lingers until its deferred deletion; it is never shown again.
-    if (!slot || !slot->isVisible()) slot = make();
-    bring_to_front(slot);
-    return slot;
-}
-
-// The dialog in slot while it is open, else nothing.
-template <class Dialog>
-Dialog* open_dialog(const QPointer<Dialog>& slot) {
-    return slot && slot->isVisible() ? slot.data() : nullptr;
-}
 
 }  // namespace qv

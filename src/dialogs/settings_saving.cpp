@@ -1,6 +1,7 @@
 #include "dialogs/settings_saving.h"
 
 #include "formats/settings_file.h"
+#include "widgets/failure_report.h"
 #include "widgets/frame_services.h"
 #include "widgets/user_dialogs.h"
 
@@ -9,10 +10,9 @@ namespace qv {
 bool save_settings_or_report(frame_services& frame, settings_line_set lines) {
     const io_status status = save_settings(frame.state(), lines);
     if (status) return true;
-    frame.dialogs().message(
-        QStringLiteral("Cannot write the settings file! The new settings hold until the program ends.\n%1")
-            .arg(QString::fromStdString(status.error)),
-        message_buttons::ok, message_icon::exclamation);
+    report_failure(frame.dialogs(),
+                   QStringLiteral("Cannot write the settings file! The new settings hold until the program ends."),
+                   status);
     return false;
 }
 

@@ -6,6 +6,7 @@
 
 #include "dialogs/common_dialog.h"
 #include "formats/addr_book_file.h"
+#include "widgets/failure_report.h"
 #include "widgets/form_controls.h"
 #include "widgets/frame_services.h"
 #include "widgets/qt_text.h"
@@ -57,9 +58,7 @@ void SignIdDialog::ok() {
     if (HeaderDialog* header = open_common()) header->book_changed();
     if (!added) {
         // The dialog stays open with what was typed, to be mended and tried again.
-        frame().dialogs().message(
-            QStringLiteral("I cannot Sign Up This ID.\n%1").arg(QString::fromStdString(added.error)),
-            message_buttons::ok, message_icon::exclamation);
+        report_failure(frame().dialogs(), QStringLiteral("I cannot Sign Up This ID."), added);
         return;
     }
     close();

@@ -9,6 +9,7 @@
 #include "editor/text_control.h"
 #include "formats/hot_strings_file.h"
 #include "text/hot_string_expansion.h"
+#include "widgets/failure_report.h"
 #include "widgets/form_controls.h"
 #include "widgets/frame_services.h"
 #include "widgets/qt_text.h"
@@ -85,9 +86,7 @@ void StringsDialog::sign_up() {
     const io_status added = append_hot_string(state, text);
     refill_list();
     if (!added)
-        frame().dialogs().message(
-            QStringLiteral("I cannot Sign Up This String.\n%1").arg(QString::fromStdString(added.error)),
-            message_buttons::ok, message_icon::exclamation);
+        report_failure(frame().dialogs(), QStringLiteral("I cannot Sign Up This String."), added);
 }
 
 void StringsDialog::delete_entry() {
@@ -100,9 +99,7 @@ void StringsDialog::delete_entry() {
     if (removed) combo1_->set_text(QString());
     refill_list();
     if (!removed)
-        frame().dialogs().message(
-            QStringLiteral("I cannot Delete This String.\n%1").arg(QString::fromStdString(removed.error)),
-            message_buttons::ok, message_icon::exclamation);
+        report_failure(frame().dialogs(), QStringLiteral("I cannot Delete This String."), removed);
 }
 
 void StringsDialog::paste() {

@@ -10,6 +10,7 @@
 #include "recovery/recovered_mails.h"
 #include "formats/mail_charset.h"
 #include "state/doc_table.h"
+#include "widgets/failure_report.h"
 #include "widgets/frame_services.h"
 #include "widgets/qt_text.h"
 #include "widgets/user_dialogs.h"
@@ -24,9 +25,8 @@ bool ask(frame_services& frame, const char* question, message_icon icon) {
 }
 
 void report_write_failure(frame_services& frame, const QString& path, const io_status& status) {
-    frame.dialogs().message(QStringLiteral("Cannot write this file!\n%1\n%2")
-                                .arg(to_qstring(shown_path_text(to_u16(path))), QString::fromStdString(status.error)),
-                            message_buttons::ok, message_icon::exclamation);
+    report_failure(frame.dialogs(),
+                   QStringLiteral("Cannot write this file!\n") + to_qstring(shown_path_text(to_u16(path))), status);
 }
 
 }  // namespace
@@ -194,26 +194,32 @@ bool file_commands::save(bool unwritable_accepted) {
     return true;
 }
 
+bool file_commands::offer_to_save(int k, editor_window* editor) {
+    if (!changed(k, editor) ||
+        frame_.dialogs().message(QStringLiteral("Do you save this mail?"), message_buttons::yes_no) !=
+            message_answer::yes)
+        return true;
+    // A mail that cannot go back to a file of its own is offered Save, and stays open with the
+    // changed mark Save leaves it: cleared only when Save wrote it. No to a question before the
+    // write leaves it open and changed. A failed write of its own file had its characters asked
+    // about already.
+    const bool own = has_own_file(k);
+    const write_outcome written = own ? write_own_file() : write_outcome::failed;
+    if (written == write_outcome::declined) return false;
+    if (written == write_outcome::failed) {
+        save(own);
+        return false;
+    }
+    return true;
+}
+
 void file_commands::close() {
     const int k = frame_.current_doc();
     editor_window* editor = frame_.current_editor();
     if (k == 0 || !editor) return;
     DocTable& docs = frame_.state().doc_table;
-    if (changed(k, editor) &&
-        frame_.dialogs().message(QStringLiteral("Do you save this mail?"), message_buttons::yes_no) ==
-            message_answer::yes) {
-        // A mail that cannot go back to a file of its own is offered Save, and stays open with
-        // the changed mark Save leaves it: cleared only when Save wrote it. No to a question
-        // before the write leaves it open and changed. A failed write of its own file had its
-        // characters asked about already.
-        const bool own = has_own_file(k);
-        const write_outcome written = own ? write_own_file() : write_outcome::failed;
-        if (written == write_outcome::declined) return;
-        if (written == write_outcome::failed) {
-            save(own);
-            return;
-        }
-    }
+    if (!offer_to_save(k, editor)) return;
+    // NOTE: Close frees the slot before it closes the window; Quit does it the other way round.
     free_slot(docs, k);
     editor->close_by_program();
     if (docs.doc_count == 0) frame_.disable_doc_menus();
@@ -237,22 +243,12 @@ void file_commands::quit() {
             save();
             return;
         }
-        if (changed(k, editor) &&
-            frame_.dialogs().message(QStringLiteral("Do you save this mail?"), message_buttons::yes_no) ==
-                message_answer::yes) {
-            const bool own = has_own_file(k);
-            const write_outcome written = own ? write_own_file() : write_outcome::failed;
-            if (written == write_outcome::declined) return;
-            if (written == write_outcome::failed) {
-                save(own);
-                return;
-            }
-        }
+        if (!offer_to_save(k, editor)) return;
         editor->close_by_program();
         free_slot(docs, k);
     }
     if (docs.doc_count != 0) return;
-    frame_.state().quit_flag = 512;
+    frame_.state().quit_flag = quit_flag_quitting;
     frame_.frame_window()->close();
 }
 

@@ -39,6 +39,9 @@ private:
     write_outcome write_own_file();
     bool refuse_when_full();
     bool changed(int k, const editor_window* editor) const;
+    // Close's and Quit's offer to save a changed mail before it goes. False when the mail stays
+    // open: No to a question before the write, or a failed write that offered Save instead.
+    bool offer_to_save(int k, editor_window* editor);
     // A mail whose name names a readable file of its own.
     bool has_own_file(int k) const;
     void opened(editor_window* editor, const QString& name);

@@ -2,6 +2,7 @@
 
 #include "editor/editor_window.h"
 #include "formats/conf_file.h"
+#include "widgets/failure_report.h"
 #include "widgets/frame_services.h"
 #include "widgets/user_dialogs.h"
 
@@ -15,10 +16,8 @@ namespace {
 
 void tell_unsaved(frame_services& frame, const io_status& saved, const QString& what_holds) {
     if (saved) return;
-    frame.dialogs().message(
-        QStringLiteral("Cannot write quondelvane.conf! %1 until the program ends.\n%2")
-            .arg(what_holds, QString::fromStdString(saved.error)),
-        message_buttons::ok, message_icon::exclamation);
+    report_failure(frame.dialogs(),
+                   QStringLiteral("Cannot write quondelvane.conf! %1 until the program ends.").arg(what_holds), saved);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "formats/mail_file.h"
 #include "encoding/cp932.h"
 #include "state/doc_table.h"
+#include "widgets/failure_report.h"
 #include "widgets/frame_services.h"
 #include "widgets/qt_text.h"
 #include "widgets/user_dialogs.h"
@@ -18,6 +19,15 @@ namespace qv {
 namespace {
 
 MailHeader header_of(const DocTable& docs, int k) { return {docs.doc_to[k], docs.doc_sub[k], docs.doc_from[k]}; }
+
+// The moment "I read data.Just a moment!" stands in the status bar before a mail is read. A
+// count of empty steps rather than a time, as the splash window holds its name; the volatile
+// counter keeps the compiler from dropping the loop.
+void pause_before_reading() {
+    volatile int step = 0;
+    for (int i = 1; i <= 20000; ++i) step = i;
+    (void)step;
+}
 
 }  // namespace
 
@@ -87,9 +97,7 @@ write_result write_mail(frame_services& frame, const QString& path) {
 editor_window* read_mail(frame_services& frame, const QString& path) {
     frame.set_status_text(1, QStringLiteral("I read data.Just a moment!"));
     frame.repaint_status(1);
-    volatile int pause = 0;
-    for (int i = 1; i <= 20000; ++i) pause = i;
-    (void)pause;
+    pause_before_reading();
     std::string bytes;
     const io_status read = read_file(to_path(to_u16(path)), bytes);
     frame.set_status_text(1, QString());
@@ -116,9 +124,8 @@ editor_window* read_mail(frame_services& frame, const QString& path) {
 
 void report_read_failure(frame_services& frame, const QString& path, const io_status& status) {
     if (!something_at(to_path(to_u16(path)))) return;
-    frame.dialogs().message(QStringLiteral("Cannot read this file!\n%1\n%2")
-                                .arg(to_qstring(shown_path_text(to_u16(path))), QString::fromStdString(status.error)),
-                            message_buttons::ok, message_icon::exclamation);
+    report_failure(frame.dialogs(),
+                   QStringLiteral("Cannot read this file!\n") + to_qstring(shown_path_text(to_u16(path))), status);
 }
 
 }  // namespace qv

@@ -1,6 +1,8 @@
 #include "editor/recovery_keeper.h"
 
 #include <QCoreApplication>
+#include <QHash>
+#include <QTextDocument>
 #include <QTimer>
 
 #include "editor/editor_window.h"
@@ -59,6 +61,10 @@ void recovery_keeper::offer_left_mails(const std::function<editor_window*(const 
         it->second.has_copy = true;
         it->second.schedule.taken();
         it->second.timer->stop();
+        // A mail of a file differs from it until it is saved; a new one from the empty mail.
+        const DocTable& docs = frame_.state().doc_table;
+        const int k = active_doc(docs, to_u16(editor->caption()));
+        if (k != 0 && !is_new_mail_name(docs.doc_name[k])) it->second.saved.reset();
     };
     const left_mails_outcome outcome = qv::offer_left_mails(*lock_, hooks);
     const std::u16string report = left_mails_report(outcome, folder_);
@@ -68,6 +74,7 @@ void recovery_keeper::offer_left_mails(const std::function<editor_window*(const 
 void recovery_keeper::watch(editor_window* editor) {
     mail& m = mails_[editor];
     m.editor = editor;
+    m.schedule = recovery_schedule(timings_);
     // Named now, so that copies are offered again in the order their mails were opened.
     if (lock_) m.copy = lock_->next_copy_path();
     m.timer = new QTimer(this);
@@ -76,10 +83,24 @@ void recovery_keeper::watch(editor_window* editor) {
     // Typing changes the document; a key that changes nothing (Shift) still marks the mail.
     connect(editor->text1()->document(), &QTextDocument::contentsChanged, this, [this, editor] { changed(editor); });
     connect(editor->text1(), &text_control::key_released, this, [this, editor] { changed(editor); });
-    connect(editor, &editor_window::marked_unchanged, this, [this, editor] { drop(editor); });
-    connect(editor, &editor_window::closing, this, [this, editor] { drop(editor); });
-    connect(editor, &QObject::destroyed, this, [this, editor] {
+    connect(editor, &editor_window::marked_unchanged, this, [this, editor] {
+        if (auto it = mails_.find(editor); it != mails_.end()) remember_saved(editor, it->second);
         drop(editor);
+    });
+    // Undo back to what was saved: the copy goes at once. Queued, so that a save has taken its
+    // new state before the comparison.
+    connect(editor->text1()->document(), &QTextDocument::modificationChanged, this,
+            [this, editor](bool modified) {
+                auto it = mails_.find(editor);
+                if (!modified && it != mails_.end() && it->second.has_copy) write(editor, it->second);
+            },
+            Qt::QueuedConnection);
+    // After an ending nobody chose, the windows go with the frame and the copies stay.
+    connect(editor, &editor_window::closing, this, [this, editor] {
+        if (!kept_for_next_start_) drop(editor);
+    });
+    connect(editor, &QObject::destroyed, this, [this, editor] {
+        if (!kept_for_next_start_) drop(editor);
         auto it = mails_.find(editor);
         if (it == mails_.end()) return;
         delete it->second.timer;
@@ -95,6 +116,7 @@ void recovery_keeper::changed(editor_window* editor) {
     auto it = mails_.find(editor);
     if (!writer_ || it == mails_.end()) return;
     mail& m = it->second;
+    kept_for_next_start_ = false;
     const auto now = recovery_schedule::clock::now();
     m.schedule.changed(now);
     const auto wait = std::chrono::ceil<std::chrono::milliseconds>(m.schedule.due() - now);
@@ -118,6 +140,13 @@ void recovery_keeper::write_pending() {
         if (m.schedule.pending()) write(m.editor, m);
 }
 
+void recovery_keeper::keep_all_now() {
+    if (!writer_) return;
+    for (auto& [editor, m] : mails_) write(m.editor, m);
+    writer_->flush();
+    kept_for_next_start_ = true;
+}
+
 void recovery_keeper::wait_for_writes() {
     if (writer_) writer_->flush();
     // Their reports come through the event queue.
@@ -129,15 +158,41 @@ void recovery_keeper::write(editor_window* editor, mail& m) {
     m.timer->stop();
     const DocTable& docs = frame_.state().doc_table;
     const int k = active_doc(docs, to_u16(editor->caption()));
-    // Only a mail that Close would offer to save has a copy.
-    if (k == 0 || (docs.doc_dirty[k] == 0 && !editor->text_changed())) return;
+    if (k == 0) return;
+    QString raw = editor->text1()->raw_text();
+    // Only a mail that differs from its file has a copy; one that agrees again loses it.
+    if (!differs(m, k, raw)) {
+        if (m.has_copy) writer_->remove(m.copy);
+        m.has_copy = false;
+        return;
+    }
     // Only the snapshot is taken on this thread; the conversions and the write are the writer's.
     RecoveryCopy copy{docs.doc_name[k], {docs.doc_to[k], docs.doc_sub[k], docs.doc_from[k]}, {}};
     m.has_copy = true;
-    writer_->write(m.copy, [copy = std::move(copy), raw = editor->text1()->raw_text()]() mutable {
+    writer_->write(m.copy, [copy = std::move(copy), raw = std::move(raw)]() mutable {
         copy.text = text_control::crlf_text(raw);
         return recovery_bytes(copy);
     });
+}
+
+void recovery_keeper::remember_saved(editor_window* editor, mail& m) {
+    const DocTable& docs = frame_.state().doc_table;
+    const int k = active_doc(docs, to_u16(editor->caption()));
+    const QString raw = editor->text1()->raw_text();
+    saved_state saved;
+    if (k != 0) saved.header = {docs.doc_to[k], docs.doc_sub[k], docs.doc_from[k]};
+    saved.text_hash = qHash(QStringView(raw));
+    saved.text_size = raw.size();
+    m.saved = std::move(saved);
+}
+
+bool recovery_keeper::differs(const mail& m, int k, const QString& raw) const {
+    if (!m.saved) return true;
+    const DocTable& docs = frame_.state().doc_table;
+    // A hash rather than the text itself: holding the text twice would double a large mail's
+    // memory, and the copy's own write reads the whole text anyway.
+    return MailHeader{docs.doc_to[k], docs.doc_sub[k], docs.doc_from[k]} != m.saved->header ||
+           raw.size() != m.saved->text_size || qHash(QStringView(raw)) != m.saved->text_hash;
 }
 
 void recovery_keeper::drop(const editor_window* editor) {

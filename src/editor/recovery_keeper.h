@@ -1,13 +1,15 @@
 #pragma once
-// The recovery copies of the open mails: each changed mail's state is written to a copy of its
-// own a short moment after typing pauses, the copy goes when the mail is saved or closed, and
-// the copies that an earlier run left are offered at the start.
+// The recovery copies of the open mails: the state of each mail that differs from its file is
+// written to a copy of its own a short moment after typing pauses, the copy goes when the mail
+// agrees with its file again or is closed, and the copies that an earlier run left are offered
+// at the start.
 #include <QObject>
 #include <QString>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "recovery/recovery_file.h"
 #include "platform/files.h"
@@ -41,25 +43,45 @@ public:
 
     // What the timers do when a copy is due, for every mail with changes not yet copied.
     void write_pending();
+    // For an ending nobody chose: every mail that differs from its file gets its copy now, and
+    // returns only when the copies are on the disk. Closing windows then keeps them for the
+    // next start, until the user changes a mail again.
+    void keep_all_now();
+    // Every mail's changes are in its copy and nothing changed since keep_all_now.
+    bool all_kept() const { return kept_for_next_start_; }
     // Waits until the writer has finished what it was given.
     void wait_for_writes();
+
+    // Mails watched from now on wait these timings for their copies (tests shorten them).
+    void set_timings(recovery_schedule::timings timings) { timings_ = timings; }
 
     // The mail's copy, empty while it has none.
     std::filesystem::path copy_of(const editor_window* editor) const;
 
 private:
+    // What the mail's file held when it was last read or written: a mail that agrees with it
+    // needs no copy. Unknown for a mail brought back from a copy, which differs until saved.
+    struct saved_state {
+        MailHeader header;
+        size_t text_hash = 0;
+        qsizetype text_size = 0;
+    };
+
     struct mail {
         editor_window* editor = nullptr;
         QTimer* timer = nullptr;
         recovery_schedule schedule;
         std::filesystem::path copy;
         bool has_copy = false;  // written, or asked to be, since the last save
+        std::optional<saved_state> saved = saved_state{};
     };
 
     void changed(editor_window* editor);
     void due(editor_window* editor);
     void write(editor_window* editor, mail& m);
     void drop(const editor_window* editor);
+    void remember_saved(editor_window* editor, mail& m);
+    bool differs(const mail& m, int k, const QString& raw) const;
     void written(const io_status& result);
 
     frame_services& frame_;
@@ -69,6 +91,8 @@ private:
     std::unique_ptr<recovery_writer> writer_;
     std::map<const editor_window*, mail> mails_;
     bool failure_shown_ = false;
+    recovery_schedule::timings timings_;
+    bool kept_for_next_start_ = false;
 };
 
 }  // namespace qv

@@ -4,6 +4,7 @@
 #include "encoding/iconv_converter.h"
 #include "encoding/large_buffers.h"
 #include "encoding/utf16.h"
+#include "encoding/utf8.h"
 
 #include <uchardet/uchardet.h>
 
@@ -19,71 +20,6 @@
 namespace qv {
 namespace {
 
-// Gives the number of bytes kept; when `stop_at_bad`, stops at the first (giving 1).
-size_t decode_utf8(std::u16string& out, std::string_view bytes, bool stop_at_bad) {
-    reserve_large(out, out.size() + bytes.size());  // one byte never gives more than one unit
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const size_t n = bytes.size();
-    // Through a small buffer, as the code page 932 decoder goes: a unit at a time into the
-    // result would cost more than the decoding.
-    constexpr size_t part_size = 8192;
-    char16_t part[part_size + 8];
-    char16_t* dst = part;
-    size_t kept = 0;
-    size_t i = 0;
-    while (i < n) {
-        if (dst >= part + part_size) {
-            out.append(part, static_cast<size_t>(dst - part));
-            dst = part;
-        }
-        // Eight ASCII bytes at a time.
-        if (n - i >= 8) {
-            std::uint64_t w;
-            std::memcpy(&w, p + i, 8);
-            if ((w & 0x8080808080808080u) == 0) {
-                for (int k = 0; k < 8; ++k) *dst++ = p[i + k];
-                i += 8;
-                continue;
-            }
-        }
-        const unsigned char b = p[i];
-        if (b < 0x80) {
-            *dst++ = b;
-            ++i;
-            continue;
-        }
-        // The sequence's length and the range its second byte must lie in.
-        size_t len = 0;
-        unsigned char lo = 0x80, hi = 0xBF;
-        if (b >= 0xC2 && b <= 0xDF) len = 2;
-        else if (b == 0xE0) len = 3, lo = 0xA0;
-        else if (b == 0xED) len = 3, hi = 0x9F;  // no surrogates
-        else if (b >= 0xE1 && b <= 0xEF) len = 3;
-        else if (b == 0xF0) len = 4, lo = 0x90;
-        else if (b >= 0xF1 && b <= 0xF3) len = 4;
-        else if (b == 0xF4) len = 4, hi = 0x8F;
-        bool ok = len != 0 && n - i >= len && p[i + 1] >= lo && p[i + 1] <= hi;
-        for (size_t k = 2; ok && k < len; ++k) ok = (p[i + k] & 0xC0) == 0x80;
-        if (!ok) {
-            if (stop_at_bad) return 1;
-            *dst++ = kept_byte_unit(b);
-            ++kept;
-            ++i;
-            continue;
-        }
-        char32_t c = b & (0xFF >> (len + 1));
-        for (size_t k = 1; k < len; ++k) c = c << 6 | (p[i + k] & 0x3F);
-        if (c < 0x10000) {
-            *dst++ = static_cast<char16_t>(c);
-        } else {
-            *dst++ = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-            *dst++ = static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-        }
-        i += len;
-    }
-    out.append(part, static_cast<size_t>(dst - part));
-    return kept;
-}
 
 bool has_high_byte(std::string_view bytes) {
     return std::any_of(bytes.begin(), bytes.end(), [](char b) { return static_cast<unsigned char>(b) >= 0x80; });
@@ -279,7 +215,7 @@ struct candidate {
 decoded_file decode_text_file(std::string_view bytes) {
     if (bytes.starts_with("\xEF\xBB\xBF")) {
         decoded_file f{{}, text_encoding::utf8};
-        decode_utf8(f.text, bytes.substr(3), false);
+        append_decoded_utf8(f.text, bytes.substr(3));
         return f;
     }
     if (bytes.starts_with("\xFF\xFE")) return {decode_utf16(bytes.substr(2), false), text_encoding::utf16le};
@@ -292,7 +228,7 @@ decoded_file decode_text_file(std::string_view bytes) {
     std::vector<candidate> valid;
     {
         std::u16string utf8_text;
-        if (decode_utf8(utf8_text, bytes, true) == 0) valid.push_back({text_encoding::utf8, std::move(utf8_text)});
+        if (append_valid_utf8(utf8_text, bytes)) valid.push_back({text_encoding::utf8, std::move(utf8_text)});
     }
     if (auto cp932_text = decode_cp932_strict(bytes)) valid.push_back({text_encoding::cp932, std::move(*cp932_text)});
     // iconv passes bytes 0x80..0x9F through as the C1 controls, which no EUC-JP text holds.
@@ -306,7 +242,7 @@ decoded_file decode_text_file(std::string_view bytes) {
         // last character wants; code page 932 on a tie.
         std::u16string cp932_text, utf8_text;
         const size_t cp932_kept = append_decoded_cp932(cp932_text, bytes);
-        if (decode_utf8(utf8_text, bytes, false) < cp932_kept) return {std::move(utf8_text), text_encoding::utf8};
+        if (append_decoded_utf8(utf8_text, bytes) < cp932_kept) return {std::move(utf8_text), text_encoding::utf8};
         return {std::move(cp932_text), text_encoding::cp932};
     }
     if (valid.size() == 1) return take(valid.front());
@@ -320,7 +256,6 @@ decoded_file decode_text_file(std::string_view bytes) {
     return take(only_single_bytes(cp932.text) ? valid.back() : cp932);
 }
 
-size_t append_decoded_utf8(std::u16string& out, std::string_view bytes) { return decode_utf8(out, bytes, false); }
 
 std::u16string_view encoding_name(text_encoding encoding) {
     switch (encoding) {

@@ -33,8 +33,4 @@ decoded_file decode_text_file(std::string_view bytes);
 // "Shift-JIS" for code page 932, else the encoding's usual name ("UTF-8", "EUC-JP", ...).
 std::u16string_view encoding_name(text_encoding encoding);
 
-// UTF-8 to UTF-16, strictly (no overlong forms, no surrogates, nothing above U+10FFFF), every
-// byte that is no part of a character kept; gives the number of bytes kept.
-size_t append_decoded_utf8(std::u16string& out, std::string_view bytes);
-
 }  // namespace qv

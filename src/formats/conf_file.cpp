@@ -1,5 +1,6 @@
 #include "formats/conf_file.h"
 
+#include "formats/file_statements.h"
 #include "formats/support_change.h"
 #include "platform/support_dir.h"
 
@@ -22,19 +23,16 @@ struct key_line {
 };
 
 std::optional<key_line> find_key(std::string_view bytes, std::string_view key) {
-    size_t pos = bytes.starts_with(utf8_bom) ? utf8_bom.size() : 0;
-    while (pos < bytes.size()) {
-        size_t end = bytes.find_first_of("\r\n", pos);
-        if (end == std::string_view::npos) end = bytes.size();
-        const std::string_view line = bytes.substr(pos, end - pos);
+    byte_line_reader reader(bytes, bytes.starts_with(utf8_bom) ? utf8_bom.size() : 0);
+    while (!reader.at_end()) {
+        const std::string_view line = reader.next_line();
         const size_t equals = line.find('=');
         if (equals != std::string_view::npos && trimmed(line.substr(0, equals)) == key) {
             const std::string_view value = trimmed(line.substr(equals + 1));
+            const size_t end = static_cast<size_t>(line.data() - bytes.data()) + line.size();
             const size_t begin = value.empty() ? end : static_cast<size_t>(value.data() - bytes.data());
             return key_line{begin, begin + value.size()};
         }
-        pos = end + 1;
-        if (end + 1 < bytes.size() && bytes[end] == '\r' && bytes[end + 1] == '\n') ++pos;
     }
     return std::nullopt;
 }

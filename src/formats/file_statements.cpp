@@ -64,14 +64,6 @@ size_t find_line_end(std::u16string_view text, size_t pos) {
     return text.size();
 }
 
-std::u16string_view line_reader::next_line() {
-    size_t start = pos_;
-    pos_ = find_line_end(text_, pos_);
-    std::u16string_view line = text_.substr(start, pos_ - start);
-    skip_line_end(text_, pos_);
-    return line;
-}
-
 std::u16string field_reader::read_field() {
     while (pos_ < text_.size() && text_[pos_] == u' ') ++pos_;
     std::u16string value;
@@ -162,18 +154,7 @@ namespace qv {
 
 std::vector<std::string_view> byte_lines(std::string_view bytes) {
     std::vector<std::string_view> lines;
-    size_t pos = 0;
-    while (pos < bytes.size()) {
-        size_t start = pos;
-        while (pos < bytes.size() && bytes[pos] != '\r' && bytes[pos] != '\n') ++pos;
-        lines.push_back(bytes.substr(start, pos - start));
-        if (pos < bytes.size() && bytes[pos] == '\r') {
-            ++pos;
-            if (pos < bytes.size() && bytes[pos] == '\n') ++pos;
-        } else if (pos < bytes.size()) {
-            ++pos;
-        }
-    }
+    for (byte_line_reader reader(bytes); !reader.at_end();) lines.push_back(reader.next_line());
     return lines;
 }
 

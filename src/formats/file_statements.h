@@ -1,6 +1,7 @@
 #pragma once
 // The statements every support file and mail file is written and read with. Texts are built
 // here in UTF-16 and converted to code page 932 once, by the file's owner.
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -21,19 +22,42 @@ void put_record_line(std::u16string& out, std::initializer_list<std::u16string_v
 
 // Where the next CR or LF stands at or after pos; the text's size when none does.
 size_t find_line_end(std::u16string_view text, size_t pos);
+// The same in a file's bytes. Safe on code page 932 bytes: neither CR nor LF is ever the second
+// byte of a character.
+inline size_t find_line_end(std::string_view bytes, size_t pos) {
+    return std::min(bytes.find_first_of("\r\n", pos), bytes.size());
+}
 
-// Whole lines. CR LF, a lone CR and a lone LF each end a line; a line end at the very end of
-// the text gives no further empty line.
-class line_reader {
+// Whole lines of a text or of a file's bytes, from a position on. CR LF, a lone CR and a lone
+// LF each end a line; a line end at the very end gives no further empty line.
+template <class Char>
+class basic_line_reader {
 public:
-    explicit line_reader(std::u16string_view text) : text_(text) {}
+    using view = std::basic_string_view<Char>;
+    explicit basic_line_reader(view text, size_t from = 0) : text_(text), pos_(from) {}
     bool at_end() const { return pos_ >= text_.size(); }
-    std::u16string_view next_line();
+    // The next line without its line end.
+    view next_line() { return next(false); }
+    // The next line with its line end, so that a line kept is kept byte for byte.
+    view next_line_with_end() { return next(true); }
 
 private:
-    std::u16string_view text_;
-    size_t pos_ = 0;
+    view next(bool with_end) {
+        const size_t start = pos_;
+        const size_t end = find_line_end(text_, pos_);
+        pos_ = end;
+        if (end < text_.size()) {
+            ++pos_;
+            if (text_[end] == Char('\r') && pos_ < text_.size() && text_[pos_] == Char('\n')) ++pos_;
+        }
+        return text_.substr(start, (with_end ? pos_ : end) - start);
+    }
+
+    view text_;
+    size_t pos_;
 };
+using line_reader = basic_line_reader<char16_t>;
+using byte_line_reader = basic_line_reader<char>;
 
 // Fields: leading blanks are skipped; a field in double quotes runs to the next double quote
 // (or to the end of its line when there is none), and what follows up to the next comma or
@@ -71,8 +95,7 @@ std::u16string ascii_text(std::string_view s);
 
 namespace qv {
 
-// The lines of a file's bytes, without their line ends (CR LF, CR or LF). Safe on code page 932
-// bytes: neither CR nor LF is ever the second byte of a character.
+// The lines of a file's bytes, without their line ends (CR LF, CR or LF).
 std::vector<std::string_view> byte_lines(std::string_view bytes);
 
 }  // namespace qv

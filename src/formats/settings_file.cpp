@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <limits>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "formats/file_statements.h"
@@ -16,10 +18,6 @@ namespace {
 constexpr colour default_wall_color = 0x19999D;
 constexpr colour white = 0xFFFFFF;
 
-std::filesystem::path settings_path(std::u16string_view windows_dir) {
-    return to_path(windows_dir) / to_path(settings_file_name);
-}
-
 template <typename T>
 std::optional<T> number_field(std::u16string_view field) {
     auto n = round_half_even(leading_number(field), std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
@@ -29,56 +27,86 @@ std::optional<T> number_field(std::u16string_view field) {
 
 }  // namespace
 
+namespace {
+
+// The support folder, where a value is that folder.
+struct the_folder {};
+using field_value = std::variant<long, std::u16string_view, the_folder>;
+using field_member = std::variant<int16_t Settings::*, colour Settings::*, std::u16string Settings::*>;
+
+enum class line_form { text, number_as_text, number };
+
+// One line of the file: the field it holds, how it is written, the field's default in memory
+// and what a fresh file holds there (a number line or a text line).
+struct settings_field {
+    field_member member;
+    line_form form;
+    field_value default_value;
+    field_value fresh;
+};
+
+const settings_field fields[settings_line_count] = {
+    {&Settings::line_width, line_form::number_as_text, 60L, u"60"},
+    {&Settings::footer, line_form::text, u"/POST", u"/POST"},
+    {&Settings::data_folder, line_form::text, the_folder{}, the_folder{}},
+    {&Settings::font_name, line_form::text, u"System", u"System"},
+    {&Settings::font_size, line_form::number, 14L, u"9"},
+    {&Settings::font_bold, line_form::text, u"False", 0L},
+    {&Settings::font_italic, line_form::text, u"False", 0L},
+    {&Settings::font_underline, line_form::text, u"False", 0L},
+    {&Settings::font_strike, line_form::text, u"False", 0L},
+    {&Settings::fore_color, line_form::number, 0L, 0L},
+    {&Settings::back_color, line_form::number, long{white}, long{white}},
+    {&Settings::line_count_on, line_form::number, 1L, 1L},
+    {&Settings::wall_color, line_form::number, long{default_wall_color}, long{white}},
+    {&Settings::cd_on, line_form::number, 0L, 0L},
+};
+
+template <class... F>
+struct overloaded : F... {
+    using F::operator()...;
+};
+
+}  // namespace
+
 Settings default_settings(std::u16string_view windows_dir) {
     Settings s;
-    s.line_width = 60;
-    s.footer = u"/POST";
-    s.data_folder = windows_dir;
-    s.font_name = u"System";
-    s.font_size = 14;
-    s.font_bold = s.font_italic = s.font_underline = s.font_strike = u"False";
-    s.fore_color = 0;
-    s.back_color = white;
-    s.line_count_on = 1;
-    s.wall_color = default_wall_color;
-    s.cd_on = 0;
+    for (const settings_field& field : fields) {
+        std::visit(overloaded{[&](std::u16string Settings::*m) {
+                                  s.*m = std::holds_alternative<the_folder>(field.default_value)
+                                             ? std::u16string(windows_dir)
+                                             : std::u16string(std::get<std::u16string_view>(field.default_value));
+                              },
+                              [&](auto m) {
+                                  s.*m = static_cast<std::remove_reference_t<decltype(s.*m)>>(
+                                      std::get<long>(field.default_value));
+                              }},
+                   field.member);
+    }
     return s;
 }
 
 std::u16string fresh_settings_text(std::u16string_view windows_dir) {
     std::u16string out;
-    put_text_line(out, u"60");
-    put_text_line(out, u"/POST");
-    put_text_line(out, windows_dir);
-    put_text_line(out, u"System");
-    put_text_line(out, u"9");
-    for (int flag = 0; flag < 4; ++flag) put_number_line(out, 0);
-    put_number_line(out, 0);
-    put_number_line(out, white);
-    put_number_line(out, 1);
-    put_number_line(out, white);
-    put_number_line(out, 0);
+    for (const settings_field& field : fields) {
+        std::visit(overloaded{[&](long n) { put_number_line(out, n); },
+                              [&](std::u16string_view text) { put_text_line(out, text); },
+                              [&](the_folder) { put_text_line(out, windows_dir); }},
+                   field.fresh);
+    }
     return out;
 }
 
 std::u16string settings_line(const Settings& s, int n) {
     std::u16string out;
-    switch (n) {
-        case 1: put_text_line(out, number_text(s.line_width)); break;
-        case 2: put_text_line(out, s.footer); break;
-        case 3: put_text_line(out, s.data_folder); break;
-        case 4: put_text_line(out, s.font_name); break;
-        case 5: put_number_line(out, s.font_size); break;
-        case 6: put_text_line(out, s.font_bold); break;
-        case 7: put_text_line(out, s.font_italic); break;
-        case 8: put_text_line(out, s.font_underline); break;
-        case 9: put_text_line(out, s.font_strike); break;
-        case 10: put_number_line(out, s.fore_color); break;
-        case 11: put_number_line(out, s.back_color); break;
-        case 12: put_number_line(out, s.line_count_on); break;
-        case 13: put_number_line(out, s.wall_color); break;
-        case 14: put_number_line(out, s.cd_on); break;
-    }
+    if (n < 1 || n > settings_line_count) return out;
+    const settings_field& field = fields[n - 1];
+    std::visit(overloaded{[&](std::u16string Settings::*m) { put_text_line(out, s.*m); },
+                          [&](auto m) {
+                              if (field.form == line_form::number_as_text) put_text_line(out, number_text(s.*m));
+                              else put_number_line(out, s.*m);
+                          }},
+               field.member);
     return out;
 }
 
@@ -88,40 +116,28 @@ std::u16string settings_text(const Settings& s) {
     return out;
 }
 
+std::string settings_bytes(const Settings& s) { return encode_cp932(settings_text(s)); }
+
+std::optional<Settings> read_settings(std::string_view bytes) { return parse_settings(decode_cp932(bytes)); }
+
 std::optional<Settings> parse_settings(std::u16string_view text) {
     field_reader r(text);
-    bool ok = true;
-    auto text_field = [&]() -> std::u16string {
-        if (!ok || r.at_end()) {
-            ok = false;
-            return {};
-        }
-        return r.read_field();
-    };
-    auto integer = [&]<typename T>(T& into) {
-        std::u16string f = text_field();
-        if (!ok) return;
-        auto n = number_field<T>(f);
-        if (!n) ok = false;
-        else into = *n;
-    };
-
     Settings s;
-    integer(s.line_width);
-    s.footer = text_field();
-    s.data_folder = text_field();
-    s.font_name = text_field();
-    integer(s.font_size);
-    s.font_bold = text_field();
-    s.font_italic = text_field();
-    s.font_underline = text_field();
-    s.font_strike = text_field();
-    integer(s.fore_color);
-    integer(s.back_color);
-    integer(s.line_count_on);
-    integer(s.wall_color);
-    integer(s.cd_on);
-    if (!ok) return std::nullopt;
+    for (const settings_field& field : fields) {
+        if (r.at_end()) return std::nullopt;
+        const std::u16string value = r.read_field();
+        const bool ok = std::visit(overloaded{[&](std::u16string Settings::*m) {
+                                                  s.*m = value;
+                                                  return true;
+                                              },
+                                              [&](auto m) {
+                                                  auto n = number_field<std::remove_reference_t<decltype(s.*m)>>(value);
+                                                  if (n) s.*m = *n;
+                                                  return n.has_value();
+                                              }},
+                                   field.member);
+        if (!ok) return std::nullopt;
+    }
     return s;
 }
 
@@ -130,15 +146,7 @@ namespace {
 // The file's lines with their own line ends, so that a line kept is kept byte for byte.
 std::vector<std::string_view> lines_with_ends(std::string_view bytes) {
     std::vector<std::string_view> lines;
-    size_t start = 0;
-    while (start < bytes.size()) {
-        size_t end = bytes.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) end = bytes.size();
-        else if (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n') end += 2;
-        else ++end;
-        lines.push_back(bytes.substr(start, end - start));
-        start = end;
-    }
+    for (byte_line_reader reader(bytes); !reader.at_end();) lines.push_back(reader.next_line_with_end());
     return lines;
 }
 
@@ -152,11 +160,11 @@ std::filesystem::path broken_copy_path(const std::filesystem::path& path) {
 
 void load_settings(app_state& state) {
     const std::u16string dir = windows_dir();
-    const std::filesystem::path path = settings_path(dir);
+    const std::filesystem::path path = support_file(settings_file_name);
     state.settings = default_settings(dir);
     std::string bytes;
     if (read_file(path, bytes)) {
-        if (auto s = parse_settings(decode_cp932(bytes))) {
+        if (auto s = read_settings(bytes)) {
             state.settings = *s;
             return;
         }
@@ -177,7 +185,7 @@ void load_settings(app_state& state) {
     if (!lock.status()) return;
     // Read again under the lock: another copy may have written a good file meanwhile.
     std::string now;
-    if (!read_file(path, now) || parse_settings(decode_cp932(now))) return;
+    if (!read_file(path, now) || read_settings(now)) return;
     // The broken file's bytes are kept beside it first, so the user's settings can be recovered;
     // when even that copy cannot be written, the broken file stays as it is.
     if (!write_file_atomic(broken_copy_path(path), now)) return;
@@ -185,7 +193,7 @@ void load_settings(app_state& state) {
 }
 
 io_status save_settings(const app_state& state, settings_line_set lines) {
-    const std::filesystem::path path = settings_path(windows_dir());
+    const std::filesystem::path path = support_file(settings_file_name);
     return change_support_file(path, [&](std::string_view bytes) {
         const std::vector<std::string_view> old = lines_with_ends(bytes);
         // Over a file of all fourteen lines only the lines the command sets change; a file that

@@ -23,8 +23,9 @@ inline constexpr int settings_line_count = 14;
 
 // Line n (1 to 14) of the file, CR LF included, as save_settings writes it.
 std::u16string settings_line(const Settings& s, int n);
-// The file as save_settings writes it.
+// The file as save_settings writes it, as text and as the file's bytes.
 std::u16string settings_text(const Settings& s);
+std::string settings_bytes(const Settings& s);
 
 // The lines of the file that one command sets, by their number (bit n for line n).
 using settings_line_set = std::bitset<settings_line_count + 1>;
@@ -36,6 +37,8 @@ inline constexpr settings_line_set all_settings_lines{0x7FFEu};
 
 // Nothing when the text ends before the fourteenth field or a number does not fit its field.
 std::optional<Settings> parse_settings(std::u16string_view text);
+// The same from the file's bytes.
+std::optional<Settings> read_settings(std::string_view bytes);
 
 // Fills the settings from the file, or takes the defaults. A missing file is written fresh; a
 // broken one too, once its bytes are kept beside it as "quondelvane.ini.broken" (the newest

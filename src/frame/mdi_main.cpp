@@ -241,6 +241,8 @@ void MDImain::child_activated(QMdiSubWindow* window) {
 
 bool MDImain::refuse_close() {
     if (state_.quit_flag != 0) return false;
+    // A session that ends takes the frame along; every change is in a copy by then.
+    if (recovery_->all_kept()) return false;
     dialogs_.message(QStringLiteral("Oh,no! Please terminate me by 'Quit' menu at 'File' menu."),
                      message_buttons::ok);
     return true;
@@ -257,11 +259,16 @@ void MDImain::closeEvent(QCloseEvent* event) {
 
 void MDImain::commit_data(QSessionManager& manager) {
     if (state_.quit_flag != 0) return;
-    if (manager.allowsInteraction()) {
-        refuse_close();
-        manager.release();
-    }
-    manager.cancel();
+    const bool may_ask = manager.allowsInteraction();
+    end_session(may_ask);
+    if (may_ask) manager.release();
+}
+
+void MDImain::end_session(bool may_ask) {
+    if (state_.quit_flag != 0) return;
+    if (may_ask) commands_->quit();
+    if (state_.quit_flag != 0) return;
+    recovery_->keep_all_now();
 }
 
 }  // namespace qv

@@ -34,6 +34,11 @@ public:
     // ended without saving left behind.
     void offer_left_mails();
 
+    // The desktop session ends (a logout): where the session manager lets the program ask,
+    // the offer Quit makes; where not, or when the user stops it, the copies of the changed
+    // mails are written and the frame lets the session close it.
+    void end_session(bool may_ask);
+
     // 0 cascade, 1 tile one above another, 2 tile side by side, 3 line up icons.
     void arrange(int code);
 

@@ -1,7 +1,6 @@
 #include "help/about_box.h"
 
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 
 #include "widgets/form_controls.h"
@@ -9,6 +8,7 @@
 #include "widgets/gothic_font.h"
 #include "widgets/maker_line.h"
 #include "widgets/program_icon.h"
+#include "widgets/show_once.h"
 #include "widgets/twips_rect.h"
 
 namespace qv {
@@ -46,9 +46,7 @@ AboutBox::AboutBox()
 
 AboutBox* show_thanks() {
     static QPointer<AboutBox> box;
-    if (!box) box = new AboutBox;
-    bring_to_front(box);
-    return box;
+    return show_once(box, [] { return new AboutBox; });
 }
 
 }  // namespace qv

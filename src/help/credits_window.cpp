@@ -2,7 +2,6 @@
 
 #include <QLabel>
 #include <QPalette>
-#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -12,6 +11,7 @@
 #include "widgets/geometry.h"
 #include "widgets/gothic_font.h"
 #include "widgets/program_icon.h"
+#include "widgets/show_once.h"
 #include "widgets/twips_rect.h"
 
 namespace qv {
@@ -91,9 +91,7 @@ void CreditsWindow::place_credits(int top) {
 
 CreditsWindow* show_credits(app_state& state) {
     static QPointer<CreditsWindow> window;
-    if (!window) window = new CreditsWindow(state);
-    bring_to_front(window);
-    return window;
+    return show_once(window, [&state] { return new CreditsWindow(state); });
 }
 
 }  // namespace qv

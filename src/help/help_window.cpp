@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 
@@ -20,6 +19,7 @@
 #include "widgets/packed_colour.h"
 #include "widgets/program_icon.h"
 #include "widgets/qt_text.h"
+#include "widgets/show_once.h"
 #include "widgets/twips_rect.h"
 
 namespace qv {
@@ -230,9 +230,7 @@ bool HelpWindow::eventFilter(QObject* watched, QEvent* event) {
 
 HelpWindow* show_help(app_state& state) {
     static QPointer<HelpWindow> window;
-    if (!window) window = new HelpWindow(state);
-    bring_to_front(window);
-    return window;
+    return show_once(window, [&state] { return new HelpWindow(state); });
 }
 
 }  // namespace qv

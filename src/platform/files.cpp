@@ -1,6 +1,6 @@
 #include "platform/files.h"
 
-#include "encoding/text_encoding.h"
+#include "encoding/utf8.h"
 #include "encoding/utf16.h"
 
 #include <dirent.h>
@@ -30,7 +30,9 @@ std::string why(const std::string& what, const std::filesystem::path& path, cons
 constexpr const char* not_regular = "it is not a regular file";
 constexpr const char* read_only = "it is read-only";
 
-std::string too_large() { return "it is larger than " + std::to_string(max_file_bytes >> 20) + " MB"; }
+std::string too_large(std::uintmax_t limit = max_file_bytes) {
+    return "it is larger than " + std::to_string(limit >> 20) + " MB";
+}
 
 // Writes all bytes, going on after short writes and interrupted calls.
 bool write_all(int fd, std::string_view bytes) {
@@ -186,9 +188,10 @@ void remove_stale_temporaries(const std::filesystem::path& folder, const std::fi
     ::closedir(dir);
 }
 
-// Reads the whole file open at fd (closed here), refusing what is no regular file or too large;
-// own_only also what is not this user's own file, or one with other links.
-io_status read_open_file(int fd, const std::filesystem::path& path, std::string& bytes, bool own_only) {
+// Reads the whole file open at fd (closed here), refusing what is no regular file or larger
+// than limit; own_only also what is not this user's own file, or one with other links.
+io_status read_open_file(int fd, const std::filesystem::path& path, std::string& bytes, std::uintmax_t limit,
+                         bool own_only) {
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         int err = errno;
@@ -203,9 +206,9 @@ io_status read_open_file(int fd, const std::filesystem::path& path, std::string&
         ::close(fd);
         return io_status::failure(why("Cannot read", path, refused));
     }
-    if (static_cast<std::uintmax_t>(st.st_size) > max_file_bytes) {
+    if (static_cast<std::uintmax_t>(st.st_size) > limit) {
         ::close(fd);
-        return io_status::failure(why("Cannot read", path, too_large().c_str()));
+        return io_status::failure(why("Cannot read", path, too_large(limit).c_str()));
     }
     if (st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
     char buf[1 << 16];
@@ -221,7 +224,7 @@ io_status read_open_file(int fd, const std::filesystem::path& path, std::string&
         }
         bytes.append(buf, static_cast<size_t>(n));
         // A file that grows while it is read is held to the same limit.
-        if (bytes.size() > max_file_bytes) {
+        if (bytes.size() > limit) {
             ::close(fd);
             bytes.clear();
             bytes.shrink_to_fit();
@@ -235,21 +238,25 @@ io_status read_open_file(int fd, const std::filesystem::path& path, std::string&
 }  // namespace
 
 io_status read_file(const std::filesystem::path& path, std::string& bytes) {
+    return read_file(path, bytes, max_file_bytes);
+}
+
+io_status read_file(const std::filesystem::path& path, std::string& bytes, std::uintmax_t limit) {
     bytes.clear();
     // Without O_NONBLOCK, opening a FIFO waits for a writer, for ever.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return io_status::failure(why("Cannot open", path, errno));
-    return read_open_file(fd, path, bytes, false);
+    return read_open_file(fd, path, bytes, limit, false);
 }
 
-io_status read_own_file(const std::filesystem::path& path, std::string& bytes) {
+io_status read_own_file(const std::filesystem::path& path, std::string& bytes, std::uintmax_t limit) {
     bytes.clear();
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         const int err = errno;
         return io_status::failure(why("Cannot open", path, err == ELOOP ? "it is a symbolic link" : std::strerror(err)));
     }
-    return read_open_file(fd, path, bytes, true);
+    return read_open_file(fd, path, bytes, limit, true);
 }
 
 std::optional<file_stamp> stamp_of(const std::filesystem::path& path) {
@@ -519,40 +526,11 @@ bool can_read_file(const std::filesystem::path& path) {
     return ok;
 }
 
-// Hand-made UTF-8 conversions: the standard ones throw on a lone surrogate or on a file name
-// that is not UTF-8, and a path must never stop a command that way. Bytes that are no UTF-8
-// travel as the lone surrogates U+DC80 to U+DCFF, as Python's "surrogateescape" has them.
+// Hand-made UTF-8 conversions (utf8.h): the standard ones throw on a lone surrogate or on a file
+// name that is not UTF-8, and a path must never stop a command that way.
 std::filesystem::path to_path(std::u16string_view text) {
     std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (is_high_surrogate(text[i]) && i + 1 < text.size() && is_low_surrogate(text[i + 1])) {
-            c = pair_code_point(text[i], text[i + 1]);
-            ++i;
-        } else if (is_kept_byte_unit(text[i]) && kept_byte(text[i]) >= 0x80) {
-            // A byte that was no UTF-8, as it was; a byte below 0x80 is always UTF-8 of its own.
-            out += static_cast<char>(kept_byte(text[i]));
-            continue;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        }
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
+    append_encoded_utf8(out, text);
     return std::filesystem::path(std::move(out));
 }
 

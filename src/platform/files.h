@@ -27,10 +27,12 @@ inline constexpr std::uintmax_t max_file_bytes = std::uintmax_t{512} << 20;
 // Refuses, before reading anything, what is not a regular file or is larger than
 // max_file_bytes.
 io_status read_file(const std::filesystem::path& path, std::string& bytes);
+// The same with a limit of the caller's: the program's own files that may hold more than a mail.
+io_status read_file(const std::filesystem::path& path, std::string& bytes, std::uintmax_t limit);
 
 // As read_file, for the program's own private files: refused as well, with nothing read, when
 // path is a symbolic link, the file belongs to another user or has other hard links.
-io_status read_own_file(const std::filesystem::path& path, std::string& bytes);
+io_status read_own_file(const std::filesystem::path& path, std::string& bytes, std::uintmax_t limit = max_file_bytes);
 
 // What tells one state of a file from another: which file stands at the name, its size and
 // when it was last written.

@@ -24,7 +24,7 @@ std::filesystem::path xdg_base(const char* variable, const char* in_home) {
 
 }  // namespace
 
-std::u16string windows_dir() {
+std::u16string support_dir() {
     std::filesystem::path dir = xdg_base("XDG_CONFIG_HOME", ".config") / "quondelvane";
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);  // a failure shows later, when a file is written
@@ -32,7 +32,7 @@ std::u16string windows_dir() {
 }
 
 std::filesystem::path support_file(std::u16string_view name) {
-    return to_path(windows_dir()) / to_path(name);
+    return to_path(support_dir()) / to_path(name);
 }
 
 std::filesystem::path support_lock_for(const std::filesystem::path& support_file) {

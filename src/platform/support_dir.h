@@ -8,9 +8,11 @@ namespace qv {
 
 // $XDG_CONFIG_HOME/quondelvane, or ~/.config/quondelvane when it is unset; created when
 // missing. Asked of the system on each call.
-std::u16string windows_dir();
+std::u16string support_dir();
+// The same folder under the name the settings know it by: the data folder starts there.
+inline std::u16string windows_dir() { return support_dir(); }
 
-// The support file of that name inside windows_dir().
+// The support file of that name inside support_dir().
 std::filesystem::path support_file(std::u16string_view name);
 
 // The lock file that every change of a support file takes, in the support file's own folder,

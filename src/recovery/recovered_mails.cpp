@@ -1,7 +1,12 @@
 #include "recovery/recovered_mails.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 
+#include "encoding/text_encoding.h"
+#include "formats/mail_file.h"
 #include "platform/files.h"
 #include "state/doc_table.h"
 
@@ -13,9 +18,27 @@ std::u16string count_text(size_t n) {
     return std::u16string(digits.begin(), digits.end());
 }
 
+// A copy that holds what its file holds (saved, and the program ended before the copy went)
+// has nothing to bring back.
+bool agrees_with_file(const RecoveryCopy& copy) {
+    if (copy.name.empty() || is_new_mail_name(copy.name)) return false;
+    std::string bytes;
+    if (!read_file(to_path(copy.name), bytes)) return false;
+    const ParsedMail mail = parse_mail(decode_text_file(bytes).text);
+    return mail.to.value_or(u"") == copy.header.to && mail.sub.value_or(u"") == copy.header.sub &&
+           mail.from.value_or(u"") == copy.header.from && mail.body == copy.text;
+}
+
+// A regular file of the user's own with no other link, as it stands (no link followed).
+bool own_plain_file(const std::filesystem::path& file) {
+    struct stat st {};
+    return ::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1;
+}
+
 }  // namespace
 
 std::u16string left_mails_question(size_t count) {
+    if (count == 1) return u"Quondelvane ended without saving 1 mail. Open it again?";
     return u"Quondelvane ended without saving " + count_text(count) + u" mails. Open them again?";
 }
 
@@ -52,14 +75,19 @@ left_mails_outcome offer_left_mails(recovery_lock& own, const left_mails_hooks& 
             continue;
         }
         std::string bytes;
-        io_status read = read_own_file(copy.file, bytes);
-        if (!read && something_at(copy.file)) {
-            // Not the user's own (or no longer a plain file): left where it stands.
-            ++out.refused;
+        if (io_status read = read_own_file(copy.file, bytes, max_recovery_bytes); !read) {
             out.problems.push_back(read.error);
+            if (something_at(copy.file) && !own_plain_file(copy.file)) {
+                // Not the user's own (or no longer a plain file): left where it stands.
+                ++out.refused;
+            } else {
+                // Not the copy's fault (a disk error, a limit): left where it is for the next start.
+                ++out.kept;
+            }
             continue;
         }
-        ParsedRecovery parsed = read ? parse_recovery(bytes) : ParsedRecovery{};
+        ParsedRecovery parsed = parse_recovery(bytes);
+        bytes = std::string();
         if (parsed.state == recovery_state::newer) {
             ++out.newer;
             continue;
@@ -67,6 +95,11 @@ left_mails_outcome offer_left_mails(recovery_lock& own, const left_mails_hooks& 
         if (parsed.state == recovery_state::unreadable) {
             ++out.unreadable;
             if (io_status s = left.set_aside(copy); !s) out.problems.push_back(s.error);
+            continue;
+        }
+        if (parsed.state == recovery_state::whole && agrees_with_file(parsed.copy)) {
+            std::error_code ec;
+            std::filesystem::remove(copy.file, ec);
             continue;
         }
         if (parsed.state == recovery_state::cut_short) ++out.cut_short;

@@ -2,8 +2,8 @@
 
 #include <charconv>
 
+#include "encoding/utf8.h"
 #include "platform/files.h"
-#include "encoding/utf16.h"
 
 namespace qv {
 namespace {
@@ -15,40 +15,6 @@ constexpr std::string_view magic_line = "QVRECOVERY 1\n";
 std::string name_bytes(std::u16string_view name) { return to_path(name).native(); }
 std::u16string name_text(std::string_view bytes) { return to_text(std::filesystem::path(std::string(bytes))); }
 
-// Header values and text are UTF-8 too, but a byte that was kept from a file (a lone low
-// surrogate) goes as the three bytes UTF-8 would give its unit, ED B0 80 to ED B3 BF. No UTF-8
-// text holds those, so the unit comes back as it was: as raw bytes it could join its neighbours
-// into a character, and the file-name conversion has no room for U+DC00 to U+DC7F.
-std::string text_bytes(std::u16string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    size_t run = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (!kept_byte_at(text, i)) continue;
-        out += name_bytes(text.substr(run, i - run));
-        out += static_cast<char>(0xED);
-        out += static_cast<char>(0x80 | ((text[i] >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (text[i] & 0x3F));
-        run = i + 1;
-    }
-    out += name_bytes(text.substr(run));
-    return out;
-}
-
-std::u16string text_of(std::string_view bytes) {
-    std::u16string out;
-    size_t run = 0;
-    for (size_t i = 0; i + 2 < bytes.size(); ++i) {
-        const auto b1 = static_cast<unsigned char>(bytes[i + 1]), b2 = static_cast<unsigned char>(bytes[i + 2]);
-        if (static_cast<unsigned char>(bytes[i]) != 0xED || b1 < 0xB0 || b1 > 0xB3 || (b2 & 0xC0) != 0x80) continue;
-        out += name_text(bytes.substr(run, i - run));
-        out += static_cast<char16_t>(0xD000 | ((b1 & 0x3F) << 6) | (b2 & 0x3F));
-        run = i + 3;
-        i += 2;
-    }
-    out += name_text(bytes.substr(run));
-    return out;
-}
 
 // The longest beginning of bytes that does not stop inside a UTF-8 sequence: how far a field
 // cut off by the end of the file can be read.
@@ -74,7 +40,7 @@ void append_field(std::string& out, std::string_view key, std::string_view bytes
 // Reads "key <n>\n<n bytes>\n" at the front of rest. False when the field is missing or broken;
 // a field whose bytes run past the end gives those that are there and sets cut.
 bool take_field(std::string_view& rest, std::string_view key, std::u16string& value, bool& cut,
-                std::u16string (*decode)(std::string_view) = text_of) {
+                std::u16string (*decode)(std::string_view) = text_with_kept_units) {
     if (rest.substr(0, key.size()) != key || rest.substr(key.size(), 1) != " ") return false;
     rest.remove_prefix(key.size() + 1);
     size_t eol = rest.find('\n');
@@ -104,10 +70,10 @@ std::string recovery_bytes(const RecoveryCopy& copy) {
     out.reserve(magic_line.size() + copy.text.size() + copy.name.size() + 64);
     out += magic_line;
     append_field(out, "name", name_bytes(copy.name));
-    append_field(out, "to", text_bytes(copy.header.to));
-    append_field(out, "sub", text_bytes(copy.header.sub));
-    append_field(out, "from", text_bytes(copy.header.from));
-    append_field(out, "text", text_bytes(copy.text));
+    append_field(out, "to", utf8_with_kept_units(copy.header.to));
+    append_field(out, "sub", utf8_with_kept_units(copy.header.sub));
+    append_field(out, "from", utf8_with_kept_units(copy.header.from));
+    append_field(out, "text", utf8_with_kept_units(copy.text));
     out += "end\n";
     return out;
 }

@@ -13,12 +13,22 @@
 // <n> is the field's length in bytes, in decimal, so a field may hold any character, line
 // breaks included, and a file cut short shows where: whatever came before the cut can still be
 // read.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "formats/mail_file.h"
+#include "platform/files.h"
 
 namespace qv {
+
+// The largest copy of a mail opened from a file of mail_bytes: each byte of the file gives at
+// most three bytes of copy (a half-width katakana, a kept byte, a line break of one byte that
+// the editor holds as CR LF takes two), and the name and the header values typed beside it
+// take less than the rest.
+constexpr std::uintmax_t copy_bytes_for(std::uintmax_t mail_bytes) { return 3 * mail_bytes + (std::uintmax_t{1} << 20); }
+// The largest copy that is written and read: a mail at the file limit, whatever it holds, fits.
+inline constexpr std::uintmax_t max_recovery_bytes = copy_bytes_for(max_file_bytes);
 
 struct RecoveryCopy {
     std::u16string name;  // doc_name: the file's path, or the new-mail name

@@ -10,8 +10,14 @@ namespace qv {
 class recovery_schedule {
 public:
     using clock = std::chrono::steady_clock;
-    static constexpr std::chrono::milliseconds pause{2000};
-    static constexpr std::chrono::milliseconds longest{30000};
+    // How long typing pauses before a copy, and the longest a change waits for one.
+    struct timings {
+        std::chrono::milliseconds pause{2000};
+        std::chrono::milliseconds longest{30000};
+    };
+
+    recovery_schedule() = default;
+    explicit recovery_schedule(timings t) : timings_(t) {}
 
     void changed(clock::time_point now) {
         if (!first_) first_ = now;
@@ -19,12 +25,13 @@ public:
     }
     bool pending() const { return first_.has_value(); }
     // Only while pending.
-    clock::time_point due() const { return std::min(*last_ + pause, *first_ + longest); }
+    clock::time_point due() const { return std::min(*last_ + timings_.pause, *first_ + timings_.longest); }
     bool is_due(clock::time_point now) const { return pending() && now >= due(); }
     // The copy has taken every change so far.
     void taken() { first_.reset(), last_.reset(); }
 
 private:
+    timings timings_;
     std::optional<clock::time_point> first_, last_;
 };
 

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "recovery/recovery_dir.h"
+#include "recovery/recovery_file.h"
 
 namespace qv {
 
@@ -33,7 +34,13 @@ struct recovery_writer::queue {
 
             io_status result;
             if (job.mapped()) {
-                result = write_private_file(job.key(), job.mapped()());
+                // A copy that a start would refuse to read is never written: the last one that
+                // fits stays.
+                const std::string bytes = job.mapped()();
+                result = bytes.size() > max_recovery_bytes
+                             ? io_status::failure("the mail is larger than a recovery copy can hold (" +
+                                                  std::to_string(max_recovery_bytes >> 20) + " MB)")
+                             : write_private_file(job.key(), bytes);
             } else if (::unlink(job.key().c_str()) != 0 && errno != ENOENT) {
                 result = io_status::failure("Cannot remove " + job.key().string() + ": " + std::strerror(errno));
             }

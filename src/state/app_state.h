@@ -16,6 +16,9 @@ namespace qv {
 inline constexpr int max_docs = 12;
 inline constexpr int max_addr_entries = 512;
 inline constexpr int max_hot_strings = 512;
+// What Quit sets quit_flag to before it closes the frame; any other close request is refused
+// while quit_flag is 0.
+inline constexpr int16_t quit_flag_quitting = 512;
 
 // A colour packed 0x00BBGGRR: red in the lowest byte.
 using colour = int32_t;

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <thread>
 
+#include "support/eventually.h"
 #include "support/recording_sink.h"
 
 namespace qv {
@@ -20,14 +21,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-bool eventually(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
+using test::eventually;
 
 cd_toc audio_disc() { return {{{1, 0, 74, true}, {2, 75, 149, true}}}; }
 cd_toc data_disc() { return {{{1, 0, 149, false}}}; }
@@ -101,9 +95,10 @@ private:
 
 class CdDriveTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { make_device(1s); }
+    void make_device(std::chrono::milliseconds let_go_after) {
         device_ = make_disc_device([script = script_] { return std::make_unique<scripted_drive>(script); },
-                                   sink_, 5ms);
+                                   sink_, 5ms, let_go_after);
         device_->set_status_callback([this] { ++updates_; });
     }
     bool mode_becomes(int mode) {
@@ -117,14 +112,14 @@ protected:
 };
 
 TEST_F(CdDriveTest, WhatTheDriveReportsBecomesTheMode) {
-    ASSERT_TRUE(device_->send("Open"));  // an empty drive opens
+    ASSERT_TRUE(device_->open());  // an empty drive opens
     EXPECT_EQ(device_->mode(), cd_mode::not_ready);
-    EXPECT_FALSE(device_->send("Play"));
+    EXPECT_FALSE(device_->play());
 
     script_->set(cd_drive_state::disc_ready, audio_disc());
     ASSERT_TRUE(mode_becomes(cd_mode::stopped));
     EXPECT_EQ(device_->track_count(), 2);
-    ASSERT_TRUE(device_->send("Play"));
+    ASSERT_TRUE(device_->play());
 
     script_->set(cd_drive_state::door_open);  // the drive's own button
     ASSERT_TRUE(mode_becomes(cd_mode::open));
@@ -137,7 +132,7 @@ TEST_F(CdDriveTest, WhatTheDriveReportsBecomesTheMode) {
     script_->set(cd_drive_state::disc_ready, data_disc());
     ASSERT_TRUE(eventually([&] { return script_->read_count(&drive_script::contents_read) > reads_before; }));
     EXPECT_EQ(device_->mode(), cd_mode::not_ready);
-    EXPECT_FALSE(device_->send("Play"));
+    EXPECT_FALSE(device_->play());
 
     script_->set(cd_drive_state::no_disc);  // swapped for an audio disc
     const int updates = updates_;
@@ -148,12 +143,12 @@ TEST_F(CdDriveTest, WhatTheDriveReportsBecomesTheMode) {
 
 TEST_F(CdDriveTest, PlayWithTheDoorOpenPlaysOnceTheDiscHasSpunUp) {
     script_->set(cd_drive_state::disc_ready, audio_disc());
-    ASSERT_TRUE(device_->send("Open"));
+    ASSERT_TRUE(device_->open());
     ASSERT_EQ(device_->mode(), cd_mode::stopped);
-    ASSERT_TRUE(device_->send("Eject"));
+    ASSERT_TRUE(device_->eject());
     ASSERT_EQ(device_->mode(), cd_mode::open);
 
-    ASSERT_TRUE(device_->send("Play"));
+    ASSERT_TRUE(device_->play());
     EXPECT_EQ(device_->mode(), cd_mode::not_ready);  // the door shut, the disc not read yet
     script_->set(cd_drive_state::disc_ready, audio_disc());
     ASSERT_TRUE(mode_becomes(cd_mode::playing));
@@ -164,10 +159,10 @@ TEST_F(CdDriveTest, PlayWithTheDoorOpenPlaysOnceTheDiscHasSpunUp) {
 
 TEST_F(CdDriveTest, StopCallsOffAPlayThatWaitsForTheDisc) {
     script_->set(cd_drive_state::disc_ready, audio_disc());
-    ASSERT_TRUE(device_->send("Open"));
-    ASSERT_TRUE(device_->send("Eject"));
-    ASSERT_TRUE(device_->send("Play"));
-    EXPECT_TRUE(device_->send("Stop"));
+    ASSERT_TRUE(device_->open());
+    ASSERT_TRUE(device_->eject());
+    ASSERT_TRUE(device_->play());
+    EXPECT_TRUE(device_->stop());
     script_->set(cd_drive_state::disc_ready, audio_disc());
     // Loaded and left stopped: a Play still pending would have gone straight on to playing.
     ASSERT_TRUE(mode_becomes(cd_mode::stopped));
@@ -176,25 +171,26 @@ TEST_F(CdDriveTest, StopCallsOffAPlayThatWaitsForTheDisc) {
 TEST_F(CdDriveTest, AFailingReadStopsThePlaying) {
     script_->set(cd_drive_state::disc_ready, audio_disc());
     script_->fail_reads = true;
-    ASSERT_TRUE(device_->send("Open"));
-    ASSERT_TRUE(device_->send("Play"));
+    ASSERT_TRUE(device_->open());
+    ASSERT_TRUE(device_->play());
     ASSERT_TRUE(mode_becomes(cd_mode::stopped));
 }
 
 TEST_F(CdDriveTest, AReadStuckInTheDriveHoldsUpNeitherCloseNorTheDevicesEnd) {
+    make_device(50ms);  // a stuck reader is left behind after this, not after the usual second
     script_->set(cd_drive_state::disc_ready, audio_disc());
     script_->hold_reads = true;
-    ASSERT_TRUE(device_->send("Open"));
-    ASSERT_TRUE(device_->send("Play"));
+    ASSERT_TRUE(device_->open());
+    ASSERT_TRUE(device_->play());
     ASSERT_TRUE(eventually([&] { return script_->read_count(&drive_script::held_reads) > 0; }));
 
-    auto closing = std::async(std::launch::async, [&] { return device_->send("Close"); });
+    auto closing = std::async(std::launch::async, [&] { return device_->close(); });
     ASSERT_EQ(closing.wait_for(10s), std::future_status::ready);
     EXPECT_TRUE(closing.get());
     EXPECT_EQ(device_->mode(), cd_mode::not_ready);
 
-    ASSERT_TRUE(device_->send("Open"));
-    ASSERT_TRUE(device_->send("Play"));
+    ASSERT_TRUE(device_->open());
+    ASSERT_TRUE(device_->play());
     auto ending = std::async(std::launch::async, [&] { device_.reset(); });
     ASSERT_EQ(ending.wait_for(10s), std::future_status::ready);
     script_->release();  // the readers left behind finish now

@@ -8,6 +8,8 @@
 #include <thread>
 #include <string>
 
+#include "support/eventually.h"
+
 namespace qv {
 namespace {
 
@@ -21,14 +23,7 @@ std::size_t write(pcm_ring& ring, const std::string& bytes) {
     return ring.write(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size() / pcm_frame_bytes);
 }
 
-// The other thread answers in microseconds; a broken ring fails the test instead of hanging it.
-bool eventually(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition())
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        else std::this_thread::yield();
-    return true;
-}
+using test::eventually;
 
 std::string read(pcm_ring& ring, std::size_t max_bytes) {
     std::string out(max_bytes, '\0');

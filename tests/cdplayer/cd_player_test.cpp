@@ -212,7 +212,7 @@ void cd_player_test::start_playing(frame_fixture& f) {
     QTRY_COMPARE(mode(f), cd_mode::stopped);
     QTRY_COMPARE(enabled_buttons(audio(f)), QStringLiteral("Play Stop Eject"));
     // Away from the disc's start first; Next is not on offer while stopped.
-    QVERIFY(audio(f)->device().send("Next"));
+    QVERIFY(audio(f)->device().next_track());
     QCOMPARE(audio(f)->device().track(), 2);
     QVERIFY(choose(f, "menu_start"));
     QCOMPARE(mode(f), cd_mode::playing);

@@ -10,7 +10,7 @@
 #include <filesystem>
 
 #include "dialogs/common_dialog.h"
-#include "dialogs/dialog_driving.h"
+#include "support/dialog_driving.h"
 #include "dialogs/list_combo.h"
 #include "dialogs/sign_idf_dialog.h"
 #include "editor/editor_window.h"

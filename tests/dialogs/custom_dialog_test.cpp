@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "dialogs/custom_dialog.h"
-#include "dialogs/dialog_driving.h"
+#include "support/dialog_driving.h"
 #include "editor/file_commands.h"
 #include "formats/settings_file.h"
 #include "frame/status_bar.h"

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "dialogs/dialog_driving.h"
+#include "support/dialog_driving.h"
 #include "dialogs/font_colour_commands.h"
 #include "editor/editor_window.h"
 #include "editor/file_commands.h"

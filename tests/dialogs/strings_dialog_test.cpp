@@ -5,7 +5,7 @@
 #include <QMdiSubWindow>
 #include <QTest>
 
-#include "dialogs/dialog_driving.h"
+#include "support/dialog_driving.h"
 #include "editor/editor_window.h"
 #include "editor/file_commands.h"
 #include "editor/text_control.h"

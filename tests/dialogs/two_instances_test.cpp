@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "dialogs/dialog_driving.h"
+#include "support/dialog_driving.h"
 #include "editor/file_commands.h"
 #include "formats/addr_book_file.h"
 #include "formats/hot_strings_file.h"

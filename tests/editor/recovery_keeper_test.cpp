@@ -4,13 +4,16 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QDeadlineTimer>
+#include <QTextCursor>
 #include <QProcess>
 #include <QTest>
 
 #include <filesystem>
+#include <csignal>
 #include <sys/stat.h>
 
-#include "dialogs/dialog_driving.h"
+#include "support/dialog_driving.h"
 #include "editor/editor_window.h"
 #include "editor/file_commands.h"
 #include "editor/recovery_keeper.h"
@@ -91,6 +94,26 @@ void kill_after_session(frame_fixture& f, const QString& mail_path) {
     QCOMPARE(child.exitStatus(), QProcess::CrashExit);
 }
 
+// Starts the recovery child with a step after its typing and waits for the line it prints.
+bool start_child(QProcess& child, const QString& mail_path, const QString& step, const QByteArray& line) {
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QStringLiteral(QV_RECOVERY_CHILD), step.isEmpty() ? QStringList{mail_path} : QStringList{mail_path, step});
+    if (!child.waitForStarted()) return false;
+    QDeadlineTimer deadline(20000);
+    while (!child.canReadLine() && child.state() == QProcess::Running && !deadline.hasExpired())
+        child.waitForReadyRead(100);
+    return child.readLine() == line;
+}
+
+// The copies in the folder, read, in the order their mails were opened.
+std::vector<ParsedRecovery> read_copies(const fs::path& folder) {
+    std::vector<ParsedRecovery> copies;
+    for (const QString& name : copies_in(folder)) copies.push_back(read_copy(folder / name.toStdString()));
+    return copies;
+}
+
+const MailHeader file_mail_header{u"ID0009", u"\u4EF6\u540D", u"Hanako"};
+
 }  // namespace
 
 class recovery_keeper_test : public QObject {
@@ -105,11 +128,20 @@ private slots:
     void ARunningInstanceKeepsItsCopiesFromASecondOne();
     void AKilledProgramsMailsOpenAgainAndSaveAsIfUninterrupted();
     void AnsweringNoKeepsAKilledProgramsCopiesInOld();
+    void ACopyIsKeptOnlyWhileTheMailDiffersFromItsFile();
+    void TheOfferCountsOnlyMailsThatDifferFromTheirFiles();
+    void ASignalKeepsTheTypedTextForTheNextStart_data();
+    void ASignalKeepsTheTypedTextForTheNextStart();
+    void ASignalDuringALargeSaveLeavesTheFileOldOrNewAndTheCopiesWhole();
+    void ALostDisplayKeepsTheTypedText();
+    void ALogoutWithoutQuestionsKeepsTheCopiesAndLetsTheFrameClose();
+    void ALogoutThatMayAskMakesQuitsOffer();
 };
 
 void recovery_keeper_test::ACopyFollowsTheChangedMailAndGoesWhenItIsSaved() {
     frame_fixture f;
     f.start();
+    f.frame->recovery().set_timings({std::chrono::milliseconds(50), std::chrono::seconds(30)});
     f.frame->commands().new_mail();
     f.type(QStringLiteral("abc"));
     QVERIFY(f.frame->recovery().copy_of(f.current()).empty());
@@ -366,6 +398,234 @@ void recovery_keeper_test::AnsweringNoKeepsAKilledProgramsCopiesInOld() {
     struct stat st {};
     QCOMPARE(::stat((folder / "old").c_str(), &st), 0);
     QCOMPARE(st.st_mode & 0777, 0700u);
+}
+
+void recovery_keeper_test::ACopyIsKeptOnlyWhileTheMailDiffersFromItsFile() {
+    frame_fixture f;
+    f.write_bytes(QStringLiteral("m.txt"), recovery_session::file_mail);
+    f.start(f.path(QStringLiteral("m.txt")));
+    const fs::path folder = recovery_folder_of(f);
+    text_control* text1 = f.current()->text1();
+    text1->moveCursor(QTextCursor::End);
+    f.type(QStringLiteral("x"));
+    write_now(f);
+    const fs::path copy = f.frame->recovery().copy_of(f.current());
+    QVERIFY(fs::exists(copy));
+
+    // Ctrl+S: the release of Ctrl marks the mail changed, but it agrees with its file.
+    QVERIFY(f.frame->commands().over_write());
+    QTest::keyRelease(text1, Qt::Key_Control);
+    QCOMPARE(f.state.doc_table.doc_dirty[1], int16_t(1));
+    write_now(f);
+    QCOMPARE(copies_in(folder), QStringList{});
+
+    // Typed, then undone back to what was written: the copy goes at once.
+    f.type(QStringLiteral("y"));
+    write_now(f);
+    QVERIFY(fs::exists(copy));
+    QTest::keyClick(text1, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(text1->text(), std::u16string(u"The bodyx"));
+    QTRY_VERIFY(f.frame->recovery().copy_of(f.current()).empty());
+    f.frame->recovery().wait_for_writes();
+    QVERIFY(!fs::exists(copy));
+
+    // Typed and erased by hand; a header value changed and changed back.
+    f.type(QStringLiteral("z"));
+    QTest::keyClick(text1, Qt::Key_Backspace);
+    write_now(f);
+    QCOMPARE(copies_in(folder), QStringList{});
+    f.state.doc_table.doc_sub[1] = u"Other";
+    f.frame->header_changed();
+    write_now(f);
+    QCOMPARE(read_copy(copy).copy.header.sub, std::u16string(u"Other"));
+    f.state.doc_table.doc_sub[1] = file_mail_header.sub;
+    f.frame->header_changed();
+    write_now(f);
+    QCOMPARE(copies_in(folder), QStringList{});
+
+    // A new mail has a copy only while it holds something.
+    f.frame->commands().new_mail();
+    f.type(QStringLiteral("a"));
+    write_now(f);
+    QCOMPARE(copies_in(folder).size(), 1);
+    QTest::keyClick(f.current()->text1(), Qt::Key_Backspace);
+    write_now(f);
+    QCOMPARE(copies_in(folder), QStringList{});
+
+    // Close still asks about a mail whose keys were released.
+    activate(f, caption_of(f.path(QStringLiteral("m.txt"))));
+    f.dialogs.answers = {message_answer::no};
+    f.frame->commands().close();
+    QCOMPARE(f.dialogs.message_texts(), QStringList{save_this});
+}
+
+void recovery_keeper_test::TheOfferCountsOnlyMailsThatDifferFromTheirFiles() {
+    frame_fixture f;
+    const QString mail = f.path(QStringLiteral("m.txt"));
+    f.write_bytes(QStringLiteral("m.txt"), recovery_session::file_mail);
+    {
+        QProcess child;
+        QVERIFY(start_child(child, mail, QStringLiteral("save-file-mail"), "typed\n"));
+        // Over Write and the release of Ctrl left no copy of the mail written.
+        QCOMPARE(copies_in(recovery_folder_of(f)).size(), 1);
+        child.kill();
+        QVERIFY(child.waitForFinished());
+    }
+    // A copy another run left of a mail it had saved: it holds what the file holds.
+    const std::string saved = mail_bytes(file_mail_header, u"Saved\r\nbody", u"/POST");
+    f.write_bytes(QStringLiteral("saved.txt"), saved);
+    leave_copies(recovery_folder_of(f),
+                 {{f.path(QStringLiteral("saved.txt")).toStdU16String(), file_mail_header, u"Saved\r\nbody"}});
+    QCOMPARE(f.read_bytes(QStringLiteral("m.txt")),
+             mail_bytes(file_mail_header, recovery_session::file_mail_text, u"/POST"));
+
+    f.dialogs.answers = {message_answer::yes};
+    f.start();
+    QCOMPARE(f.dialogs.message_texts(),
+             QStringList{QStringLiteral("Quondelvane ended without saving 1 mail. Open it again?")});
+    QCOMPARE(f.captions(), QStringList{caption_of(QStringLiteral("NewMail 1"))});
+    QCOMPARE(f.current()->text1()->text(), recovery_session::new_mail_text);
+    QCOMPARE(f.state.doc_table.doc_dirty[1], int16_t(1));
+    QCOMPARE(f.read_bytes(QStringLiteral("saved.txt")), saved);
+    QCOMPARE(copies_in(recovery_folder_of(f)).size(), 1);
+}
+
+void recovery_keeper_test::ASignalKeepsTheTypedTextForTheNextStart_data() {
+    QTest::addColumn<int>("signal_number");
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGHUP") << SIGHUP;
+    QTest::newRow("SIGINT") << SIGINT;
+}
+
+void recovery_keeper_test::ASignalKeepsTheTypedTextForTheNextStart() {
+    QFETCH(int, signal_number);
+    frame_fixture f;
+    const QString mail = f.path(QStringLiteral("m.txt"));
+    f.write_bytes(QStringLiteral("m.txt"), recovery_session::file_mail);
+    const fs::path folder = recovery_folder_of(f);
+    QProcess child;
+    QVERIFY(start_child(child, mail, {}, "typed\n"));
+    // Long before the pause after typing would write a copy.
+    QCOMPARE(copies_in(folder), QStringList{});
+    QCOMPARE(::kill(static_cast<pid_t>(child.processId()), signal_number), 0);
+    QVERIFY(child.waitForFinished(20000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(child.exitCode(), signal_number);
+
+    const std::vector<ParsedRecovery> copies = read_copies(folder);
+    QCOMPARE(copies.size(), size_t(2));
+    QCOMPARE(copies[0].state, recovery_state::whole);
+    QCOMPARE(copies[0].copy, (RecoveryCopy{mail.toStdU16String(), file_mail_header, recovery_session::file_mail_text}));
+    QCOMPARE(copies[1].copy, (RecoveryCopy{u"NewMail 2", recovery_session::new_mail_header, recovery_session::new_mail_text}));
+
+    f.dialogs.answers = {message_answer::yes};
+    f.start();
+    QCOMPARE(f.dialogs.message_texts(),
+             QStringList{QStringLiteral("Quondelvane ended without saving 2 mails. Open them again?")});
+    QCOMPARE(f.captions(), (QStringList{caption_of(mail), caption_of(QStringLiteral("NewMail 2"))}));
+    QCOMPARE(f.current()->text1()->text(), recovery_session::new_mail_text);
+    activate(f, caption_of(mail));
+    QCOMPARE(f.current()->text1()->text(), recovery_session::file_mail_text);
+}
+
+void recovery_keeper_test::ASignalDuringALargeSaveLeavesTheFileOldOrNewAndTheCopiesWhole() {
+    frame_fixture f;
+    const QString mail = f.path(QStringLiteral("m.txt"));
+    f.write_bytes(QStringLiteral("m.txt"), recovery_session::file_mail);
+    QProcess child;
+    QVERIFY(start_child(child, mail, QStringLiteral("large-save"), "saving\n"));
+    QCOMPARE(::kill(static_cast<pid_t>(child.processId()), SIGTERM), 0);
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(child.exitCode(), SIGTERM);
+
+    const std::string bytes = f.read_bytes(QStringLiteral("m.txt"));
+    const bool old = bytes == recovery_session::file_mail;
+    QVERIFY(old || bytes == mail_bytes(file_mail_header, recovery_session::large_text(), u"/POST"));
+    const std::vector<ParsedRecovery> copies = read_copies(recovery_folder_of(f));
+    for (const ParsedRecovery& copy : copies) QCOMPARE(copy.state, recovery_state::whole);
+    // The new mail always; the large one only while its file is the old one.
+    QCOMPARE(copies.size(), old ? size_t(2) : size_t(1));
+    QCOMPARE(copies.back().copy.text, recovery_session::new_mail_text);
+    if (old) QCOMPARE(copies.front().copy.text, recovery_session::large_text());
+}
+
+void recovery_keeper_test::ALostDisplayKeepsTheTypedText() {
+    frame_fixture f;
+    const QString mail = f.path(QStringLiteral("m.txt"));
+    f.write_bytes(QStringLiteral("m.txt"), recovery_session::file_mail);
+    QProcess child;
+    QVERIFY(start_child(child, mail, QStringLiteral("lost-display"), "typed\n"));
+    QVERIFY(child.waitForFinished(20000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 1);
+    const std::vector<ParsedRecovery> copies = read_copies(recovery_folder_of(f));
+    QCOMPARE(copies.size(), size_t(2));
+    QCOMPARE(copies[0].copy.text, recovery_session::file_mail_text);
+    QCOMPARE(copies[1].copy.text, recovery_session::new_mail_text);
+}
+
+void recovery_keeper_test::ALogoutWithoutQuestionsKeepsTheCopiesAndLetsTheFrameClose() {
+    frame_fixture f;
+    const QString mail = f.path(QStringLiteral("m.txt"));
+    f.write_bytes(QStringLiteral("m.txt"), recovery_session::file_mail);
+    f.start(mail);
+    recovery_session::run(*f.frame);
+    f.frame->end_session(false);
+    QVERIFY(f.dialogs.messages.isEmpty());
+    const fs::path folder = recovery_folder_of(f);
+    std::vector<ParsedRecovery> copies = read_copies(folder);
+    QCOMPARE(copies.size(), size_t(2));
+    QCOMPARE(copies[0].copy.text, recovery_session::file_mail_text);
+    QCOMPARE(copies[1].copy.text, recovery_session::new_mail_text);
+
+    // The session closes the frame, and the mail windows with it; the copies stay.
+    QVERIFY(f.frame->close());
+    QVERIFY(f.dialogs.messages.isEmpty());
+    f.frame.reset();
+    QCOMPARE(read_copies(folder).size(), size_t(2));
+
+    frame_fixture next;
+    qputenv("XDG_STATE_HOME", f.home.filePath(QStringLiteral("state")).toLocal8Bit());
+    next.dialogs.answers = {message_answer::yes};
+    next.start();
+    QCOMPARE(next.dialogs.message_texts(),
+             QStringList{QStringLiteral("Quondelvane ended without saving 2 mails. Open them again?")});
+    QCOMPARE(next.current()->text1()->text(), recovery_session::new_mail_text);
+}
+
+void recovery_keeper_test::ALogoutThatMayAskMakesQuitsOffer() {
+    {
+        // Answered No for both: Quit ends the program, and nothing is left.
+        frame_fixture f;
+        f.write_bytes(QStringLiteral("m.txt"), recovery_session::file_mail);
+        f.start(f.path(QStringLiteral("m.txt")));
+        recovery_session::run(*f.frame);
+        write_now(f);
+        f.dialogs.answers = {message_answer::no, message_answer::no};
+        f.frame->end_session(true);
+        QCOMPARE(f.dialogs.message_texts(), (QStringList{save_this, save_this}));
+        QCOMPARE(f.state.quit_flag, int16_t(512));
+        f.frame->recovery().wait_for_writes();
+        QCOMPARE(copies_in(recovery_folder_of(f)), QStringList{});
+    }
+    {
+        // Yes for the new mail, then the file dialog cancelled: Quit stops, the copies stay.
+        frame_fixture f;
+        f.write_bytes(QStringLiteral("m.txt"), recovery_session::file_mail);
+        f.start(f.path(QStringLiteral("m.txt")));
+        recovery_session::run(*f.frame);
+        f.dialogs.answers = {message_answer::yes};
+        f.dialogs.files = {std::nullopt};
+        f.frame->end_session(true);
+        QCOMPARE(f.dialogs.message_texts(), QStringList{save_this});
+        QCOMPARE(f.state.quit_flag, int16_t(0));
+        const std::vector<ParsedRecovery> copies = read_copies(recovery_folder_of(f));
+        QCOMPARE(copies.size(), size_t(2));
+        QCOMPARE(copies[1].copy.text, recovery_session::new_mail_text);
+        QVERIFY(f.frame->close());
+        QCOMPARE(f.dialogs.message_texts(), QStringList{save_this});
+    }
 }
 
 QTEST_MAIN(recovery_keeper_test)

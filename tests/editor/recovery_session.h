@@ -21,6 +21,13 @@ inline const std::u16string file_mail_text = u"The body\r\nP.S. \u8FFD\u4F38";
 inline const MailHeader new_mail_header{u"ID0001", u"\u3054\u6328\u62F6", u"Taro"};
 inline const std::u16string new_mail_text = u"Hello\r\n\u3053\u3093\u306B\u3061\u306F";
 
+// Some 5 MB of lines for the command-line mail, to be written while a signal comes.
+inline std::u16string large_text() {
+    std::u16string text;
+    while (text.size() < (5u << 20)) text += u"0123456789abcdefghijklmnopqrstuvwxyz0123456789abcdefghij\r\n";
+    return text;
+}
+
 // Starts with the command-line mail open and current.
 inline void run(MDImain& frame) {
     text_control* opened = frame.current_editor()->text1();

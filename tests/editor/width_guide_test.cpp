@@ -16,7 +16,7 @@
 #include <random>
 
 #include "cdplayer/audio_window.h"
-#include "dialogs/dialog_driving.h"
+#include "support/dialog_driving.h"
 #include "editor/editor_window.h"
 #include "editor/file_commands.h"
 #include "editor/text_control.h"

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "encoding/cp932.h"
+#include "encoding/utf8.h"
 
 namespace qv {
 namespace {

@@ -25,10 +25,13 @@
 #include "platform/files.h"
 #include "platform/support_dir.h"
 #include "widgets/qt_text.h"
+#include "support/dialog_driving.h"
 #include "support/frame_fixture.h"
 #include "support/small_disk.h"
 
 using namespace qv;
+using qv_test::click;
+using qv_test::pick;
 namespace fs = std::filesystem;
 
 namespace {
@@ -61,22 +64,6 @@ bool any_message_starts(const frame_fixture& f, const QString& start) {
     return false;
 }
 
-void click(QWidget* dialog, const char* name) {
-    auto* button = dialog->findChild<QPushButton*>(QLatin1String(name));
-    QVERIFY(button);
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
-// Picks list entry i with the arrow keys.
-void pick(QComboBox* combo, int i) {
-    QVERIFY(combo && i >= 0 && i < combo->count());
-    combo->setFocus();
-    // Picking the current item again means moving off it and back.
-    if (combo->currentIndex() == i) QTest::keyClick(combo, i > 0 ? Qt::Key_Up : Qt::Key_Down);
-    for (int guard = 0; combo->currentIndex() != i && guard < 1000; ++guard)
-        QTest::keyClick(combo, combo->currentIndex() < i ? Qt::Key_Down : Qt::Key_Up);
-    QCOMPARE(combo->currentIndex(), i);
-}
 
 // Writes to a support file through its dialog, as the user does: registers an ID, signs up a
 // fixed string, or presses OK in Customize. Gives the dialog, and the start of the message

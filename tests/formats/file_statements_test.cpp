@@ -106,5 +106,16 @@ TEST(FileStatements, ByteLinesSplitOnEveryLineEnd) {
     EXPECT_EQ(byte_lines("\r\n").size(), 1u);
 }
 
+TEST(FileStatements, LinesWithTheirEndsGiveBackEveryByte) {
+    const std::string_view bytes = "a\r\nb\nc\r\rd\n\re";
+    byte_line_reader reader(bytes);
+    std::vector<std::string_view> lines;
+    while (!reader.at_end()) lines.push_back(reader.next_line_with_end());
+    EXPECT_EQ(lines, (std::vector<std::string_view>{"a\r\n", "b\n", "c\r", "\r", "d\n", "\r", "e"}));
+    byte_line_reader from_second("x\r\ny", 3);
+    EXPECT_EQ(from_second.next_line(), "y");
+    EXPECT_TRUE(from_second.at_end());
+}
+
 }  // namespace
 }  // namespace qv

@@ -16,7 +16,7 @@
 
 #include "cdplayer/audio_window.h"
 #include "cdplayer/cd_player.h"
-#include "dialogs/dialog_driving.h"
+#include "support/dialog_driving.h"
 #include "dialogs/sign_idf_dialog.h"
 #include "editor/editor_window.h"
 #include "editor/text_control.h"

@@ -1,13 +1,46 @@
 // Any bytes read as a recovery copy give a state and fields; what was read is written and read
-// back the same, and the rewritten copy cut anywhere gives a beginning of its text.
+// back the same, and the rewritten copy cut anywhere gives a beginning of its text. The same
+// bytes taken as a mail file give a copy within the limit for a file of their size, the
+// longest path as its name: scaled down, a mail at the file limit whatever it holds.
 #include <cstdint>
 #include <string>
 
+#include "encoding/text_encoding.h"
+#include "formats/mail_file.h"
 #include "recovery/recovery_file.h"
 #include "fuzz_check.h"
 
+namespace {
+
+// The editor holds every line break as CR LF.
+std::u16string as_editor_holds(std::u16string_view body) {
+    std::u16string out;
+    for (size_t i = 0; i < body.size(); ++i) {
+        if (body[i] == u'\r' || body[i] == u'\n') {
+            out += u"\r\n";
+            if (body[i] == u'\r' && i + 1 < body.size() && body[i + 1] == u'\n') ++i;
+        } else {
+            out += body[i];
+        }
+    }
+    return out;
+}
+
+void check_copy_of_mail(std::string_view bytes) {
+    const qv::ParsedMail mail = qv::parse_mail(qv::decode_text_file(bytes).text);
+    const qv::RecoveryCopy copy{std::u16string(4096, u'n'),
+                                {mail.to.value_or(u""), mail.sub.value_or(u""), mail.from.value_or(u"")},
+                                as_editor_holds(mail.body)};
+    const std::string written = qv::recovery_bytes(copy);
+    FUZZ_CHECK(written.size() <= qv::copy_bytes_for(bytes.size()));
+    FUZZ_CHECK(qv::parse_recovery(written).copy == copy);
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    check_copy_of_mail(bytes);
     qv::ParsedRecovery parsed = qv::parse_recovery(bytes);
     if (parsed.state == qv::recovery_state::unreadable) {
         FUZZ_CHECK(parsed.copy == qv::RecoveryCopy{});

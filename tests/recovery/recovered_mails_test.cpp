@@ -102,7 +102,7 @@ TEST_F(RecoveredMails, DamagedCopiesAreSetAsideOrOpenedAsFarAsTheyGo) {
     cut.resize(cut.size() - 8);  // into the text
     leave("100-1", {"garbage", cut});
     left_mails_outcome out = start(true);
-    EXPECT_EQ(questions.front(), u"Quondelvane ended without saving 1 mails. Open them again?");
+    EXPECT_EQ(questions.front(), u"Quondelvane ended without saving 1 mail. Open it again?");
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].header, new_mail.header);
     EXPECT_EQ(opened[0].text, u"typed\r\nt");
@@ -119,6 +119,22 @@ TEST_F(RecoveredMails, DamagedCopiesAreSetAsideOrOpenedAsFarAsTheyGo) {
     leave("100-2", {"QVRECOVERY 1\n"});
     EXPECT_EQ(start(true).unreadable, 1u);
     EXPECT_TRUE(questions.empty());
+}
+
+TEST_F(RecoveredMails, ACopyThatCannotBeReadStaysForTheNextStart) {
+    leave("100-1", {recovery_bytes(new_mail), "QVRECOVERY 1\n"});
+    // Past what any copy of the program's own can be: refused before a byte is read.
+    const fs::path large = folder / "100-1.2.qvr";
+    fs::resize_file(large, max_recovery_bytes + 1);
+    left_mails_outcome out = start(true);
+    EXPECT_EQ(questions, std::vector<std::u16string>{u"Quondelvane ended without saving 1 mail. Open it again?"});
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(out.kept, 1u);
+    EXPECT_EQ(out.unreadable, 0u);
+    EXPECT_TRUE(fs::exists(large));
+    EXPECT_FALSE(fs::exists(folder / "old" / "100-1.2.qvr"));
+    ASSERT_FALSE(out.problems.empty());
+    EXPECT_NE(out.problems.front().find("larger than 1537 MB"), std::string::npos) << out.problems.front();
 }
 
 TEST_F(RecoveredMails, CopiesOlderThanFourteenDaysInOldGoAtAStart) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "encoding/text_encoding.h"
+#include "formats/mail_file.h"
 #include "platform/files.h"
 
 namespace qv {
@@ -10,6 +12,62 @@ namespace {
 const RecoveryCopy sample{u"/home/m/\u30E1\u30FC\u30EB.txt",
                           {u"ID0001", u"\u3054\u6328\u62F6", u"Taro"},
                           u"Line one\r\n\u5143\u6C17\U0001F600\r\nend\r\n"};
+
+// The text as the editor holds it once a file is shown: every line break is CR LF.
+std::u16string as_editor_holds(std::u16string_view body) {
+    std::u16string out;
+    for (size_t i = 0; i < body.size(); ++i) {
+        if (body[i] == u'\r' || body[i] == u'\n') {
+            out += u"\r\n";
+            if (body[i] == u'\r' && i + 1 < body.size() && body[i + 1] == u'\n') ++i;
+        } else {
+            out += body[i];
+        }
+    }
+    return out;
+}
+
+// The copy of the mail that a file of these bytes opens as, with the longest name a path has.
+std::string copy_of_file(std::string_view bytes) {
+    const ParsedMail mail = parse_mail(decode_text_file(bytes).text);
+    const RecoveryCopy copy{std::u16string(4096, u'n'),
+                            {mail.to.value_or(u""), mail.sub.value_or(u""), mail.from.value_or(u"")},
+                            as_editor_holds(mail.body)};
+    return recovery_bytes(copy);
+}
+
+TEST(RecoveryFile, AMailInAnyMixOfCharactersFitsTheCopyLimit) {
+    struct mix {
+        const char* what;
+        std::string unit;
+        std::string head = {};
+    };
+    const mix table[] = {
+        {"half-width katakana", "\xB1"},
+        {"kept bytes of code page 932", "\x80"},
+        {"kanji", "\x8C\x8F"},
+        {"bare line feeds", "\n"},
+        {"bare carriage returns", "\r"},
+        {"UTF-8 with bytes that are no character", "\xFF", "\xEF\xBB\xBF"},
+        {"UTF-16 kanji", "\xF6\x4E", "\xFF\xFE"},
+        {"UTF-16 lone bytes at the end", "A\x00", "\xFF\xFE"},
+        {"EUC-JP half-width katakana", "\x8E\xB1"},
+        {"a header of katakana", "\xB1", "TO:\xB1\xB1\r\nSUB:\xB1\r\nFROM:\xB1\r\n"},
+    };
+    double worst = 0;
+    for (const mix& m : table) {
+        std::string bytes = m.head;
+        while (bytes.size() < 60000) bytes += m.unit;
+        if (std::string_view(m.what).ends_with("at the end")) bytes += '\xB1';
+        const std::string copy = copy_of_file(bytes);
+        EXPECT_LE(copy.size(), copy_bytes_for(bytes.size())) << m.what;
+        EXPECT_EQ(parse_recovery(copy).state, recovery_state::whole) << m.what;
+        worst = std::max(worst, double(copy.size() - 4096) / double(bytes.size()));
+    }
+    // A copy takes up to three times its mail: a limit of the mail's own size would not do.
+    EXPECT_GT(worst, 2.9);
+    EXPECT_GE(max_recovery_bytes, copy_bytes_for(max_file_bytes));
+}
 
 TEST(RecoveryFile, WritesLengthPrefixedFieldsByteForByte) {
     EXPECT_EQ(recovery_bytes({u"NewMail 1", {u"ID", u"", u"Me"}, u"a\r\nb"}),

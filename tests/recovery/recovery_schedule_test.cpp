@@ -42,5 +42,14 @@ TEST(RecoverySchedule, TakingTheCopyStartsTheLongestWaitAfresh) {
     EXPECT_EQ(s.due(), t0 + 33s);
 }
 
+TEST(RecoverySchedule, ShortenedTimingsKeepTheSameRule) {
+    recovery_schedule s({50ms, 200ms});
+    const clock::time_point t0{};
+    s.changed(t0);
+    EXPECT_EQ(s.due(), t0 + 50ms);
+    for (auto at : {40ms, 80ms, 120ms, 160ms}) s.changed(t0 + at);
+    EXPECT_EQ(s.due(), t0 + 200ms);
+}
+
 }  // namespace
 }  // namespace qv

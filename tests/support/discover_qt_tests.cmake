@@ -1,0 +1,70 @@
+# Run after a Qt Test program is built: lists its test functions (-datatags) and writes the
+# ctest entries that run them. Each entry starts the program afresh, which costs about as much
+# as a quick function, so the functions go four to an entry, named after them
+# ("program.First,Second,Third,Fourth"); those named in APART (slow ones, "|" between them) get
+# an entry of their own, and so does each of their data rows ("program.Function:row"), so that
+# the slow ones run side by side with everything else.
+# Takes TEST_PROGRAM, TEST_PREFIX, CTEST_FILE and APART.
+cmake_minimum_required(VERSION 3.20)
+# Only a listing: a leak report of a sanitized build at its exit is no failure here.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 ${TEST_PROGRAM} -datatags
+                OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "${TEST_PROGRAM} -datatags failed (${result}): ${errors}")
+endif()
+string(REPLACE "|" ";" apart "${APART}")
+string(REPLACE ";" "\\;" listing "${listing}")
+string(REPLACE "\n" ";" lines "${listing}")
+set(alone)
+set(together)
+foreach(line IN LISTS lines)
+  # "class function" or "class function row", the row possibly with blanks of its own.
+  if(NOT line MATCHES "^[^ ]+ ([A-Za-z0-9_]+)( (.*))?$")
+    continue()
+  endif()
+  if(CMAKE_MATCH_1 IN_LIST apart)
+    set(selector "${CMAKE_MATCH_1}")
+    if(NOT CMAKE_MATCH_3 STREQUAL "")
+      set(selector "${CMAKE_MATCH_1}:${CMAKE_MATCH_3}")
+    endif()
+    if(NOT selector IN_LIST alone)
+      list(APPEND alone "${selector}")
+    endif()
+  elseif(NOT CMAKE_MATCH_1 IN_LIST together)
+    list(APPEND together "${CMAKE_MATCH_1}")
+  endif()
+endforeach()
+if(NOT alone AND NOT together)
+  message(FATAL_ERROR "${TEST_PROGRAM} lists no test functions")
+endif()
+
+set(script "")
+macro(add_entry name arguments)
+  string(APPEND script
+         "add_test([==[${TEST_PREFIX}.${name}]==] [==[${TEST_PROGRAM}]==]${arguments})\n"
+         "set_tests_properties([==[${TEST_PREFIX}.${name}]==] PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)\n")
+endmacro()
+foreach(selector IN LISTS alone)
+  add_entry("${selector}" " [==[${selector}]==]")
+endforeach()
+set(names "")
+set(arguments "")
+set(count 0)
+list(LENGTH together total)
+set(index 0)
+foreach(function IN LISTS together)
+  if(count GREATER 0)
+    string(APPEND names ",")
+  endif()
+  string(APPEND names "${function}")
+  string(APPEND arguments " ${function}")
+  math(EXPR count "${count} + 1")
+  math(EXPR index "${index} + 1")
+  if(count EQUAL 4 OR index EQUAL total)
+    add_entry("${names}" "${arguments}")
+    set(names "")
+    set(arguments "")
+    set(count 0)
+  endif()
+endforeach()
+file(WRITE ${CTEST_FILE} "${script}")
