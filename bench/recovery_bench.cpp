@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "recovery/recovery_file.h"
@@ -59,5 +60,42 @@ void BM_ParseRecovery(benchmark::State& state) {
 BENCHMARK(BM_ParseRecovery)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// A start after many programs ended without saving: N instances with one copy each. What it
+// costs to find the ones that fit (orphaned_copies, twelve taken), beside one plain listing of
+// the same folder; linear when the ratio stays the same as N grows.
+struct left_instances {
+    temp_folder dir;
+    explicit left_instances(int n) {
+        const std::string bytes = qv::recovery_bytes({u"NewMail 1", {}, u"mail"});
+        for (int i = 1; i <= n; ++i) {
+            const std::string instance = "100-" + std::to_string(i);
+            // Plain writes: thousands of durable ones would cost minutes before the first figure.
+            std::ofstream(dir.path / (instance + ".1.qvr"), std::ios::binary) << bytes;
+            std::ofstream(dir.path / (instance + ".lock"), std::ios::binary);
+        }
+    }
+};
+
+void BM_FindLeftCopies(benchmark::State& state) {
+    left_instances left(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        qv::orphaned_copies copies(left.dir.path, "", 12);
+        if (copies.copies().size() != 12) state.SkipWithError("not twelve copies");
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_FindLeftCopies)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+
+void BM_ListFolderBaseline(benchmark::State& state) {
+    left_instances left(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        size_t n = 0;
+        for (const auto& e : std::filesystem::directory_iterator(left.dir.path)) n += e.is_regular_file();
+        benchmark::DoNotOptimize(n);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ListFolderBaseline)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -105,7 +105,9 @@ void file_commands::text_open() {
     }
     editor_window* editor = frame_.create_editor();
     DocTable& docs = frame_.state().doc_table;
-    note_read_encoding(docs, take_slot(docs, to_u16(*path)), file.encoding);
+    const int n = take_slot(docs, to_u16(*path));
+    note_read_encoding(docs, n, file.encoding);
+    docs.doc_stamp[n] = stamp_of(to_path(to_u16(*path)));
     editor->text1()->set_text_freeing(std::move(file.text));
     editor->mark_unchanged();
     show_read_as(frame_, file.encoding);
@@ -138,6 +140,12 @@ write_outcome file_commands::write_own_file() {
         frame_.dialogs().message(QStringLiteral("Cannot Over Write!"), message_buttons::ok);
         return write_outcome::failed;
     }
+    // Another program may have written the file since, or another file may stand at its name
+    // now (a folder moved, a link put in its place).
+    const std::optional<file_stamp> now = stamp_of(to_path(docs.doc_name[k]));
+    if (docs.doc_stamp[k] && now && *now != *docs.doc_stamp[k] &&
+        !ask(frame_, "This file has changed on disk since it was read. Over Write it?", message_icon::question))
+        return write_outcome::declined;
     // A file read in another encoding becomes a mail only when the user has heard so, once.
     if (docs.doc_encoding[k] != text_encoding::cp932 &&
         frame_.dialogs().message(to_qstring(reencoding_question(docs.doc_encoding[k])), message_buttons::yes_no,
@@ -152,6 +160,7 @@ write_outcome file_commands::write_own_file() {
     }
     docs.doc_dirty[k] = 0;
     docs.doc_encoding[k] = text_encoding::cp932;
+    docs.doc_stamp[k] = stamp_of(to_path(docs.doc_name[k]));
     editor->mark_unchanged();
     show_current_read_as(frame_);
     return write_outcome::written;
@@ -181,6 +190,7 @@ bool file_commands::save(bool unwritable_accepted) {
     editor->set_caption(to_qstring(doc_caption(docs.doc_name[k])));
     docs.doc_dirty[k] = 0;
     docs.doc_encoding[k] = text_encoding::cp932;
+    docs.doc_stamp[k] = stamp_of(to_path(docs.doc_name[k]));
     editor->mark_unchanged();
     show_current_read_as(frame_);
     return true;

@@ -108,9 +108,17 @@ write_result write_mail(frame_services& frame, const QString& path) {
     // and the write would replace it.
     std::error_code ec;
     const std::filesystem::path target = to_path(to_u16(path));
-    if (can_read_file(target) || std::filesystem::exists(std::filesystem::symlink_status(target, ec))) {
-        if (frame.dialogs().message(QStringLiteral("This File Already Exist! Over Write?"), message_buttons::yes_no,
-                                    message_icon::question) != message_answer::yes) {
+    std::filesystem::path real;
+    // A link the write would refuse to follow asks nothing: the write says why.
+    const bool reachable = write_target(target, real).ok;
+    if (reachable && (can_read_file(target) || std::filesystem::exists(std::filesystem::symlink_status(target, ec)))) {
+        QString question = QStringLiteral("This File Already Exist! Over Write?");
+        // Through a link the file replaced is another: the question names it.
+        if (real != target)
+            question += QStringLiteral("\n%1 is a link to\n%2")
+                            .arg(to_qstring(shown_path_text(to_u16(path))),
+                                 to_qstring(shown_path_text(to_text(std::filesystem::absolute(real, ec).lexically_normal()))));
+        if (frame.dialogs().message(question, message_buttons::yes_no, message_icon::question) != message_answer::yes) {
             frame.dialogs().message(QStringLiteral("I abort to save"), message_buttons::ok, message_icon::exclamation);
             return {write_outcome::declined, {}};
         }
@@ -147,6 +155,7 @@ editor_window* read_mail(frame_services& frame, const QString& path, std::future
     DocTable& docs = frame.state().doc_table;
     const int n = take_slot(docs, to_u16(path));
     note_read_encoding(docs, n, read.encoding);
+    docs.doc_stamp[n] = stamp_of(to_path(to_u16(path)));
     if (read.mail.to) docs.doc_to[n] = *read.mail.to;
     if (read.mail.sub) docs.doc_sub[n] = *read.mail.sub;
     if (read.mail.from) docs.doc_from[n] = *read.mail.from;

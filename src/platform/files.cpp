@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -74,19 +75,34 @@ bool copy_content(int from, int to) {
     return ::ftruncate(to, at) == 0 && ::fsync(to) == 0;
 }
 
-// The file a write must really replace: a symbolic link is followed to its target, so the
-// link stays a link.
-std::filesystem::path write_target(const std::filesystem::path& path) {
-    std::filesystem::path target = path;
+// May a link that stands in this folder be followed? The kernel's rule for protected_symlinks,
+// kept whether or not the system has it on: in a sticky folder that everybody may write, only a
+// link of the user's own or of the folder's owner, since anybody could have planted it there.
+bool may_follow(const struct stat& link, const std::filesystem::path& folder) {
+    struct stat dir {};
+    if (::stat(folder.empty() ? "." : folder.c_str(), &dir) != 0) return false;
+    if ((dir.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH)) return true;
+    return link.st_uid == ::geteuid() || link.st_uid == dir.st_uid;
+}
+
+}  // namespace
+
+io_status write_target(const std::filesystem::path& path, std::filesystem::path& target) {
+    target = path;
     for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return {};
+        if (!may_follow(st, target.parent_path()))
+            return io_status::failure(why("Cannot write", path, "it is a link that another user put in a shared folder"));
         std::error_code ec;
-        if (!std::filesystem::is_symlink(target, ec)) break;
         std::filesystem::path next = std::filesystem::read_symlink(target, ec);
-        if (ec) break;
+        if (ec) return {};
         target = next.is_absolute() ? next : target.parent_path() / next;
     }
-    return target;
+    return io_status::failure(why("Cannot write", path, ELOOP));
 }
+
+namespace {
 
 // Why nothing may be written to what stands at the target (st from stat); empty when it may.
 const char* refusal(const struct stat& st, const std::filesystem::path& target) {
@@ -101,10 +117,15 @@ const char* refusal(const struct stat& st, const std::filesystem::path& target) 
 constexpr std::string_view temp_mark = ".qv-";
 constexpr size_t temp_suffix = 6;
 
+// The part of the file's name that a temporary's name carries: the whole name when it leaves
+// room for the rest (".", ".qv-old-" and six letters), else its beginning, so that every name
+// that can be opened can be written.
+constexpr size_t temp_name_room = NAME_MAX - 1 - temp_mark.size() - 4 - temp_suffix;
+
 std::string temp_prefix(const std::filesystem::path& target) {
     // Appended piece by piece: GCC 12 warns wrongly (-Wrestrict) on "." + name + "..." here.
     std::string name = ".";
-    name += target.filename().native();
+    name += std::string_view(target.filename().native()).substr(0, temp_name_room);
     name += temp_mark;
     return name;
 }
@@ -123,6 +144,27 @@ std::string random_suffix() {
     std::string s(temp_suffix, 'x');
     for (char& c : s) c = letters[gen() % (sizeof letters - 1)];
     return s;
+}
+
+// Puts every extended attribute of the file at path (its ACL among them) on fd. False when one
+// could not be taken over.
+bool copy_attributes(const std::filesystem::path& path, int fd) {
+    ssize_t size = ::llistxattr(path.c_str(), nullptr, 0);
+    if (size < 0) return errno == ENOTSUP;
+    std::string names(static_cast<size_t>(size), '\0');
+    size = ::llistxattr(path.c_str(), names.data(), names.size());
+    if (size < 0) return false;  // changed meanwhile
+    names.resize(static_cast<size_t>(size));
+    for (size_t at = 0; at < names.size();) {
+        const char* name = names.c_str() + at;
+        at += std::strlen(name) + 1;
+        ssize_t length = ::lgetxattr(path.c_str(), name, nullptr, 0);
+        if (length < 0) return false;
+        std::string value(static_cast<size_t>(length), '\0');
+        length = ::lgetxattr(path.c_str(), name, value.data(), value.size());
+        if (length < 0 || ::fsetxattr(fd, name, value.data(), static_cast<size_t>(length), 0) != 0) return false;
+    }
+    return true;
 }
 
 // A named temporary of an earlier write of the same target, left by a process that was killed
@@ -146,26 +188,23 @@ void remove_stale_temporaries(const std::filesystem::path& folder, const std::fi
     ::closedir(dir);
 }
 
-}  // namespace
-
-io_status read_file(const std::filesystem::path& path, std::string& bytes) {
-    return read_file(path, bytes, max_file_bytes);
-}
-
-io_status read_file(const std::filesystem::path& path, std::string& bytes, std::uintmax_t limit) {
-    bytes.clear();
-    // Without O_NONBLOCK, opening a FIFO waits for a writer, for ever.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return io_status::failure(why("Cannot open", path, errno));
+// Reads the whole file open at fd (closed here), refusing what is no regular file or larger
+// than limit; own_only also what is not this user's own file, or one with other links.
+io_status read_open_file(int fd, const std::filesystem::path& path, std::string& bytes, std::uintmax_t limit,
+                         bool own_only) {
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         int err = errno;
         ::close(fd);
         return io_status::failure(why("Cannot read", path, err));
     }
-    if (!S_ISREG(st.st_mode)) {
+    const char* refused = nullptr;
+    if (!S_ISREG(st.st_mode)) refused = S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : not_regular;
+    else if (own_only && st.st_uid != ::geteuid()) refused = "it belongs to another user";
+    else if (own_only && st.st_nlink != 1) refused = "it has other links";
+    if (refused) {
         ::close(fd);
-        return io_status::failure(why("Cannot read", path, S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : not_regular));
+        return io_status::failure(why("Cannot read", path, refused));
     }
     if (static_cast<std::uintmax_t>(st.st_size) > limit) {
         ::close(fd);
@@ -196,18 +235,56 @@ io_status read_file(const std::filesystem::path& path, std::string& bytes, std::
     return {};
 }
 
+}  // namespace
+
+io_status read_file(const std::filesystem::path& path, std::string& bytes) {
+    return read_file(path, bytes, max_file_bytes);
+}
+
+io_status read_file(const std::filesystem::path& path, std::string& bytes, std::uintmax_t limit) {
+    bytes.clear();
+    // Without O_NONBLOCK, opening a FIFO waits for a writer, for ever.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return io_status::failure(why("Cannot open", path, errno));
+    return read_open_file(fd, path, bytes, limit, false);
+}
+
+io_status read_own_file(const std::filesystem::path& path, std::string& bytes, std::uintmax_t limit) {
+    bytes.clear();
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        const int err = errno;
+        return io_status::failure(why("Cannot open", path, err == ELOOP ? "it is a symbolic link" : std::strerror(err)));
+    }
+    return read_open_file(fd, path, bytes, limit, true);
+}
+
+std::optional<file_stamp> stamp_of(const std::filesystem::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    return file_stamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+}
+
 atomic_file::atomic_file(const std::filesystem::path& path, std::optional<mode_t> mode_asked)
-    : target_(write_target(path)), mode_(mode_asked) {
+    : target_(path), mode_(mode_asked) {
+    // A private file is never reached through a link: whatever stands at its name, a link or a
+    // file someone else put there, is replaced by a new file of this user's.
+    if (!mode_) {
+        if (io_status s = write_target(path, target_); !s) {
+            status_ = s;
+            return;
+        }
+    }
     folder_ = target_.parent_path();
     if (folder_.empty()) folder_ = ".";
 
     struct stat old {};
-    const bool had_file = ::stat(target_.c_str(), &old) == 0;
+    const bool had_file = (mode_ ? ::lstat(target_.c_str(), &old) : ::stat(target_.c_str(), &old)) == 0;
     if (had_file && S_ISDIR(old.st_mode)) {
         fail(EISDIR);
         return;
     }
-    if (had_file) {
+    if (had_file && !mode_) {
         if (const char* reason = refusal(old, target_)) {
             fail(reason);
             return;
@@ -252,6 +329,9 @@ atomic_file::atomic_file(const std::filesystem::path& path, std::optional<mode_t
     // writer that still lives keeps its temporary from another's clean-up.
     ::flock(fd_, LOCK_EX | LOCK_NB);
     if (::fchmod(fd_, mode) != 0 && (had_file || mode_)) fail(errno);
+    // ACLs and other extended attributes go with the inode: where the new one cannot take them
+    // all, the old one is written in place.
+    if (status_ && had_file && !mode_ && !in_place_ && !copy_attributes(target_, fd_)) in_place_ = true;
 }
 
 atomic_file::~atomic_file() {
@@ -376,7 +456,8 @@ io_status write_file_atomic(const std::filesystem::path& path, std::string_view 
 }
 
 io_status append_file(const std::filesystem::path& path, std::string_view bytes) {
-    const std::filesystem::path target = write_target(path);
+    std::filesystem::path target;
+    if (io_status s = write_target(path, target); !s) return s;
     struct stat old {};
     if (::stat(target.c_str(), &old) == 0) {
         if (const char* reason = S_ISDIR(old.st_mode) ? std::strerror(EISDIR) : refusal(old, target))

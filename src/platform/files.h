@@ -30,15 +30,44 @@ io_status read_file(const std::filesystem::path& path, std::string& bytes);
 // The same with a limit of the caller's: the program's own files that may hold more than a mail.
 io_status read_file(const std::filesystem::path& path, std::string& bytes, std::uintmax_t limit);
 
+// As read_file, for the program's own private files: refused as well, with nothing read, when
+// path is a symbolic link, the file belongs to another user or has other hard links.
+io_status read_own_file(const std::filesystem::path& path, std::string& bytes, std::uintmax_t limit = max_file_bytes);
+
+// What tells one state of a file from another: which file stands at the name, its size and
+// when it was last written.
+struct file_stamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    time_t mtime_sec = 0;
+    long mtime_nsec = 0;
+
+    bool operator==(const file_stamp&) const = default;
+};
+
+// The stamp of the file at path (through links); none when nothing can be found there.
+std::optional<file_stamp> stamp_of(const std::filesystem::path& path);
+
+// The file a write to path replaces: a symbolic link is followed to its target, so the link
+// stays a link. A link in a sticky folder that everybody may write is followed only when it is
+// the user's own or the folder owner's (the kernel's protected_symlinks rule); otherwise, as for
+// a loop of links, the write is refused.
+io_status write_target(const std::filesystem::path& path, std::filesystem::path& target);
+
 // Replaces the file's whole content: the new bytes go to a temporary file that vanishes with
 // the process (or, where the file system cannot make one, a named one that the next write of
-// the same target removes), then fsync and rename. Keeps the old file's permission bits;
-// through a symbolic link, replaces the link's target. Refused, with nothing written, when the
-// target is not a regular file or is read-only. A target with other hard links, or owned by
-// another user or group, keeps its inode: once the new bytes are safely in the temporary file,
-// the old ones are copied aside, the new ones are copied over the file and the copy aside is
-// removed (after a crash in that step it stays, hidden beside the file, as ".NAME.qv-old-XXXXXX").
-// With a mode, the file gets exactly that one instead (no umask), also over an older file.
+// the same target removes), then fsync and rename. Keeps the old file's permission bits, ACL
+// and other extended attributes; through a symbolic link, replaces the link's target (see
+// write_target). Refused, with nothing written, when the target is not a regular file or is
+// read-only. A target with other hard links, owned by another user or group, or with an
+// attribute the new file cannot take, keeps its inode: once the new bytes are safely in the
+// temporary file, the old ones are copied aside, the new ones are copied over the file and the
+// copy aside is removed (after a crash in that step it stays, hidden beside the file, as
+// ".NAME.qv-old-XXXXXX"; a temporary's name carries at most the first 240 bytes of NAME).
+// With a mode the file is a private one of the program's: always a new file of this user's
+// with exactly that mode (no umask) renamed over the name, never through a link and never in
+// place, whatever stood there.
 io_status write_file_atomic(const std::filesystem::path& path, std::string_view bytes,
                             std::optional<mode_t> mode = std::nullopt);
 

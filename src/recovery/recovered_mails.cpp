@@ -1,5 +1,10 @@
 #include "recovery/recovered_mails.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
 #include "encoding/text_encoding.h"
 #include "formats/mail_file.h"
 #include "platform/files.h"
@@ -22,6 +27,12 @@ bool agrees_with_file(const RecoveryCopy& copy) {
     const ParsedMail mail = parse_mail(decode_text_file(bytes).text);
     return mail.to.value_or(u"") == copy.header.to && mail.sub.value_or(u"") == copy.header.sub &&
            mail.from.value_or(u"") == copy.header.from && mail.body == copy.text;
+}
+
+// A regular file of the user's own with no other link, as it stands (no link followed).
+bool own_plain_file(const std::filesystem::path& file) {
+    struct stat st {};
+    return ::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1;
 }
 
 }  // namespace
@@ -47,22 +58,40 @@ left_mails_outcome offer_left_mails(recovery_lock& own, const left_mails_hooks& 
     left_mails_outcome out;
     remove_old_copies(own.folder(), std::filesystem::file_time_type::clock::now());
 
-    orphaned_copies left(own.folder(), own.instance());
+    // Only what fits is taken: thousands of copies left over cost no more than their listing.
+    const size_t fits = static_cast<size_t>(std::max(hooks.free_windows, 0));
+    orphaned_copies left(own.folder(), own.instance(), fits);
+    out.kept = left.left_over();
+    out.refused = left.odd_files().size();
+    if (!left.odd_files().empty()) out.problems.push_back(left.odd_files().front());
     struct readable {
         const left_copy* file;
         ParsedRecovery parsed;
     };
     std::vector<readable> offered;
     for (const left_copy& copy : left.copies()) {
-        std::string bytes;
-        if (io_status read = read_file(copy.file, bytes, max_recovery_bytes); !read) {
-            // Not the copy's fault (a disk error, a limit): left where it is for the next start.
-            out.problems.push_back(read.error);
+        if (offered.size() >= fits) {
             ++out.kept;
+            continue;
+        }
+        std::string bytes;
+        if (io_status read = read_own_file(copy.file, bytes, max_recovery_bytes); !read) {
+            out.problems.push_back(read.error);
+            if (something_at(copy.file) && !own_plain_file(copy.file)) {
+                // Not the user's own (or no longer a plain file): left where it stands.
+                ++out.refused;
+            } else {
+                // Not the copy's fault (a disk error, a limit): left where it is for the next start.
+                ++out.kept;
+            }
             continue;
         }
         ParsedRecovery parsed = parse_recovery(bytes);
         bytes = std::string();
+        if (parsed.state == recovery_state::newer) {
+            ++out.newer;
+            continue;
+        }
         if (parsed.state == recovery_state::unreadable) {
             ++out.unreadable;
             if (io_status s = left.set_aside(copy); !s) out.problems.push_back(s.error);
@@ -91,10 +120,6 @@ left_mails_outcome offer_left_mails(recovery_lock& own, const left_mails_hooks& 
         return out;
     }
     for (const readable& r : offered) {
-        if (static_cast<int>(out.opened) >= hooks.free_windows) {
-            ++out.kept;
-            continue;
-        }
         const std::filesystem::path own_copy = own.next_copy_path();
         // What a damaged copy holds beyond the point where reading stopped goes with the next
         // write of the restored mail: its bytes are kept in old/ first.
@@ -128,7 +153,14 @@ std::u16string left_mails_report(const left_mails_outcome& out, const std::files
     if (out.cut_short)
         add(copies(out.cut_short) + (out.cut_short == 1 ? u" was" : u" were") + u" cut short and read as far as " +
             (out.cut_short == 1 ? u"it goes." : u"they go."));
-    if (out.opened && out.kept)
+    if (out.refused)
+        add(count_text(out.refused) + (out.refused == 1 ? u" file" : u" files") + u" in " + to_text(folder) +
+            (out.refused == 1 ? u" is" : u" are") + u" no recovery copy of yours and " +
+            (out.refused == 1 ? u"is" : u"are") + u" left as " + (out.refused == 1 ? u"it is." : u"they are."));
+    if (out.newer)
+        add(copies(out.newer) + (out.newer == 1 ? u" was" : u" were") +
+            u" written by a newer Quondelvane and " + (out.newer == 1 ? u"is" : u"are") + u" left for it.");
+    if (out.kept && (out.opened || out.set_aside))
         add(count_text(out.kept) + (out.kept == 1 ? u" more mail is" : u" more mails are") + u" kept for the next start.");
     // The system's reasons name paths, in the bytes of file names.
     if (!out.problems.empty()) add(to_text(std::filesystem::path(out.problems.front())));

@@ -38,6 +38,8 @@ struct left_mails_outcome {
     size_t set_aside = 0;   // moved to old/ after No
     size_t unreadable = 0;  // moved to old/ without a question
     size_t cut_short = 0;   // offered as far as they could be read
+    size_t refused = 0;     // files at copies' or locks' names that are not the user's own: left alone
+    size_t newer = 0;       // copies of a later format: left alone
     std::vector<std::string> problems;  // the system's reasons, for the user
 };
 

@@ -1,5 +1,6 @@
 #include "recovery/recovery_dir.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <optional>
+#include <map>
 #include <set>
 
 #include "platform/support_dir.h"
@@ -66,12 +68,46 @@ std::optional<left_copy> parse_copy_name(const std::filesystem::path& file) {
     return left_copy{file, std::string(stem.substr(0, dot)), static_cast<long>(*serial)};
 }
 
-// The regular files of a folder; links and everything else are passed over.
+// One entry of the recovery folder as it stands, never followed through a link.
+struct entry {
+    std::string name;
+    bool own = false;  // a regular file of this user's with no other link
+    std::string odd;   // otherwise why not, for the user
+};
+
+std::string oddness(const struct stat& st) {
+    if (S_ISLNK(st.st_mode)) return "it is a symbolic link";
+    if (S_ISDIR(st.st_mode)) return "it is a folder";
+    if (!S_ISREG(st.st_mode)) return "it is not a regular file";
+    if (st.st_uid != ::geteuid()) return "it belongs to another user";
+    if (st.st_nlink != 1) return "it has other links";
+    return {};
+}
+
+std::vector<entry> entries_of(const std::filesystem::path& dir) {
+    std::vector<entry> out;
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return out;
+    const int dfd = ::dirfd(d);
+    while (const dirent* e = ::readdir(d)) {
+        const std::string_view name = e->d_name;
+        if (name == "." || name == "..") continue;
+        struct stat st {};
+        if (::fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        entry it{std::string(name), false, oddness(st)};
+        it.own = it.odd.empty();
+        out.push_back(std::move(it));
+    }
+    ::closedir(d);
+    return out;
+}
+
+// The regular files of a folder that are the user's own; links and everything else are passed
+// over.
 std::vector<std::filesystem::path> regular_files(const std::filesystem::path& dir) {
     std::vector<std::filesystem::path> files;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-        if (it->is_regular_file(ec) && !it->is_symlink(ec)) files.push_back(it->path());
+    for (const entry& e : entries_of(dir))
+        if (e.own) files.push_back(dir / e.name);
     return files;
 }
 
@@ -81,17 +117,39 @@ bool has_copies(const std::filesystem::path& folder, std::string_view instance) 
     return false;
 }
 
+std::optional<std::string> lock_instance(std::string_view name) {
+    if (!name.ends_with(".lock")) return std::nullopt;
+    name.remove_suffix(5);
+    if (!parse_instance(name)) return std::nullopt;
+    return std::string(name);
+}
+
 // Takes the lock of another instance without waiting: -1 while that instance runs. A copy whose
-// lock file is gone gets a new one, so that two starts still cannot both take it.
-int take_lock_of(const std::filesystem::path& lock) {
-    int fd = ::open(lock.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+// lock file is gone gets a new one, so that two starts still cannot both take it; so does one
+// whose lock is a link or an empty folder of the user's own, which no instance can hold. A lock
+// that is someone else's, or otherwise odd, is never taken: odd says why.
+int take_lock_of(const std::filesystem::path& lock, std::string& odd) {
+    struct stat st {};
+    if (::lstat(lock.c_str(), &st) == 0) {
+        std::string why_odd = oddness(st);
+        if (!why_odd.empty()) {
+            const bool own_stray = st.st_uid == ::geteuid() && (S_ISLNK(st.st_mode) || S_ISDIR(st.st_mode));
+            // Gone already: another start cleared it first, and holds the new lock now.
+            if (!own_stray ||
+                ((S_ISDIR(st.st_mode) ? ::rmdir(lock.c_str()) : ::unlink(lock.c_str())) != 0 && errno != ENOENT)) {
+                odd = "Cannot use " + lock.string() + ": " + why_odd;
+                return -1;
+            }
+        }
+    }
+    int fd = ::open(lock.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0 && errno == ENOENT) fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return -1;
     struct stat held {}, now {};
     // The file must still be the one that stands at the name: an instance that had just ended
     // may have been cleaned up by another start in between.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &held) != 0 || ::lstat(lock.c_str(), &now) != 0 ||
-        held.st_ino != now.st_ino || held.st_dev != now.st_dev) {
+        held.st_ino != now.st_ino || held.st_dev != now.st_dev || !oddness(held).empty()) {
         ::close(fd);
         return -1;
     }
@@ -123,7 +181,9 @@ recovery_lock::recovery_lock(std::filesystem::path folder) : folder_(std::move(f
     // Made under another name and locked before it appears under its own (a hard link, which
     // never replaces a file): no other start can ever find this lock free.
     const std::filesystem::path making = folder_ / ("." + std::to_string(::getpid()) + ".locking");
-    fd_ = ::open(making.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // Whatever stands at that name is a leftover, or was put there: the lock is a new file.
+    ::unlink(making.c_str());
+    fd_ = ::open(making.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd_ < 0) {
         status_ = failed("Cannot create", making, errno);
         return;
@@ -152,52 +212,101 @@ std::filesystem::path recovery_lock::next_copy_path() {
     return folder_ / (instance_ + "." + std::to_string(++serial_) + std::string(recovery_extension));
 }
 
-orphaned_copies::orphaned_copies(const std::filesystem::path& folder, std::string_view own_instance)
+orphaned_copies::orphaned_copies(const std::filesystem::path& folder, std::string_view own_instance,
+                                 size_t max_copies)
     : folder_(folder) {
-    // Every instance that left a lock file or a copy, then those whose lock can be taken.
-    std::set<std::string> instances;
-    for (const auto& file : regular_files(folder_)) {
-        std::string name = file.filename().string();
-        if (name.ends_with(".lock") && parse_instance(std::string_view(name).substr(0, name.size() - 5)))
-            instances.insert(name.substr(0, name.size() - 5));
-        else if (auto copy = parse_copy_name(file))
-            instances.insert(copy->instance);
+    // Every instance that left a lock file or a copy of the user's own, in the order they
+    // started, with the number of its copies.
+    std::map<instance_key, std::pair<std::string, size_t>> instances;
+    for (const entry& e : entries_of(folder_)) {
+        const std::optional<std::string> lock = lock_instance(e.name);
+        const std::optional<left_copy> copy = lock ? std::nullopt : parse_copy_name(folder_ / e.name);
+        if (!lock && !copy) continue;
+        if (copy && !e.own) {
+            odd_.push_back("Cannot use " + (folder_ / e.name).string() + ": " + e.odd);
+            continue;
+        }
+        const std::string& instance = lock ? *lock : copy->instance;
+        if (instance == own_instance) continue;
+        auto& [name, count] = instances[*parse_instance(instance)];
+        name = instance;
+        if (copy) ++count;
     }
-    instances.erase(std::string(own_instance));
-    for (const std::string& instance : instances) {
-        int fd = take_lock_of(folder_ / (instance + ".lock"));
-        if (fd >= 0) held_.push_back({instance, fd});
+    std::set<std::string> held_names;
+    size_t gathered = 0;
+    for (const auto& [key, found] : instances) {
+        const auto& [instance, count] = found;
+        if (gathered >= max_copies) {
+            left_over_ += count;
+            continue;
+        }
+        std::string odd;
+        const std::filesystem::path lock = folder_ / (instance + ".lock");
+        int fd = take_lock_of(lock, odd);
+        if (!odd.empty()) odd_.push_back(std::move(odd));
+        if (fd < 0) continue;
+        if (count == 0) {
+            // An instance that ended with nothing unsaved. Its lock goes at once, so that
+            // thousands of them never hold as many files open; a copy it wrote after the first
+            // look finds a new lock at the next start.
+            ::unlink(lock.c_str());
+            ::close(fd);
+            continue;
+        }
+        held_.push_back({instance, fd});
+        held_names.insert(instance);
+        gathered += count;
     }
     // Listed only now: an instance that ended after the first look wrote nothing since.
-    for (const auto& file : regular_files(folder_)) {
-        auto copy = parse_copy_name(file);
-        if (!copy) continue;
-        if (std::any_of(held_.begin(), held_.end(), [&](const held_lock& h) { return h.instance == copy->instance; }))
-            copies_.push_back(*copy);
-    }
+    for (const auto& file : regular_files(folder_))
+        if (auto copy = parse_copy_name(file); copy && held_names.count(copy->instance)) copies_.push_back(*copy);
     std::sort(copies_.begin(), copies_.end(), [](const left_copy& a, const left_copy& b) {
         return std::pair(*parse_instance(a.instance), a.serial) < std::pair(*parse_instance(b.instance), b.serial);
     });
 }
 
 orphaned_copies::~orphaned_copies() {
+    if (held_.empty()) return;
+    std::set<std::string> held, with_copies;
+    for (const held_lock& h : held_) held.insert(h.instance);
+    for (const entry& e : entries_of(folder_)) {
+        if (!e.own) continue;
+        if (e.name.starts_with(".")) {
+            // The temporary files (".<instance>.…") of writes that the instance's end cut off.
+            const size_t dot = e.name.find('.', 1);
+            if (dot != std::string::npos && held.count(e.name.substr(1, dot - 1)))
+                ::unlink((folder_ / e.name).c_str());
+        } else if (auto copy = parse_copy_name(folder_ / e.name); copy && held.count(copy->instance)) {
+            with_copies.insert(copy->instance);
+        }
+    }
     for (const held_lock& h : held_) {
-        // The temporary files of writes that the instance's end cut off.
-        for (const auto& file : regular_files(folder_))
-            if (file.filename().string().starts_with("." + h.instance + ".")) ::unlink(file.c_str());
-        if (!has_copies(folder_, h.instance)) ::unlink((folder_ / (h.instance + ".lock")).c_str());
+        if (!with_copies.count(h.instance)) ::unlink((folder_ / (h.instance + ".lock")).c_str());
         ::close(h.fd);
     }
 }
 
+namespace {
+
+// A copy is taken over only while it is still a file of the user's own.
+io_status check_own(const std::filesystem::path& file) {
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) != 0) return failed("Cannot use", file, errno);
+    if (std::string odd = oddness(st); !odd.empty()) return io_status::failure("Cannot use " + file.string() + ": " + odd);
+    return {};
+}
+
+}  // namespace
+
 io_status orphaned_copies::adopt(const left_copy& copy, const std::filesystem::path& own_path) {
+    if (io_status s = check_own(copy.file); !s) return s;
     if (::rename(copy.file.c_str(), own_path.c_str()) != 0) return failed("Cannot rename", copy.file, errno);
     return {};
 }
 
 io_status orphaned_copies::keep_in_old(const left_copy& copy) {
     std::string bytes;
-    if (io_status s = read_file(copy.file, bytes); !s) return s;
+    if (io_status s = read_own_file(copy.file, bytes); !s) return s;
     const std::filesystem::path old = folder_ / "old";
     if (io_status s = make_private_folder(old); !s) return s;
     return write_private_file(old / copy.file.filename(), bytes);
@@ -207,6 +316,7 @@ io_status orphaned_copies::set_aside(const left_copy& copy) {
     const std::filesystem::path old = folder_ / "old";
     if (io_status s = make_private_folder(old); !s) return s;
     const std::filesystem::path target = old / copy.file.filename();
+    if (io_status s = check_own(copy.file); !s) return s;
     if (::rename(copy.file.c_str(), target.c_str()) != 0) return failed("Cannot move", copy.file, errno);
     ::utimensat(AT_FDCWD, target.c_str(), nullptr, AT_SYMLINK_NOFOLLOW);  // its 14 days start now
     return {};

@@ -7,6 +7,7 @@
 // process ends, so a lock that another process can take marks copies that nobody looks after;
 // a lock that cannot be taken marks an instance that still runs, whose copies are left alone.
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -62,13 +63,22 @@ struct left_copy {
 // starting at the same moment leaves them to this one.
 class orphaned_copies {
 public:
-    orphaned_copies(const std::filesystem::path& folder, std::string_view own_instance);
+    // Takes instances, oldest first, until they hold max_copies copies or more; the copies of
+    // the rest are left for a later start. Only files of the user's own, with no other link and
+    // not reached through a link, are ever taken; the others are left where they stand.
+    orphaned_copies(const std::filesystem::path& folder, std::string_view own_instance,
+                    size_t max_copies = SIZE_MAX);
     // Lets the locks go; the lock file of an instance with no copy left is removed.
     ~orphaned_copies();
     orphaned_copies(const orphaned_copies&) = delete;
     orphaned_copies& operator=(const orphaned_copies&) = delete;
 
     const std::vector<left_copy>& copies() const { return copies_; }
+    // Copies of instances not taken for max_copies.
+    size_t left_over() const { return left_over_; }
+    // Files at the names of copies or locks that are not the user's own, or locks that cannot
+    // serve: why each is left alone.
+    const std::vector<std::string>& odd_files() const { return odd_; }
 
     // Renames the copy to a name of this instance's (recovery_lock::next_copy_path).
     io_status adopt(const left_copy& copy, const std::filesystem::path& own_path);
@@ -86,6 +96,8 @@ private:
     std::filesystem::path folder_;
     std::vector<held_lock> held_;
     std::vector<left_copy> copies_;
+    std::vector<std::string> odd_;
+    size_t left_over_ = 0;
 };
 
 // Removes the copies in old/ whose age passed old_copy_age at now.

@@ -80,7 +80,19 @@ std::string recovery_bytes(const RecoveryCopy& copy) {
 
 ParsedRecovery parse_recovery(std::string_view bytes) {
     ParsedRecovery parsed;
-    if (bytes.substr(0, magic_line.size()) != magic_line) return parsed;
+    if (bytes.substr(0, magic_line.size()) != magic_line) {
+        // "QVRECOVERY <n>" of a later format: a newer program's copy, not damage.
+        constexpr std::string_view word = "QVRECOVERY ";
+        if (bytes.starts_with(word)) {
+            const std::string_view digits = bytes.substr(word.size(), bytes.find('\n') - word.size());
+            unsigned version = 0;
+            auto [end, err] = std::from_chars(digits.data(), digits.data() + digits.size(), version);
+            if (err == std::errc{} && end == digits.data() + digits.size() && version > 1 &&
+                bytes.find('\n') != std::string_view::npos)
+                parsed.state = recovery_state::newer;
+        }
+        return parsed;
+    }
     std::string_view rest = bytes.substr(magic_line.size());
     bool cut = false;
     // A name cut short could name another file, which Over Write would then replace.

@@ -44,6 +44,7 @@ enum class recovery_state {
     whole,       // every field and the end mark
     cut_short,   // the name and whatever followed until the file broke off or went wrong
     unreadable,  // not even the name: nothing to offer
+    newer,       // a later format's copy, for the program that wrote it: never read or moved
 };
 
 struct ParsedRecovery {

@@ -4,11 +4,13 @@
 #include <array>
 #include <optional>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "encoding/cp932.h"
 #include "encoding/text_encoding.h"
+#include "platform/files.h"
 
 namespace qv {
 
@@ -70,6 +72,9 @@ struct DocTable {
     std::array<int16_t, max_docs + 1> doc_dirty{};
     // The encoding the mail's file was read in, until the mail is written as code page 932.
     std::array<text_encoding, max_docs + 1> doc_encoding{};
+    // The mail's file as it was last read or written, so that Over Write sees a change made
+    // meanwhile; none for a mail that has no file yet.
+    std::array<std::optional<file_stamp>, max_docs + 1> doc_stamp{};
     // How the bytes kept from the mail's file are written: as "?" when it was read in another
     // encoding than code page 932, for as long as the mail is open (its text keeps them).
     std::array<kept_bytes, max_docs + 1> doc_kept_bytes{};

@@ -32,6 +32,7 @@ void compact_docs(DocTable& docs) {
         kept.doc_to[j] = docs.doc_to[i];
         kept.doc_dirty[j] = docs.doc_dirty[i];
         kept.doc_encoding[j] = docs.doc_encoding[i];
+        kept.doc_stamp[j] = docs.doc_stamp[i];
         kept.doc_kept_bytes[j] = docs.doc_kept_bytes[i];
     }
     for (int i = 1; i <= j; ++i) {
@@ -41,6 +42,7 @@ void compact_docs(DocTable& docs) {
         docs.doc_to[i] = std::move(kept.doc_to[i]);
         docs.doc_dirty[i] = kept.doc_dirty[i];
         docs.doc_encoding[i] = kept.doc_encoding[i];
+        docs.doc_stamp[i] = kept.doc_stamp[i];
         docs.doc_kept_bytes[i] = kept.doc_kept_bytes[i];
     }
 }
@@ -76,6 +78,7 @@ int take_slot(DocTable& docs, std::u16string_view name) {
     docs.doc_from[n].clear();
     docs.doc_dirty[n] = 0;
     docs.doc_encoding[n] = text_encoding::cp932;
+    docs.doc_stamp[n].reset();
     docs.doc_kept_bytes[n] = kept_bytes::as_bytes;
     return n;
 }

@@ -1,12 +1,15 @@
 // The File commands driven through real windows; every file written is compared byte for byte
 // with the mail format.
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSet>
 #include <QTest>
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "editor/editor_window.h"
 #include "editor/file_commands.h"
@@ -14,6 +17,7 @@
 #include "formats/mail_file.h"
 #include "frame/status_bar.h"
 #include "encoding/cp932.h"
+#include "support/child_process.h"
 #include "support/frame_fixture.h"
 
 using namespace qv;
@@ -76,6 +80,9 @@ private slots:
     void NoTwoOpenMailsShareAName();
     void OpeningAnOpenFileBringsItsWindowForward();
     void SavingToThePathOfAnotherOpenMailIsRefused();
+    void SaveOntoALinkNamesTheFileItWouldReplace();
+    void SaveOntoAnotherUsersLinkInASharedFolderIsRefused();
+    void OverWriteAsksWhenTheFileAtThePathChanged();
 };
 
 void file_commands_test::NewMailTwiceNamesSlotsAndCaptions() {
@@ -213,8 +220,11 @@ void file_commands_test::SaveAsksAlsoBeforeReplacingWhatItCannotRead() {
     f.dialogs.files = {path};
     f.dialogs.answers = {message_answer::no};
     QVERIFY(!f.frame->commands().save());
+    // The question names the file the write would make.
     QCOMPARE(f.dialogs.message_texts(),
-             (QStringList{QStringLiteral("This File Already Exist! Over Write?"), QStringLiteral("I abort to save")}));
+             (QStringList{QStringLiteral("This File Already Exist! Over Write?\n%1 is a link to\n%2")
+                              .arg(path, f.path(QStringLiteral("nowhere"))),
+                          QStringLiteral("I abort to save")}));
     QVERIFY(std::filesystem::is_symlink(path.toStdString()));
     QVERIFY(!std::filesystem::exists(f.path(QStringLiteral("nowhere")).toStdString()));
 }
@@ -692,6 +702,96 @@ void file_commands_test::SavingToThePathOfAnotherOpenMailIsRefused() {
     QCOMPARE(f.read_bytes(QStringLiteral("m.txt")), sample_mail);
     QCOMPARE(f.state.doc_table.doc_name[2], std::u16string(u"NewMail 2"));
     QCOMPARE(f.state.doc_table.doc_dirty[2], int16_t(1));
+}
+
+void file_commands_test::SaveOntoALinkNamesTheFileItWouldReplace() {
+    frame_fixture f;
+    f.start();
+    f.write_bytes(QStringLiteral("real.txt"), "old bytes");
+    const QString link = f.path(QStringLiteral("link.txt"));
+    std::filesystem::create_symlink("real.txt", link.toStdString());
+    f.frame->commands().new_mail();
+    set_header(f, 1, u"a", u"b", u"c");
+    f.dialogs.files = {link};
+    f.dialogs.answers = {message_answer::no};
+    QVERIFY(!f.frame->commands().save());
+    QCOMPARE(f.dialogs.message_texts(),
+             (QStringList{QStringLiteral("This File Already Exist! Over Write?\n%1 is a link to\n%2")
+                              .arg(link, f.path(QStringLiteral("real.txt"))),
+                          QStringLiteral("I abort to save")}));
+    QCOMPARE(f.read_bytes(QStringLiteral("real.txt")), std::string("old bytes"));
+}
+
+void file_commands_test::OverWriteAsksWhenTheFileAtThePathChanged() {
+    frame_fixture f;
+    QVERIFY(QDir(f.files.path()).mkdir(QStringLiteral("dir")));
+    f.write_bytes(QStringLiteral("dir/m.txt"), sample_mail);
+    f.start(f.path(QStringLiteral("dir/m.txt")));
+    f.type(QStringLiteral("!"));
+
+    // The folder is moved away and a link to another folder stands in its place, made by a
+    // second user where the folder is shared.
+    const std::string swap = "cd '" + f.files.path().toStdString() +
+                             "' && mv dir dir.moved && mkdir other && printf theirs > other/m.txt && ln -s other dir";
+    if (qv::test::why_not_as_nobody().empty() && qv::test::as_second_user("true") == 0) {
+        ::chmod(f.files.path().toLocal8Bit().constData(), 0777);
+        QCOMPARE(qv::test::as_second_user(swap), 0);
+    } else {
+        QCOMPARE(std::system(swap.c_str()), 0);
+    }
+    const QString changed = QStringLiteral("This file has changed on disk since it was read. Over Write it?");
+    f.dialogs.answers = {message_answer::no};
+    QVERIFY(!f.frame->commands().over_write());
+    QCOMPARE(f.dialogs.message_texts(), QStringList{changed});
+    QCOMPARE(f.dialogs.messages[0].icon, message_icon::question);
+    QCOMPARE(f.read_bytes(QStringLiteral("other/m.txt")), std::string("theirs"));
+    QCOMPARE(f.state.doc_table.doc_count, int16_t(1));
+    QVERIFY(f.current()->text_changed() || f.state.doc_table.doc_dirty[1] != 0);
+
+    // Yes writes it; the next Over Write asks nothing, as the file is the one written last.
+    f.dialogs.clear();
+    f.dialogs.answers = {message_answer::yes};
+    QVERIFY(f.frame->commands().over_write());
+    const std::string written = mail_bytes({u"ID0001", u"Greetings", u"Sender"}, f.current()->text1()->text(), u"/POST");
+    QCOMPARE(f.read_bytes(QStringLiteral("other/m.txt")), written);
+    f.dialogs.clear();
+    f.type(QStringLiteral("?"));
+    QVERIFY(f.frame->commands().over_write());
+    QVERIFY(f.dialogs.messages.isEmpty());
+
+    // Another program writes the same file meanwhile: asked again, and No keeps its bytes.
+    f.type(QStringLiteral("."));
+    f.write_bytes(QStringLiteral("dir/m.txt"), "written by another program, somewhat longer");
+    f.dialogs.answers = {message_answer::no};
+    QVERIFY(!f.frame->commands().over_write());
+    QCOMPARE(f.dialogs.message_texts(), QStringList{changed});
+    QCOMPARE(f.read_bytes(QStringLiteral("dir/m.txt")), std::string("written by another program, somewhat longer"));
+}
+
+void file_commands_test::SaveOntoAnotherUsersLinkInASharedFolderIsRefused() {
+    if (!qv::test::why_not_as_nobody().empty() || qv::test::as_second_user("true") != 0)
+        QSKIP("needs root, to put a link there as a second user");
+    frame_fixture f;
+    f.start();
+    f.write_bytes(QStringLiteral("mine.txt"), "the user's own");
+    QVERIFY(QDir(f.files.path()).mkdir(QStringLiteral("shared")));
+    ::chmod(f.files.path().toLocal8Bit().constData(), 0755);
+    ::chmod(f.path(QStringLiteral("shared")).toLocal8Bit().constData(), 01777);
+    const QString link = f.path(QStringLiteral("shared/planted.txt"));
+    QCOMPARE(qv::test::as_second_user("ln -s '" + f.path(QStringLiteral("mine.txt")).toStdString() + "' '" +
+                                      link.toStdString() + "'"),
+             0);
+    f.frame->commands().new_mail();
+    set_header(f, 1, u"a", u"b", u"c");
+    f.dialogs.files = {link};
+    f.dialogs.answers = {message_answer::ok};
+    QVERIFY(!f.frame->commands().save());
+    // No question about replacing: the write is refused with the reason.
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    QVERIFY(f.dialogs.messages[0].text.startsWith(QStringLiteral("Cannot write this file!")));
+    QVERIFY(f.dialogs.messages[0].text.contains(QStringLiteral("another user")));
+    QCOMPARE(f.read_bytes(QStringLiteral("mine.txt")), std::string("the user's own"));
+    QCOMPARE(f.captions(), QStringList{caption_of(QStringLiteral("NewMail 1"))});
 }
 
 QTEST_MAIN(file_commands_test)

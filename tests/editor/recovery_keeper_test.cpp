@@ -265,10 +265,10 @@ void recovery_keeper_test::LeftCopiesAreOfferedAfterTheCommandLineMail() {
     f.dialogs.answers = {message_answer::yes};
     f.start(f.path(QStringLiteral("m.txt")));
 
+    // The command-line mail came first; eleven windows were free, and only what fits is offered.
     QCOMPARE(f.dialogs.message_texts(),
-             QStringList{QStringLiteral("Quondelvane ended without saving 12 mails. Open them again?")});
+             QStringList{QStringLiteral("Quondelvane ended without saving 11 mails. Open them again?")});
     QCOMPARE(f.dialogs.messages.first().buttons, message_buttons::yes_no);
-    // The command-line mail came first; eleven windows were free.
     const DocTable& docs = f.state.doc_table;
     QCOMPARE(docs.doc_count, int16_t(12));
     QCOMPARE(docs.doc_name[1], f.path(QStringLiteral("m.txt")).toStdU16String());

@@ -305,6 +305,8 @@ void mdi_main_test::SplashAtStartIsKeptAndDecidesTheNextStart() {
     QCOMPARE(f.current()->text1()->text(), std::u16string(u"body"));
     QCOMPARE(f.state.doc_table.doc_to[1], std::u16string(u"ID1"));
     QCOMPARE(f.frame->status()->panel_text(1), QString());
+}
+
 void mdi_main_test::TheFrameComesBackAsItWasLeft() {
     frame_fixture f;
     f.start();

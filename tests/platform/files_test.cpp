@@ -6,8 +6,12 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <set>
 
 #include "support/child_process.h"
@@ -324,6 +328,107 @@ TEST_F(Files, TheNextWriteRemovesStaleTemporariesOfItsTarget) {
     ::close(busy);
     EXPECT_EQ(names(), (std::set<std::string>{"mail.txt", ".mail.txt.qv-Busy01", ".mail.txt.qv-old-Ab12Cd",
                                               ".mail.txt.backup", ".other.txt.qv-Ab12Cd"}));
+}
+
+// The tests below act as an ordinary user (nobody when run as root) against a second user.
+std::string why_not_two_users() {
+    if (std::string why = test::why_not_as_nobody(); !why.empty()) return why;
+    if (test::as_second_user("true") != 0) return "setpriv cannot act as the second user";
+    return {};
+}
+
+std::string quoted(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
+
+std::string shell_output(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buf[4096];
+        while (size_t n = std::fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+// Where anybody may put a link (a sticky folder like /tmp), another user's link could point at
+// any of the user's files: the kernel's protected_symlinks rule, kept whether or not it is on.
+TEST_F(Files, ALinkAnotherUserPutInASharedFolderIsNotFollowed) {
+    if (std::string why = why_not_two_users(); !why.empty()) GTEST_SKIP() << why;
+    const auto mine = root() / "mine.txt";
+    const auto shared = root() / "shared";
+    write_bytes(mine, "the user's own");
+    test::give_to_nobody(root().string());
+    ::chmod(root().c_str(), 0755);
+    std::filesystem::create_directory(shared);
+    ::chmod(shared.c_str(), 01777);
+    ASSERT_EQ(test::as_second_user("ln -s " + quoted(mine) + " " + quoted(shared / "planted")), 0);
+
+    const test::child_report report = test::run_as_nobody([&] {
+        std::string out = contains(write_file_atomic(shared / "planted", "x"), "another user");
+        out += contains(append_file(shared / "planted", "x"), "another user");
+        // The user's own link there is followed as ever.
+        std::filesystem::create_symlink(mine, shared / "own");
+        if (io_status s = write_file_atomic(shared / "own", "through my link"); !s) out += s.error;
+        return out;
+    });
+    EXPECT_EQ(report.failure, "");
+    EXPECT_EQ(read_bytes(mine), "through my link");
+    EXPECT_TRUE(std::filesystem::is_symlink(shared / "planted"));
+}
+
+TEST_F(Files, AReplacingWriteKeepsTheAclAndOtherExtendedAttributes) {
+    const auto path = root() / "mail.txt";
+    write_bytes(path, "old");
+    ::chmod(path.c_str(), 0640);
+    // Readable by one named user, closed to the group.
+    if (std::system(("setfacl -m u:4242:r,g::- " + quoted(path) + " 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "no ACLs here: setfacl (package acl) and a file system with ACLs are needed";
+    ASSERT_EQ(::setxattr(path.c_str(), "user.qv-note", "kept", 4, 0), 0) << std::strerror(errno);
+    const std::string acl = shell_output("getfacl --omit-header --absolute-names " + quoted(path) + " 2>&1");
+    ASSERT_NE(acl.find("user:4242:r--"), std::string::npos) << acl;
+    if (::geteuid() == 0) test::give_to_nobody(root().string());
+
+    const test::child_report report = test::run_as_ordinary_user([&] {
+        std::string out;
+        if (io_status s = write_file_atomic(path, "new"); !s) out += s.error;
+        atomic_file parts(path);
+        parts.write("newer");
+        if (io_status s = parts.commit(); !s) out += s.error;
+        return out;
+    });
+    EXPECT_EQ(report.failure, "");
+    EXPECT_EQ(read_bytes(path), "newer");
+    EXPECT_EQ(shell_output("getfacl --omit-header --absolute-names " + quoted(path) + " 2>&1"), acl);
+    char note[16] = {};
+    EXPECT_EQ(::getxattr(path.c_str(), "user.qv-note", note, sizeof note), 4);
+    EXPECT_STREQ(note, "kept");
+    if (why_not_two_users().empty()) {
+        ::chmod(root().c_str(), 0755);
+        EXPECT_EQ(test::as_second_user("cat " + quoted(path) + " >/dev/null 2>&1"), 0);
+    }
+}
+
+// A temporary's name carries the file's name only as far as it fits.
+TEST_F(Files, EveryNameThatCanBeOpenedCanBeWritten) {
+    if (::geteuid() == 0) test::give_to_nobody(root().string());
+    const test::child_report report = test::run_as_ordinary_user([&] {
+        std::string out;
+        for (size_t length : {200u, 244u, 245u, 250u, 255u}) {
+            const auto path = root() / std::string(length, 'm');
+            const auto link = root() / "other-link";
+            write_bytes(path, "old");
+            if (read_bytes(path) != "old") return "cannot even make a name of " + std::to_string(length);
+            if (io_status s = write_file_atomic(path, "new"); !s) out += s.error + "\n";
+            // With another link the old bytes go aside under a temporary's name as well.
+            std::filesystem::create_hard_link(path, link);
+            if (io_status s = write_file_atomic(path, "linked"); !s) out += s.error + "\n";
+            if (read_bytes(link) != "linked") out += "the other link missed the write at " + std::to_string(length) + "\n";
+            std::filesystem::remove(link);
+            std::filesystem::remove(path);
+        }
+        return out;
+    });
+    EXPECT_EQ(report.failure, "");
+    EXPECT_TRUE(names().empty());
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include "recovery/recovered_mails.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include "platform/files.h"
 #include "state/doc_table.h"
+#include "support/child_process.h"
 #include "support/temp_home.h"
 
 namespace qv {
@@ -82,7 +85,7 @@ TEST_F(RecoveredMails, CopiesBeyondTheFreeWindowsWaitForTheNextStart) {
     for (int i = 1; i <= 14; ++i) copies.push_back(recovery_bytes({new_mail_name(i), {}, u"mail"}));
     leave("100-1", copies);
     left_mails_outcome out = start(true, 12);
-    EXPECT_EQ(questions.front(), u"Quondelvane ended without saving 14 mails. Open them again?");
+    EXPECT_EQ(questions.front(), u"Quondelvane ended without saving 12 mails. Open them again?");
     EXPECT_EQ(out.opened, 12u);
     EXPECT_EQ(out.kept, 2u);
     EXPECT_EQ(left_mails_report(out, folder), u"2 more mails are kept for the next start.");
@@ -144,6 +147,132 @@ TEST_F(RecoveredMails, CopiesOlderThanFourteenDaysInOldGoAtAStart) {
     fs::last_write_time(old, fs::file_time_type::clock::now() - old_copy_age - std::chrono::hours(1));
     start(false);
     EXPECT_FALSE(fs::exists(old));
+}
+
+std::u16string u16_number(int n) {
+    const std::string digits = std::to_string(n);
+    return std::u16string(digits.begin(), digits.end());
+}
+
+std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+
+// Another local user once found recovery/ open to everybody (a umask of 0) and left a copy of
+// its own there, with a hard link to it kept elsewhere and a name field of its choice.
+TEST_F(RecoveredMails, ACopyPlantedByAnotherUserIsNeverTakenOverNorWrittenThrough) {
+    if (std::string why = test::why_not_as_nobody(); !why.empty()) GTEST_SKIP() << why;
+    if (test::as_second_user("true") != 0) GTEST_SKIP() << "setpriv cannot act as the second user";
+    const fs::path victims_file = root() / "important.txt";
+    const fs::path stash = root() / "stash";
+    const std::string planted = recovery_bytes({to_text(victims_file), {}, u"planted"});
+    test::write_bytes(root() / "planted.src", planted);
+    test::write_bytes(victims_file, "the user's mail");
+    test::give_to_nobody(root().string());
+    for (fs::path open_to_all : {root(), root() / "state", state_folder()}) ::chmod(open_to_all.c_str(), 0755);
+    ::chmod(folder.c_str(), 0777);
+    fs::create_directory(stash);
+    ::chmod(stash.c_str(), 0777);
+    const fs::path copy = folder / "100-1.1.qvr";
+    ASSERT_EQ(test::as_second_user("umask 0 && cp " + quoted(root() / "planted.src") + " " + quoted(copy) + " && : > " +
+                                   quoted(folder / "100-1.lock") + " && ln " + quoted(copy) + " " + quoted(stash / "keep")),
+              0);
+
+    const test::child_report report = test::run_as_nobody([&] {
+        fs::path own_folder;
+        if (io_status s = make_recovery_folder(own_folder); !s) return s.error;
+        recovery_lock own(own_folder);
+        left_mails_hooks hooks;
+        hooks.free_windows = max_docs;
+        std::string out;
+        hooks.ask = [&](std::u16string_view) {
+            out += "asked about the planted copy; ";
+            return true;
+        };
+        hooks.open = [&](const RecoveryCopy&, const fs::path&) { out += "opened the planted copy; "; };
+        const left_mails_outcome outcome = offer_left_mails(own, hooks);
+        // The copy and its lock.
+        if (outcome.refused != 2) out += "refused " + std::to_string(outcome.refused) + "; ";
+        if (left_mails_report(outcome, own_folder).find(u"no recovery copy of yours") == std::u16string::npos)
+            out += "not reported; ";
+        // Were a copy written at that name, it would go to a new file of the user's.
+        if (io_status s = write_private_file(copy, "typed text"); !s) out += s.error;
+        return out;
+    });
+    EXPECT_EQ(report.failure, "");
+    EXPECT_EQ(test::read_bytes(stash / "keep"), planted);
+    EXPECT_EQ(test::read_bytes(victims_file), "the user's mail");
+    struct stat st {};
+    ASSERT_EQ(::lstat(copy.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, test::nobody_uid);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(st.st_nlink, 1u);
+}
+
+TEST_F(RecoveredMails, OddLocksNewerCopiesAndLinksAtCopyNamesAreHandledAndSaid) {
+    // A lock that is a dangling link or an empty folder holds nobody's copies: they are offered.
+    leave("100-1", {recovery_bytes(new_mail)});
+    fs::create_symlink(root() / "nowhere", folder / "100-1.lock");
+    leave("100-2", {recovery_bytes(file_mail)});
+    fs::create_directory(folder / "100-2.lock");
+    // A newer program's copy is left for it, untouched.
+    const std::string newer = "QVRECOVERY 2\nwhatever comes next\n";
+    leave("100-3", {newer});
+    // A link at a copy's name is neither read nor written through.
+    const fs::path outside = root() / "outside.txt";
+    test::write_bytes(outside, "not a copy");
+    fs::create_symlink(outside, folder / "100-4.1.qvr");
+
+    left_mails_outcome out = start(false);
+    EXPECT_EQ(questions, std::vector<std::u16string>{u"Quondelvane ended without saving 2 mails. Open them again?"});
+    EXPECT_EQ(out.set_aside, 2u);
+    EXPECT_EQ(out.newer, 1u);
+    EXPECT_EQ(out.refused, 1u);
+    EXPECT_EQ(test::read_bytes(folder / "100-3.1.qvr"), newer);
+    EXPECT_FALSE(fs::exists(folder / "old" / "100-3.1.qvr"));
+    const std::u16string report = left_mails_report(out, folder);
+    EXPECT_NE(report.find(u"1 recovery copy was written by a newer Quondelvane and is left for it."), std::u16string::npos);
+    EXPECT_NE(report.find(u"is no recovery copy of yours"), std::u16string::npos);
+
+    ASSERT_TRUE(write_private_file(folder / "100-4.1.qvr", "a copy"));
+    EXPECT_EQ(test::read_bytes(outside), "not a copy");
+    EXPECT_FALSE(fs::is_symlink(folder / "100-4.1.qvr"));
+
+    // Said once, never moved: the next start finds the newer copy where it was.
+    questions.clear();
+    out = start(false);
+    EXPECT_TRUE(questions.empty());
+    EXPECT_EQ(test::read_bytes(folder / "100-3.1.qvr"), newer);
+}
+
+// Thousands of programs that ended without saving, and as many that ended with nothing to
+// save: what fits is offered, and the start neither runs out of files nor loses the rest.
+TEST_F(RecoveredMails, ThousandsOfLeftInstancesOfferWhatFits) {
+    constexpr int instances = 1500;
+    for (int i = 1; i <= instances; ++i) {
+        leave("100-" + std::to_string(i), {recovery_bytes({new_mail_name(1), {}, u"mail " + u16_number(i)})});
+        test::write_bytes(folder / ("50-" + std::to_string(i) + ".lock"), "");
+    }
+    const test::child_report report = test::run_in_child([&] {
+        // Far fewer open files than instances.
+        const rlimit few{128, 128};
+        ::setrlimit(RLIMIT_NOFILE, &few);
+        std::string failures;
+        const left_mails_outcome out = start(true, 12);
+        if (questions != std::vector<std::u16string>{u"Quondelvane ended without saving 12 mails. Open them again?"})
+            failures += "asked " + std::to_string(questions.size()) + " questions; ";
+        if (opened.size() != 12 || opened[0].text != u"mail 1" || opened[11].text != u"mail 12")
+            failures += "opened " + std::to_string(opened.size()) + "; ";
+        if (out.kept != instances - 12) failures += "kept " + std::to_string(out.kept) + "; ";
+        return failures;
+    }, 60);
+    EXPECT_EQ(report.failure, "");
+    size_t locks = 0, copies = 0;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        const std::string name = e.path().filename().string();
+        locks += name.ends_with(".lock");
+        copies += name.ends_with(".qvr");
+    }
+    EXPECT_EQ(copies, static_cast<size_t>(instances));  // the twelve adopted ones stay with their mails
+    EXPECT_EQ(locks, 1u);  // this start's own: the locks of the empty ones are gone
 }
 
 TEST(RestoreDoc, TakesTheNextSlotMarkedChanged) {

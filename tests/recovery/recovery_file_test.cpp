@@ -155,7 +155,10 @@ TEST(RecoveryFile, MalformedCopiesAreReadAsFarAsTheyGo) {
         const char16_t* to;
     } table[] = {
         {"", recovery_state::unreadable, u"", u""},
-        {"QVRECOVERY 2\nname 1\nx\n", recovery_state::unreadable, u"", u""},
+        // A later format's copy is not read, and is no damage either.
+        {"QVRECOVERY 2\nname 1\nx\n", recovery_state::newer, u"", u""},
+        {"QVRECOVERY 0\nname 1\nx\n", recovery_state::unreadable, u"", u""},
+        {"QVRECOVERY 2", recovery_state::unreadable, u"", u""},
         {"TO:ID\r\nSUB:x\r\n", recovery_state::unreadable, u"", u""},
         {"QVRECOVERY 1\nname x\nx\n", recovery_state::unreadable, u"", u""},
         {"QVRECOVERY 1\nname -1\nx\n", recovery_state::unreadable, u"", u""},

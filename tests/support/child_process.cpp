@@ -103,6 +103,24 @@ child_report run_as_nobody(const std::function<std::string()>& body, int timeout
     return run(body, timeout_seconds, true);
 }
 
+int as_second_user(const std::string& shell_command) {
+    const std::string id = std::to_string(second_uid);
+    const pid_t pid = ::fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        ::execlp("setpriv", "setpriv", ("--reuid=" + id).c_str(), ("--regid=" + id).c_str(), "--clear-groups", "--",
+                 "sh", "-c", shell_command.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+child_report run_as_ordinary_user(const std::function<std::string()>& body, int timeout_seconds) {
+    return run(body, timeout_seconds, ::geteuid() == 0);
+}
+
 void give_to_nobody(const std::string& path) {
     std::error_code ec;
     ::chown(path.c_str(), nobody_uid, nobody_gid);

@@ -28,6 +28,15 @@ child_report run_as_nobody(const std::function<std::string()>& body, int timeout
 // Gives the tree at path to nobody, so that a body run as nobody may use it.
 void give_to_nobody(const std::string& path);
 
+// A second local user, the other side of the tests on what one user may do to another's files.
+inline constexpr uid_t second_uid = 4242;
+// Runs a shell command as the second user (setpriv, no groups); its exit status, or -1 when
+// it could not be run. Needs root.
+int as_second_user(const std::string& shell_command);
+// The user whose files the second user goes after: nobody when this process is root (run_as_nobody),
+// this process's user otherwise.
+child_report run_as_ordinary_user(const std::function<std::string()>& body, int timeout_seconds = 20);
+
 // A process of its own that keeps its memory from step to step; the test hands it steps one
 // at a time and waits for each to finish.
 class instance_process {
