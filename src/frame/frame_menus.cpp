@@ -152,7 +152,7 @@ constexpr bool rows_follow_their_keys() {
     }
     return true;
 }
-static_assert(rows_follow_their_keys());
+static_assert(rows_follow_their_keys(), "one row per key, in the keys' order, each placed in a menu above it");
 
 constexpr std::array<menu_item, 13> doc_set_in_order() {
     std::array<menu_item, 13> out{};
