@@ -8,23 +8,12 @@
 #include "encoding/text_encoding.h"
 #include "formats/mail_file.h"
 #include "recovery/recovery_file.h"
+#include "support/editor_text.h"
 #include "fuzz_check.h"
 
 namespace {
 
-// The editor holds every line break as CR LF.
-std::u16string as_editor_holds(std::u16string_view body) {
-    std::u16string out;
-    for (size_t i = 0; i < body.size(); ++i) {
-        if (body[i] == u'\r' || body[i] == u'\n') {
-            out += u"\r\n";
-            if (body[i] == u'\r' && i + 1 < body.size() && body[i + 1] == u'\n') ++i;
-        } else {
-            out += body[i];
-        }
-    }
-    return out;
-}
+using qv_test::as_editor_holds;
 
 void check_copy_of_mail(std::string_view bytes) {
     const qv::ParsedMail mail = qv::parse_mail(qv::decode_text_file(bytes).text);

@@ -5,6 +5,7 @@
 #include "encoding/text_encoding.h"
 #include "formats/mail_file.h"
 #include "platform/files.h"
+#include "support/editor_text.h"
 
 namespace qv {
 namespace {
@@ -13,19 +14,7 @@ const RecoveryCopy sample{u"/home/m/\u30E1\u30FC\u30EB.txt",
                           {u"ID0001", u"\u3054\u6328\u62F6", u"Taro"},
                           u"Line one\r\n\u5143\u6C17\U0001F600\r\nend\r\n"};
 
-// The text as the editor holds it once a file is shown: every line break is CR LF.
-std::u16string as_editor_holds(std::u16string_view body) {
-    std::u16string out;
-    for (size_t i = 0; i < body.size(); ++i) {
-        if (body[i] == u'\r' || body[i] == u'\n') {
-            out += u"\r\n";
-            if (body[i] == u'\r' && i + 1 < body.size() && body[i + 1] == u'\n') ++i;
-        } else {
-            out += body[i];
-        }
-    }
-    return out;
-}
+using qv_test::as_editor_holds;
 
 // The copy of the mail that a file of these bytes opens as, with the longest name a path has.
 std::string copy_of_file(std::string_view bytes) {
