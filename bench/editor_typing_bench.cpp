@@ -100,7 +100,7 @@ void BM_KeyReleaseInA5MBMail(benchmark::State& state) {
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
         QCoreApplication::sendEvent(text1, &release);
     }
-    state.counters["dirty"] = app.doc_table.doc_dirty[frame.current_doc()];
+    state.counters["dirty"] = app.doc_table.doc[frame.current_doc()].doc_dirty;
     state.counters["line_count"] = frame.status()->panel_text(2).remove(QStringLiteral("lines")).toDouble();
 }
 BENCHMARK(BM_KeyReleaseInA5MBMail)->Unit(benchmark::kMicrosecond);

@@ -40,9 +40,9 @@ void one_round(qv::MDImain& frame, qv::scripted_dialogs& dialogs, const QTempora
     for (int i = 1; i <= qv::max_docs; ++i) {
         frame.commands().new_mail();
         int k = frame.current_doc();
-        state.doc_table.doc_to[k] = u"ID0001";
-        state.doc_table.doc_sub[k] = u"Soak";
-        state.doc_table.doc_from[k] = u"Tester";
+        state.doc_table.doc[k].doc_to = u"ID0001";
+        state.doc_table.doc[k].doc_sub = u"Soak";
+        state.doc_table.doc[k].doc_from = u"Tester";
         qv::text_control* text1 = frame.current_editor()->text1();
         text1->insertPlainText(QStringLiteral("本文です、ｶﾀｶﾅも。\n"));
         QTest::keyClicks(text1, QStringLiteral("line %1 of round %2").arg(i).arg(round));

@@ -66,9 +66,9 @@ HeaderDialog::HeaderDialog(frame_services& frame) : form_dialog(frame, "common",
     const app_state& state = frame.state();
     const AddrBook& book = state.addr_book;
     if (const int d = frame.current_doc(); d != 0) {
-        text1_->setText(to_qstring(state.doc_table.doc_sub[d]));
-        text2_->setText(to_qstring(state.doc_table.doc_from[d]));
-        combo1_->set_text(to_qstring(state.doc_table.doc_to[d]));
+        text1_->setText(to_qstring(state.doc_table.doc[d].doc_sub));
+        text2_->setText(to_qstring(state.doc_table.doc[d].doc_from));
+        combo1_->set_text(to_qstring(state.doc_table.doc[d].doc_to));
     }
     const std::u16string shown = to_u16(combo1_->text());
     for (int k = 1; k <= book.addr_count; ++k)
@@ -92,13 +92,13 @@ void HeaderDialog::ok() {
     const int d = frame().current_doc();
     if (d == 0) return;
     DocTable& docs = state.doc_table;
-    docs.doc_sub[d] = to_u16(text1_->text());
-    docs.doc_from[d] = to_u16(text2_->text());
+    docs.doc[d].doc_sub = to_u16(text1_->text());
+    docs.doc[d].doc_from = to_u16(text2_->text());
     // A picked entry is the book's whole ID, also where the list shows only its start.
     const AddrBook& book = state.addr_book;
-    docs.doc_to[d] = upper_case_id(combo1_->chosen_text(std::span(book.addr_id).subspan(1, book.addr_count)));
+    docs.doc[d].doc_to = upper_case_id(combo1_->chosen_text(std::span(book.addr_id).subspan(1, book.addr_count)));
     frame().header_changed();
-    if (!combo1_->text().isEmpty() && !book_holds(state.addr_book, docs.doc_to[d])) ask_register_id(frame());
+    if (!combo1_->text().isEmpty() && !book_holds(state.addr_book, docs.doc[d].doc_to)) ask_register_id(frame());
     close();
 }
 

@@ -40,7 +40,7 @@ SignIdDialog::SignIdDialog(frame_services& frame) : form_dialog(frame, "Sign_idf
 
 void SignIdDialog::take_current_id() {
     const int d = frame().current_doc();
-    id_ = d != 0 ? frame().state().doc_table.doc_to[d] : std::u16string();
+    id_ = d != 0 ? frame().state().doc_table.doc[d].doc_to : std::u16string();
     show_fitted(label1_, to_qstring(id_));
 }
 

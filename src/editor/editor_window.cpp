@@ -148,7 +148,7 @@ void editor_window::closeEvent(QCloseEvent* event) {
 void editor_window::key_released(int virtual_key) {
     DocTable& docs = frame_.state().doc_table;
     const int k = frame_.current_doc();
-    if (k != 0 && key_marks_changed(virtual_key)) docs.doc_dirty[k] = 1;
+    if (k != 0 && key_marks_changed(virtual_key)) docs.doc[k].doc_dirty = 1;
     update_line_count(frame_);
 }
 

@@ -51,11 +51,11 @@ bool file_commands::refuse_when_full() {
 }
 
 bool file_commands::changed(int k, const editor_window* editor) const {
-    return frame_.state().doc_table.doc_dirty[k] != 0 || editor->text_changed();
+    return frame_.state().doc_table.doc[k].doc_dirty != 0 || editor->text_changed();
 }
 
 bool file_commands::has_own_file(int k) const {
-    const std::u16string& name = frame_.state().doc_table.doc_name[k];
+    const std::u16string& name = frame_.state().doc_table.doc[k].doc_name;
     // A new mail's name is no file name, even where a file of that name happens to stand.
     return !is_new_mail_name(name) && can_read_file(to_path(name));
 }
@@ -71,7 +71,7 @@ void file_commands::new_mail() {
     editor_window* editor = frame_.create_editor();
     DocTable& docs = frame_.state().doc_table;
     const int n = take_slot(docs, next_new_mail_name(docs));
-    editor->set_caption(to_qstring(doc_caption(docs.doc_name[n])));
+    editor->set_caption(to_qstring(doc_caption(docs.doc[n].doc_name)));
     frame_.enable_doc_menus();
 }
 
@@ -80,7 +80,7 @@ bool file_commands::show_if_open(const QString& path) {
     // brought to the front instead.
     const int j = slot_named(frame_.state().doc_table, to_u16(path));
     if (j == 0) return false;
-    const QString caption = to_qstring(doc_caption(frame_.state().doc_table.doc_name[j]));
+    const QString caption = to_qstring(doc_caption(frame_.state().doc_table.doc[j].doc_name));
     for (editor_window* editor : frame_.editor_windows())
         if (editor->caption() == caption && editor->sub_window())
             frame_.workspace()->setActiveSubWindow(editor->sub_window());
@@ -107,7 +107,7 @@ void file_commands::text_open() {
     DocTable& docs = frame_.state().doc_table;
     const int n = take_slot(docs, to_u16(*path));
     note_read_encoding(docs, n, file.encoding);
-    docs.doc_stamp[n] = stamp_of(to_path(to_u16(*path)));
+    docs.doc[n].doc_stamp = stamp_of(to_path(to_u16(*path)));
     editor->text1()->set_text_freeing(std::move(file.text));
     editor->mark_unchanged();
     show_read_as(frame_, file.encoding);
@@ -125,7 +125,7 @@ editor_window* file_commands::open_recovered(const RecoveryCopy& copy) {
     const int n = restore_doc(frame_.state().doc_table, copy);
     // Left marked changed, so that Close and Quit offer to save it.
     editor->text1()->set_text(copy.text);
-    opened(editor, to_qstring(frame_.state().doc_table.doc_name[n]));
+    opened(editor, to_qstring(frame_.state().doc_table.doc[n].doc_name));
     return editor;
 }
 
@@ -136,31 +136,31 @@ write_outcome file_commands::write_own_file() {
     editor_window* editor = frame_.current_editor();
     if (k == 0 || !editor) return write_outcome::failed;
     DocTable& docs = frame_.state().doc_table;
-    if (is_new_mail_name(docs.doc_name[k])) {
+    if (is_new_mail_name(docs.doc[k].doc_name)) {
         frame_.dialogs().message(QStringLiteral("Cannot Over Write!"), message_buttons::ok);
         return write_outcome::failed;
     }
     // Another program may have written the file since, or another file may stand at its name
     // now (a folder moved, a link put in its place).
-    const std::optional<file_stamp> now = stamp_of(to_path(docs.doc_name[k]));
-    if (docs.doc_stamp[k] && now && *now != *docs.doc_stamp[k] &&
+    const std::optional<file_stamp> now = stamp_of(to_path(docs.doc[k].doc_name));
+    if (docs.doc[k].doc_stamp && now && *now != *docs.doc[k].doc_stamp &&
         !ask(frame_, "This file has changed on disk since it was read. Over Write it?", message_icon::question))
         return write_outcome::declined;
     // A file read in another encoding becomes a mail only when the user has heard so, once.
-    if (docs.doc_encoding[k] != text_encoding::cp932 &&
-        frame_.dialogs().message(to_qstring(reencoding_question(docs.doc_encoding[k])), message_buttons::yes_no,
+    if (docs.doc[k].doc_encoding != text_encoding::cp932 &&
+        frame_.dialogs().message(to_qstring(reencoding_question(docs.doc[k].doc_encoding)), message_buttons::yes_no,
                                  message_icon::question) != message_answer::yes)
         return write_outcome::declined;
     if (!accept_unwritable(frame_)) return write_outcome::declined;
-    const QString path = to_qstring(docs.doc_name[k]);
+    const QString path = to_qstring(docs.doc[k].doc_name);
     const io_status status = write_mail_file(frame_, path);
     if (!status) {
         report_write_failure(frame_, path, status);
         return write_outcome::failed;
     }
-    docs.doc_dirty[k] = 0;
-    docs.doc_encoding[k] = text_encoding::cp932;
-    docs.doc_stamp[k] = stamp_of(to_path(docs.doc_name[k]));
+    docs.doc[k].doc_dirty = 0;
+    docs.doc[k].doc_encoding = text_encoding::cp932;
+    docs.doc[k].doc_stamp = stamp_of(to_path(docs.doc[k].doc_name));
     editor->mark_unchanged();
     show_current_read_as(frame_);
     return write_outcome::written;
@@ -171,9 +171,10 @@ bool file_commands::save(bool unwritable_accepted) {
     editor_window* editor = frame_.current_editor();
     if (k == 0 || !editor) return false;
     DocTable& docs = frame_.state().doc_table;
-    if (docs.doc_to[k].empty() && !ask(frame_, "ID is not inputed.OK?", message_icon::question)) return false;
-    if (docs.doc_from[k].empty() && !ask(frame_, "Your name is not inputed.OK?", message_icon::question)) return false;
-    if (docs.doc_sub[k].empty() && !ask(frame_, "Mail-Title is not inputed.OK?", message_icon::question)) return false;
+    Doc& mail = docs.doc[k];
+    if (mail.doc_to.empty() && !ask(frame_, "ID is not inputed.OK?", message_icon::question)) return false;
+    if (mail.doc_from.empty() && !ask(frame_, "Your name is not inputed.OK?", message_icon::question)) return false;
+    if (mail.doc_sub.empty() && !ask(frame_, "Mail-Title is not inputed.OK?", message_icon::question)) return false;
     if (!unwritable_accepted && !accept_unwritable(frame_)) return false;
     const std::optional<QString> path = frame_.dialogs().save_file_name(mail_file_request(frame_.state().settings));
     if (!path) return false;
@@ -186,11 +187,11 @@ bool file_commands::save(bool unwritable_accepted) {
     const write_result result = write_mail(frame_, *path);
     if (result.outcome == write_outcome::failed) report_write_failure(frame_, *path, result.status);
     if (result.outcome != write_outcome::written) return false;
-    docs.doc_name[k] = to_u16(*path);
-    editor->set_caption(to_qstring(doc_caption(docs.doc_name[k])));
-    docs.doc_dirty[k] = 0;
-    docs.doc_encoding[k] = text_encoding::cp932;
-    docs.doc_stamp[k] = stamp_of(to_path(docs.doc_name[k]));
+    mail.doc_name = to_u16(*path);
+    editor->set_caption(to_qstring(doc_caption(mail.doc_name)));
+    mail.doc_dirty = 0;
+    mail.doc_encoding = text_encoding::cp932;
+    mail.doc_stamp = stamp_of(to_path(mail.doc_name));
     editor->mark_unchanged();
     show_current_read_as(frame_);
     return true;
@@ -241,7 +242,7 @@ void file_commands::quit() {
         if (editor->sub_window()) frame_.workspace()->setActiveSubWindow(editor->sub_window());
         const int k = frame_.current_doc();
         if (k == 0) return;  // a window that no slot names; leave everything open
-        if (!is_new_mail_name(docs.doc_name[k]) && !has_own_file(k)) {
+        if (!is_new_mail_name(docs.doc[k].doc_name) && !has_own_file(k)) {
             save();
             return;
         }

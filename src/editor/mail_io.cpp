@@ -19,17 +19,20 @@ namespace qv {
 
 namespace {
 
-MailHeader header_of(const DocTable& docs, int k) { return {docs.doc_to[k], docs.doc_sub[k], docs.doc_from[k]}; }
+MailHeader header_of(const DocTable& docs, int k) {
+    const Doc& mail = docs.doc[k];
+    return {mail.doc_to, mail.doc_sub, mail.doc_from};
+}
 
 // What went into the file as "?" becomes "?" on screen too, as one edit that Undo takes back;
 // kept bytes that went out as they came stay.
 void show_as_written(DocTable& docs, int k, text_control* text1) {
-    for (std::u16string* field : {&docs.doc_to[k], &docs.doc_sub[k], &docs.doc_from[k]})
-        *field = with_unwritable_as_written(*field, docs.doc_kept_bytes[k]);
+    for (std::u16string* field : {&docs.doc[k].doc_to, &docs.doc[k].doc_sub, &docs.doc[k].doc_from})
+        *field = with_unwritable_as_written(*field, docs.doc[k].doc_kept_bytes);
     // The document's own text has one paragraph separator (no code page 932 character) for
     // each line end, at the places the cursor counts.
     const QString raw = text1->raw_text();
-    std::vector<cp932_misfit> places = unwritable_places(u16_view(raw), docs.doc_kept_bytes[k]);
+    std::vector<cp932_misfit> places = unwritable_places(u16_view(raw), docs.doc[k].doc_kept_bytes);
     std::erase_if(places, [&](const cp932_misfit& m) { return raw[static_cast<qsizetype>(m.pos)] == QChar::ParagraphSeparator; });
     if (places.empty()) return;
     QTextCursor cursor(text1->document());
@@ -59,7 +62,7 @@ io_status write_mail_file(frame_services& frame, const QString& path) {
     if (k == 0 || !editor) return io_status::failure("no mail is active");
     DocTable& docs = frame.state().doc_table;
     io_status status = write_file_atomic(to_path(to_u16(path)), mail_bytes(header_of(docs, k), editor->text1()->text(),
-                                                                          frame.state().settings.footer, docs.doc_kept_bytes[k]));
+                                                                          frame.state().settings.footer, docs.doc[k].doc_kept_bytes));
     if (status) show_as_written(docs, k, editor->text1());
     return status;
 }
@@ -71,7 +74,7 @@ bool accept_unwritable(frame_services& frame) {
     text_control* text1 = editor->text1();
     const std::u16string body = text1->text();
     const std::u16string file_text = mail_text(header_of(frame.state().doc_table, k), body, frame.state().settings.footer);
-    const kept_bytes kept = frame.state().doc_table.doc_kept_bytes[k];
+    const kept_bytes kept = frame.state().doc_table.doc[k].doc_kept_bytes;
     const cp932_unwritable unwritable = unwritable_in_cp932(file_text, 8, kept);
     if (unwritable.count == 0) return true;
     if (frame.dialogs().message(to_qstring(unwritable_question(unwritable)), message_buttons::yes_no,
@@ -96,7 +99,7 @@ void show_read_as(frame_services& frame, text_encoding encoding) {
 
 void show_current_read_as(frame_services& frame) {
     const int k = frame.current_doc();
-    const text_encoding encoding = k == 0 ? text_encoding::cp932 : frame.state().doc_table.doc_encoding[k];
+    const text_encoding encoding = k == 0 ? text_encoding::cp932 : frame.state().doc_table.doc[k].doc_encoding;
     if (encoding != text_encoding::cp932)
         show_read_as(frame, encoding);
     else if (is_read_as_notice(to_u16(frame.status_text(1))))
@@ -155,10 +158,10 @@ editor_window* read_mail(frame_services& frame, const QString& path, std::future
     DocTable& docs = frame.state().doc_table;
     const int n = take_slot(docs, to_u16(path));
     note_read_encoding(docs, n, read.encoding);
-    docs.doc_stamp[n] = stamp_of(to_path(to_u16(path)));
-    if (read.mail.to) docs.doc_to[n] = *read.mail.to;
-    if (read.mail.sub) docs.doc_sub[n] = *read.mail.sub;
-    if (read.mail.from) docs.doc_from[n] = *read.mail.from;
+    docs.doc[n].doc_stamp = stamp_of(to_path(to_u16(path)));
+    if (read.mail.to) docs.doc[n].doc_to = *read.mail.to;
+    if (read.mail.sub) docs.doc[n].doc_sub = *read.mail.sub;
+    if (read.mail.from) docs.doc[n].doc_from = *read.mail.from;
     editor->text1()->set_text_freeing(std::move(read.mail.body));
     editor->mark_unchanged();
     show_read_as(frame, read.encoding);

@@ -64,7 +64,7 @@ void recovery_keeper::offer_left_mails(const std::function<editor_window*(const 
         // A mail of a file differs from it until it is saved; a new one from the empty mail.
         const DocTable& docs = frame_.state().doc_table;
         const int k = active_doc(docs, to_u16(editor->caption()));
-        if (k != 0 && !is_new_mail_name(docs.doc_name[k])) it->second.saved.reset();
+        if (k != 0 && !is_new_mail_name(docs.doc[k].doc_name)) it->second.saved.reset();
     };
     const left_mails_outcome outcome = qv::offer_left_mails(*lock_, hooks);
     const std::u16string report = left_mails_report(outcome, folder_);
@@ -167,7 +167,7 @@ void recovery_keeper::write(editor_window* editor, mail& m) {
         return;
     }
     // Only the snapshot is taken on this thread; the conversions and the write are the writer's.
-    RecoveryCopy copy{docs.doc_name[k], {docs.doc_to[k], docs.doc_sub[k], docs.doc_from[k]}, {}};
+    RecoveryCopy copy{docs.doc[k].doc_name, {docs.doc[k].doc_to, docs.doc[k].doc_sub, docs.doc[k].doc_from}, {}};
     m.has_copy = true;
     writer_->write(m.copy, [copy = std::move(copy), raw = std::move(raw)]() mutable {
         copy.text = text_control::crlf_text(raw);
@@ -180,7 +180,7 @@ void recovery_keeper::remember_saved(editor_window* editor, mail& m) {
     const int k = active_doc(docs, to_u16(editor->caption()));
     const QString raw = editor->text1()->raw_text();
     saved_state saved;
-    if (k != 0) saved.header = {docs.doc_to[k], docs.doc_sub[k], docs.doc_from[k]};
+    if (k != 0) saved.header = {docs.doc[k].doc_to, docs.doc[k].doc_sub, docs.doc[k].doc_from};
     saved.text_hash = qHash(QStringView(raw));
     saved.text_size = raw.size();
     m.saved = std::move(saved);
@@ -191,7 +191,7 @@ bool recovery_keeper::differs(const mail& m, int k, const QString& raw) const {
     const DocTable& docs = frame_.state().doc_table;
     // A hash rather than the text itself: holding the text twice would double a large mail's
     // memory, and the copy's own write reads the whole text anyway.
-    return MailHeader{docs.doc_to[k], docs.doc_sub[k], docs.doc_from[k]} != m.saved->header ||
+    return MailHeader{docs.doc[k].doc_to, docs.doc[k].doc_sub, docs.doc[k].doc_from} != m.saved->header ||
            raw.size() != m.saved->text_size || qHash(QStringView(raw)) != m.saved->text_hash;
 }
 

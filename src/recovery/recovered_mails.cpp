@@ -47,10 +47,11 @@ int restore_doc(DocTable& docs, const RecoveryCopy& copy) {
     // comes back as a new mail, which Over Write cannot put over that file.
     const bool own_name = !copy.name.empty() && !is_new_mail_name(copy.name) && slot_named(docs, copy.name) == 0;
     const int k = take_slot(docs, own_name ? copy.name : next_new_mail_name(docs));
-    docs.doc_to[k] = copy.header.to;
-    docs.doc_sub[k] = copy.header.sub;
-    docs.doc_from[k] = copy.header.from;
-    docs.doc_dirty[k] = 1;
+    Doc& mail = docs.doc[k];
+    mail.doc_to = copy.header.to;
+    mail.doc_sub = copy.header.sub;
+    mail.doc_from = copy.header.from;
+    mail.doc_dirty = 1;
     return k;
 }
 

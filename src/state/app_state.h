@@ -2,7 +2,6 @@
 // The one record of everything that outlives a single command. Arrays are indexed from 1, as
 // every caller counts; index 0 is never a slot.
 #include <array>
-#include <optional>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -63,21 +62,29 @@ struct ProgramConf {
     bool operator==(const ProgramConf&) const = default;
 };
 
-struct DocTable {
-    int16_t doc_count = 0;
-    std::array<std::u16string, max_docs + 1> doc_name;
-    std::array<std::u16string, max_docs + 1> doc_to;
-    std::array<std::u16string, max_docs + 1> doc_sub;
-    std::array<std::u16string, max_docs + 1> doc_from;
-    std::array<int16_t, max_docs + 1> doc_dirty{};
+// One open mail. A slot is reset by assigning a fresh record, so a field's default here is
+// what a newly taken slot holds.
+struct Doc {
+    std::u16string doc_name;
+    std::u16string doc_to;
+    std::u16string doc_sub;
+    std::u16string doc_from;
+    int16_t doc_dirty = 0;
     // The encoding the mail's file was read in, until the mail is written as code page 932.
-    std::array<text_encoding, max_docs + 1> doc_encoding{};
+    text_encoding doc_encoding = text_encoding::cp932;
     // The mail's file as it was last read or written, so that Over Write sees a change made
     // meanwhile; none for a mail that has no file yet.
-    std::array<std::optional<file_stamp>, max_docs + 1> doc_stamp{};
+    std::optional<file_stamp> doc_stamp;
     // How the bytes kept from the mail's file are written: as "?" when it was read in another
     // encoding than code page 932, for as long as the mail is open (its text keeps them).
-    std::array<kept_bytes, max_docs + 1> doc_kept_bytes{};
+    kept_bytes doc_kept_bytes = kept_bytes::as_bytes;
+
+    bool operator==(const Doc&) const = default;
+};
+
+struct DocTable {
+    int16_t doc_count = 0;
+    std::array<Doc, max_docs + 1> doc{};
 };
 
 struct AddrBook {

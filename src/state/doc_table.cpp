@@ -16,34 +16,16 @@ std::u16string doc_caption(std::u16string_view name) {
 int active_doc(const DocTable& docs, std::u16string_view active_caption) {
     int result = 0;
     for (int i = 1; i <= docs.doc_count; ++i)
-        if (doc_caption(docs.doc_name[i]) == active_caption) result = i;
+        if (doc_caption(docs.doc[i].doc_name) == active_caption) result = i;
     return result;
 }
 
 void compact_docs(DocTable& docs) {
-    DocTable kept;
+    // Copied, not moved: a slot the kept ones leave behind still holds its last mail.
     int j = 0;
     for (int i = 1; i <= docs.doc_count; ++i) {
-        if (docs.doc_name[i].empty()) continue;
-        ++j;
-        kept.doc_name[j] = docs.doc_name[i];
-        kept.doc_sub[j] = docs.doc_sub[i];
-        kept.doc_from[j] = docs.doc_from[i];
-        kept.doc_to[j] = docs.doc_to[i];
-        kept.doc_dirty[j] = docs.doc_dirty[i];
-        kept.doc_encoding[j] = docs.doc_encoding[i];
-        kept.doc_stamp[j] = docs.doc_stamp[i];
-        kept.doc_kept_bytes[j] = docs.doc_kept_bytes[i];
-    }
-    for (int i = 1; i <= j; ++i) {
-        docs.doc_name[i] = std::move(kept.doc_name[i]);
-        docs.doc_sub[i] = std::move(kept.doc_sub[i]);
-        docs.doc_from[i] = std::move(kept.doc_from[i]);
-        docs.doc_to[i] = std::move(kept.doc_to[i]);
-        docs.doc_dirty[i] = kept.doc_dirty[i];
-        docs.doc_encoding[i] = kept.doc_encoding[i];
-        docs.doc_stamp[i] = kept.doc_stamp[i];
-        docs.doc_kept_bytes[i] = kept.doc_kept_bytes[i];
+        if (docs.doc[i].doc_name.empty()) continue;
+        if (++j != i) docs.doc[j] = docs.doc[i];
     }
 }
 
@@ -61,7 +43,7 @@ std::u16string next_new_mail_name(const DocTable& docs) {
 
 int slot_named(const DocTable& docs, std::u16string_view name, int except) {
     for (int i = 1; i <= docs.doc_count; ++i)
-        if (i != except && docs.doc_name[i] == name) return i;
+        if (i != except && docs.doc[i].doc_name == name) return i;
     return 0;
 }
 
@@ -72,24 +54,18 @@ bool doc_table_full(const DocTable& docs) { return docs.doc_count >= max_docs; }
 int take_slot(DocTable& docs, std::u16string_view name) {
     assert(!doc_table_full(docs));
     int n = ++docs.doc_count;
-    docs.doc_name[n] = name;
-    docs.doc_to[n].clear();
-    docs.doc_sub[n].clear();
-    docs.doc_from[n].clear();
-    docs.doc_dirty[n] = 0;
-    docs.doc_encoding[n] = text_encoding::cp932;
-    docs.doc_stamp[n].reset();
-    docs.doc_kept_bytes[n] = kept_bytes::as_bytes;
+    docs.doc[n] = Doc{};
+    docs.doc[n].doc_name = name;
     return n;
 }
 
 void note_read_encoding(DocTable& docs, int k, text_encoding encoding) {
-    docs.doc_encoding[k] = encoding;
-    docs.doc_kept_bytes[k] = encoding == text_encoding::cp932 ? kept_bytes::as_bytes : kept_bytes::as_question_marks;
+    docs.doc[k].doc_encoding = encoding;
+    docs.doc[k].doc_kept_bytes = encoding == text_encoding::cp932 ? kept_bytes::as_bytes : kept_bytes::as_question_marks;
 }
 
 void free_slot(DocTable& docs, int k) {
-    docs.doc_name[k].clear();
+    docs.doc[k].doc_name.clear();
     compact_docs(docs);
     --docs.doc_count;
 }

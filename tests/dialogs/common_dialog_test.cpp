@@ -43,9 +43,9 @@ std::string records(std::initializer_list<std::pair<std::u16string, std::u16stri
 int new_mail(frame_fixture& f, std::u16string to, std::u16string sub = {}, std::u16string from = {}) {
     f.frame->commands().new_mail();
     const int d = f.frame->current_doc();
-    f.state.doc_table.doc_to[d] = std::move(to);
-    f.state.doc_table.doc_sub[d] = std::move(sub);
-    f.state.doc_table.doc_from[d] = std::move(from);
+    f.state.doc_table.doc[d].doc_to = std::move(to);
+    f.state.doc_table.doc[d].doc_sub = std::move(sub);
+    f.state.doc_table.doc[d].doc_from = std::move(from);
     return d;
 }
 
@@ -98,7 +98,7 @@ void common_dialog_test::OpensOnTheMailWithItsPlacesAndCaptions() {
     f.start();
     add_entries(f, {{u"ABC01234", u"<b>先輩</b> & 友人"}, {u"XYZ", u"x"}});
     const int d = new_mail(f, u"ABC01234", u"お知らせ：会議", u"山田　太郎");
-    f.state.doc_table.doc_dirty[d] = 0;
+    f.state.doc_table.doc[d].doc_dirty = 0;
     QWidget* w = open_header(f);
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QStringLiteral("Quondelvane"));
@@ -317,17 +317,17 @@ void common_dialog_test::OkStoresTheFieldsAndAsksForUnknownIds() {
     f.start();
     if (book_has_abc) add_entries(f, {{u"ABC", u"rel"}});
     const int d = new_mail(f, u"OLD", u"old title", u"old name");
-    f.state.doc_table.doc_dirty[d] = 0;
+    f.state.doc_table.doc[d].doc_dirty = 0;
     QWidget* w = open_header(f);
     type_into(child<QLineEdit>(w, "Text1"), QString());
     type_into(child<QLineEdit>(w, "Text2"), QStringLiteral(" 山田 "));
     type_into(child<QComboBox>(w, "Combo1"), typed);
     f.dialogs.answers = {message_answer::no};
     click(w, "Command1");
-    QCOMPARE(QString::fromStdU16String(f.state.doc_table.doc_to[d]), stored);
-    QCOMPARE(QString::fromStdU16String(f.state.doc_table.doc_sub[d]), QString());
-    QCOMPARE(QString::fromStdU16String(f.state.doc_table.doc_from[d]), QStringLiteral(" 山田 "));
-    QCOMPARE(f.state.doc_table.doc_dirty[d], int16_t(0));
+    QCOMPARE(QString::fromStdU16String(f.state.doc_table.doc[d].doc_to), stored);
+    QCOMPARE(QString::fromStdU16String(f.state.doc_table.doc[d].doc_sub), QString());
+    QCOMPARE(QString::fromStdU16String(f.state.doc_table.doc[d].doc_from), QStringLiteral(" 山田 "));
+    QCOMPARE(f.state.doc_table.doc[d].doc_dirty, int16_t(0));
     QCOMPARE(f.dialogs.message_texts(), asks ? QStringList{sign_up_question} : QStringList{});
     if (asks) QCOMPARE(f.dialogs.messages.first().buttons, message_buttons::yes_no);
     QTRY_VERIFY(gone("common"));
@@ -431,13 +431,13 @@ void common_dialog_test::HandlersTakeTheMailActiveWhenPressed() {
     type_into(child<QLineEdit>(w, "Text1"), QStringLiteral("typed"));
     activate(f, 1);
     click(w, "Command1");
-    QCOMPARE(f.state.doc_table.doc_sub[b], u"typed");
-    QCOMPARE(f.state.doc_table.doc_to[b], u"AAA");
-    QCOMPARE(f.state.doc_table.doc_sub[a], u"title A");
+    QCOMPARE(f.state.doc_table.doc[b].doc_sub, u"typed");
+    QCOMPARE(f.state.doc_table.doc[b].doc_to, u"AAA");
+    QCOMPARE(f.state.doc_table.doc[a].doc_sub, u"title A");
 
     // The registration dialog registers the ID it shows: the ID of the mail it was opened for,
     // whichever mail is current at OK!.
-    f.state.doc_table.doc_to[b] = u"";
+    f.state.doc_table.doc[b].doc_to = u"";
     activate(f, 0);
     SignIdDialog* sign = show_sign_idf(*f.frame);
     QCOMPARE(text(sign, "Label1"), QStringLiteral("AAA"));
@@ -468,7 +468,7 @@ void common_dialog_test::CommonAgainBringsTheOpenDialogForward() {
     new_mail(f, u"ID1", u"stored");
     QWidget* w = open_header(f);
     type_into(child<QLineEdit>(w, "Text1"), QStringLiteral("half typed"));
-    f.state.doc_table.doc_sub[f.frame->current_doc()] = u"changed meanwhile";
+    f.state.doc_table.doc[f.frame->current_doc()].doc_sub = u"changed meanwhile";
     QCOMPARE(open_header(f), w);
     QCOMPARE(text(w, "Text1"), QStringLiteral("half typed"));
     int shown = 0;
@@ -533,9 +533,9 @@ void common_dialog_test::CancelAndEscapeStoreNothing() {
     QVERIFY(open_window("common"));
     click(w, "Command2");
     QTRY_VERIFY(gone("common"));
-    QCOMPARE(f.state.doc_table.doc_sub[d], u"SUB");
-    QCOMPARE(f.state.doc_table.doc_to[d], u"TO");
-    QCOMPARE(f.state.doc_table.doc_from[d], u"FROM");
+    QCOMPARE(f.state.doc_table.doc[d].doc_sub, u"SUB");
+    QCOMPARE(f.state.doc_table.doc[d].doc_to, u"TO");
+    QCOMPARE(f.state.doc_table.doc[d].doc_from, u"FROM");
     QCOMPARE(f.dialogs.messages.size(), 0);
 }
 
@@ -555,7 +555,7 @@ void common_dialog_test::EnterPressesOkAlsoAfterAnotherButtonWasClicked() {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QTRY_VERIFY(gone("common"));
     QCOMPARE(f.dialogs.message_texts(), QStringList{delete_question});
-    QCOMPARE(f.state.doc_table.doc_sub[d], u"typed");
+    QCOMPARE(f.state.doc_table.doc[d].doc_sub, u"typed");
 }
 
 void common_dialog_test::ALongRelationshipShowsWholeOnHover() {

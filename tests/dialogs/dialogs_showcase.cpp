@@ -36,9 +36,9 @@ int main(int argc, char* argv[]) {
     qv::append_hot_string(state, u"%Y/%M/%D　天気：晴れ");
     qv::append_hot_string(state, u"dear %d");
     const int d = frame.current_doc();
-    state.doc_table.doc_sub[d] = u"お知らせ：来週の会議";
-    state.doc_table.doc_from[d] = u"山田　太郎";
-    state.doc_table.doc_to[d] = u"ABC01234";
+    state.doc_table.doc[d].doc_sub = u"お知らせ：来週の会議";
+    state.doc_table.doc[d].doc_from = u"山田　太郎";
+    state.doc_table.doc[d].doc_to = u"ABC01234";
 
     const std::string what = argc > 1 ? argv[1] : "common";
     if (what == "common" || what == "common-picked") {
@@ -49,7 +49,7 @@ int main(int argc, char* argv[]) {
             emit combo->activated(1);
         }
     } else if (what == "sign_idf") {
-        state.doc_table.doc_to[d] = u"NEWID777";
+        state.doc_table.doc[d].doc_to = u"NEWID777";
         qv::show_sign_idf(frame);
     } else if (what == "option_" || what == "option_-list") {
         qv::StringsDialog* strings = qv::show_option(frame);

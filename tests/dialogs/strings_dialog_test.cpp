@@ -249,7 +249,7 @@ void strings_dialog_test::PasteExpandsIntoTheCurrentMail() {
     pick(combo1(w), 0);
     click(w, "Command2");
     QCOMPARE(mail_text(f), QStringLiteral("aDEAR 14\r\nb"));
-    QCOMPARE(f.state.doc_table.doc_dirty[second], int16_t(0));
+    QCOMPARE(f.state.doc_table.doc[second].doc_dirty, int16_t(0));
     QTRY_VERIFY(gone("option_"));
 
     // A selection is replaced, in the mail current when Paste is pressed.

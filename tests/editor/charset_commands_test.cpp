@@ -53,9 +53,9 @@ void paste(const frame_fixture& f, const QString& text) {
 }
 
 void set_header(frame_fixture& f, int k) {
-    f.state.doc_table.doc_to[k] = u"ID0001";
-    f.state.doc_table.doc_sub[k] = u"Title";
-    f.state.doc_table.doc_from[k] = u"Me";
+    f.state.doc_table.doc[k].doc_to = u"ID0001";
+    f.state.doc_table.doc[k].doc_sub = u"Title";
+    f.state.doc_table.doc[k].doc_from = u"Me";
 }
 
 const std::string cp932_mail = "TO:ID0001\r\nSUB:Title\r\nFROM:Me\r\nab\r\n/POST\r\n";
@@ -123,7 +123,7 @@ void charset_commands_test::MarksChangeNeitherTextNorUndoNorDirtyNorLineCount() 
     QCOMPARE(text1->text(), std::u16string(u"x\xDC81\r\n\u3042"));
     QVERIFY(!text1->document()->isModified());
     QVERIFY(!text1->document()->isUndoAvailable());
-    QCOMPARE(f.state.doc_table.doc_dirty[1], int16_t(0));
+    QCOMPARE(f.state.doc_table.doc[1].doc_dirty, int16_t(0));
     QCOMPARE(f.frame->status()->panel_text(2), QStringLiteral(" 1lines"));
     // Typing a marked character marks it and leaves one undo step, as any key does.
     QTest::keyClick(text1, Qt::Key_End, Qt::ControlModifier);
@@ -208,8 +208,8 @@ void charset_commands_test::SaveAnsweredNoThenYes() {
     QCOMPARE(f.dialogs.messages[0].icon, message_icon::question);
     QCOMPARE(f.dialogs.file_dialogs.size(), 0);
     QVERIFY(!QFile::exists(path));
-    QCOMPARE(f.state.doc_table.doc_dirty[1], int16_t(1));
-    QCOMPARE(f.state.doc_table.doc_name[1], std::u16string(u"NewMail 1"));
+    QCOMPARE(f.state.doc_table.doc[1].doc_dirty, int16_t(1));
+    QCOMPARE(f.state.doc_table.doc[1].doc_name, std::u16string(u"NewMail 1"));
     QCOMPARE(f.current()->text1()->textCursor().position(), 5);  // before the "é" on the second line
 
     f.dialogs.clear();
@@ -219,7 +219,7 @@ void charset_commands_test::SaveAnsweredNoThenYes() {
     QCOMPARE(f.dialogs.message_texts(), QStringList{two_unwritable});
     QCOMPARE(f.read_bytes(QStringLiteral("new.txt")),
              std::string("TO:ID0001\r\nSUB:Title\r\nFROM:Me\r\nab\r\ncd??z\r\n/POST\r\n"));
-    QCOMPARE(f.state.doc_table.doc_dirty[1], int16_t(0));
+    QCOMPARE(f.state.doc_table.doc[1].doc_dirty, int16_t(0));
 }
 
 void charset_commands_test::OverWriteCloseAndQuitAnsweredNoKeepTheMailOpen_data() {
@@ -253,7 +253,7 @@ void charset_commands_test::OverWriteCloseAndQuitAnsweredNoKeepTheMailOpen() {
     QCOMPARE(f.read_bytes(QStringLiteral("m.txt")), cp932_mail);
     QCOMPARE(f.dialogs.file_dialogs.size(), 0);
     QCOMPARE(f.state.doc_table.doc_count, int16_t(1));
-    QVERIFY(f.current()->text_changed() || f.state.doc_table.doc_dirty[1] != 0);
+    QVERIFY(f.current()->text_changed() || f.state.doc_table.doc[1].doc_dirty != 0);
     QCOMPARE(f.current()->text1()->textCursor().position(), 2);
     QVERIFY(f.frame->isVisible());
     QCOMPARE(f.state.quit_flag, int16_t(0));
@@ -346,7 +346,7 @@ void charset_commands_test::OpenThenOverWriteGivesEveryInvalidByteBack() {
     QCOMPARE(f.dialogs.messages.size(), 0);
     QCOMPARE(f.read_bytes(QStringLiteral("m.txt")),
              "TO:ID\x80\r\nSUB:\xFF\r\nFROM:Me\r\n" + body.toStdString() + "\r\nline 2!\r\n/POST\r\n");
-    QCOMPARE(f.state.doc_table.doc_dirty[1], int16_t(0));
+    QCOMPARE(f.state.doc_table.doc[1].doc_dirty, int16_t(0));
 }
 
 void charset_commands_test::EncodedFilesOpenToTheirText_data() {

@@ -26,7 +26,7 @@ QString clipboard() { return QGuiApplication::clipboard()->text(); }
 
 void trigger(frame_fixture& f, const char* item) { f.frame->findChild<QAction*>(QLatin1String(item))->trigger(); }
 
-int dirty(const frame_fixture& f) { return f.state.doc_table.doc_dirty[f.frame->current_doc()]; }
+int dirty(const frame_fixture& f) { return f.state.doc_table.doc[f.frame->current_doc()].doc_dirty; }
 
 // A new mail holding `text`, with [from, to) selected (positions in the editor, a line break
 // counting one).

@@ -149,7 +149,7 @@ void editor_window_test::KeyReleaseMarksTheMailChanged() {
     f.current()->text1()->set_text(u"x\r\ny");
     f.frame->status()->set_panel_text(2, QString());
     QTest::keyRelease(f.current()->text1(), static_cast<Qt::Key>(key));
-    QCOMPARE(f.state.doc_table.doc_dirty[1], int16_t(marks ? 1 : 0));
+    QCOMPARE(f.state.doc_table.doc[1].doc_dirty, int16_t(marks ? 1 : 0));
     QCOMPARE(f.frame->status()->panel_text(2), QStringLiteral(" 1lines"));
 }
 
@@ -165,7 +165,7 @@ void editor_window_test::TypingCountsLineBreaks() {
     QTest::keyClick(f.current()->text1(), Qt::Key_Return, Qt::ShiftModifier);
     QCOMPARE(f.frame->status()->panel_text(2), QStringLiteral(" 2lines"));
     QCOMPARE(QString::fromStdU16String(f.current()->text1()->text()), QStringLiteral("abc\r\ndef\r\n"));
-    QCOMPARE(f.state.doc_table.doc_dirty[1], int16_t(1));
+    QCOMPARE(f.state.doc_table.doc[1].doc_dirty, int16_t(1));
 }
 
 void editor_window_test::InputMethodTextMarksTheMailChanged() {
@@ -175,12 +175,12 @@ void editor_window_test::InputMethodTextMarksTheMailChanged() {
     text_control* text1 = f.current()->text1();
     QInputMethodEvent composing(QStringLiteral("にほん"), {});
     QCoreApplication::sendEvent(text1, &composing);
-    QCOMPARE(f.state.doc_table.doc_dirty[1], int16_t(0));
+    QCOMPARE(f.state.doc_table.doc[1].doc_dirty, int16_t(0));
     QInputMethodEvent commit;
     commit.setCommitString(QStringLiteral("日本"));
     QCoreApplication::sendEvent(text1, &commit);
     QCOMPARE(QString::fromStdU16String(text1->text()), QStringLiteral("日本"));
-    QCOMPARE(f.state.doc_table.doc_dirty[1], int16_t(1));
+    QCOMPARE(f.state.doc_table.doc[1].doc_dirty, int16_t(1));
 }
 
 void editor_window_test::LineCountSwitchedOffLeavesPanelTwo() {

@@ -31,9 +31,9 @@ QString caption_of(const QString& name) { return QStringLiteral("Quondelvane\u30
 QString text_of(const frame_fixture& f) { return QString::fromStdU16String(f.current()->text1()->text()); }
 
 void set_header(frame_fixture& f, int k, std::u16string to, std::u16string sub, std::u16string from) {
-    f.state.doc_table.doc_to[k] = std::move(to);
-    f.state.doc_table.doc_sub[k] = std::move(sub);
-    f.state.doc_table.doc_from[k] = std::move(from);
+    f.state.doc_table.doc[k].doc_to = std::move(to);
+    f.state.doc_table.doc[k].doc_sub = std::move(sub);
+    f.state.doc_table.doc[k].doc_from = std::move(from);
 }
 
 bool doc_menus_enabled(const frame_fixture& f) {
@@ -152,7 +152,7 @@ void file_commands_test::SaveAsksItsThreeQuestionsInOrder() {
     }
     // A cancelled dialog changes nothing.
     QCOMPARE(f.captions(), QStringList{caption_of(QStringLiteral("NewMail 1"))});
-    QCOMPARE(f.state.doc_table.doc_name[1], std::u16string(u"NewMail 1"));
+    QCOMPARE(f.state.doc_table.doc[1].doc_name, std::u16string(u"NewMail 1"));
 }
 
 void file_commands_test::SaveToANewPathWritesTheMailAndRenamesIt() {
@@ -161,15 +161,15 @@ void file_commands_test::SaveToANewPathWritesTheMailAndRenamesIt() {
     f.frame->commands().new_mail();
     set_header(f, 1, u"ID0001", u"ご挨拶", u"Sender");
     f.type(QStringLiteral("First line\nSecond line"));
-    QCOMPARE(f.state.doc_table.doc_dirty[1], int16_t(1));
+    QCOMPARE(f.state.doc_table.doc[1].doc_dirty, int16_t(1));
     const QString path = f.path(QStringLiteral("new.txt"));
     f.dialogs.files = {path};
     QVERIFY(f.frame->commands().save());
     QCOMPARE(f.read_bytes(QStringLiteral("new.txt")),
              mail_bytes({u"ID0001", u"ご挨拶", u"Sender"}, u"First line\r\nSecond line", u"/POST"));
     QCOMPARE(f.captions(), QStringList{caption_of(path)});
-    QCOMPARE(f.state.doc_table.doc_name[1], path.toStdU16String());
-    QCOMPARE(f.state.doc_table.doc_dirty[1], int16_t(0));
+    QCOMPARE(f.state.doc_table.doc[1].doc_name, path.toStdU16String());
+    QCOMPARE(f.state.doc_table.doc[1].doc_dirty, int16_t(0));
     QCOMPARE(f.dialogs.messages.size(), 0);
 
     // Over Write then rewrites the same file without a question.
@@ -179,7 +179,7 @@ void file_commands_test::SaveToANewPathWritesTheMailAndRenamesIt() {
     QCOMPARE(f.read_bytes(QStringLiteral("new.txt")),
              mail_bytes({u"ID0001", u"ご挨拶", u"Sender"}, u"First line\r\nSecond line\r\n", u""));
     QCOMPARE(f.dialogs.messages.size(), 0);
-    QCOMPARE(f.state.doc_table.doc_dirty[1], int16_t(0));
+    QCOMPARE(f.state.doc_table.doc[1].doc_dirty, int16_t(0));
 }
 
 void file_commands_test::SaveOverAnExistingFileAsksFirst() {
@@ -200,7 +200,7 @@ void file_commands_test::SaveOverAnExistingFileAsksFirst() {
     QCOMPARE(f.dialogs.messages[1].icon, message_icon::exclamation);
     QCOMPARE(f.read_bytes(QStringLiteral("old.txt")), std::string("old bytes"));
     QCOMPARE(f.captions(), QStringList{caption_of(QStringLiteral("NewMail 1"))});
-    QCOMPARE(f.state.doc_table.doc_dirty[1], int16_t(1));
+    QCOMPARE(f.state.doc_table.doc[1].doc_dirty, int16_t(1));
 
     f.dialogs.clear();
     f.dialogs.files = {path};
@@ -241,17 +241,17 @@ void file_commands_test::FailedWriteIsReportedAndKeepsTheMailChanged() {
     QCOMPARE(f.dialogs.messages.size(), 1);
     QVERIFY(f.dialogs.messages[0].text.contains(path));
     QCOMPARE(f.dialogs.messages[0].icon, message_icon::exclamation);
-    QCOMPARE(f.state.doc_table.doc_dirty[1], int16_t(1));
+    QCOMPARE(f.state.doc_table.doc[1].doc_dirty, int16_t(1));
     QCOMPARE(f.captions(), QStringList{caption_of(QStringLiteral("NewMail 1"))});
 
     // Over Write of a mail whose folder has gone: reported, the mark stays.
-    f.state.doc_table.doc_name[1] = path.toStdU16String();
+    f.state.doc_table.doc[1].doc_name = path.toStdU16String();
     f.current()->set_caption(caption_of(path));
     f.dialogs.clear();
     QVERIFY(!f.frame->commands().over_write());
     QCOMPARE(f.dialogs.messages.size(), 1);
     QVERIFY(f.dialogs.messages[0].text.contains(path));
-    QCOMPARE(f.state.doc_table.doc_dirty[1], int16_t(1));
+    QCOMPARE(f.state.doc_table.doc[1].doc_dirty, int16_t(1));
 }
 
 void file_commands_test::AWriteTheSystemRefusesGivesTheRealReason_data() {
@@ -276,7 +276,7 @@ void file_commands_test::AWriteTheSystemRefusesGivesTheRealReason() {
     const QString report = f.dialogs.messages.last().text;
     QVERIFY2(report.endsWith(QStringLiteral(": ") + reason), qPrintable(report));
     QVERIFY2(!report.contains(QStringLiteral("No such file")), qPrintable(report));
-    QCOMPARE(f.state.doc_table.doc_dirty[1], int16_t(1));
+    QCOMPARE(f.state.doc_table.doc[1].doc_dirty, int16_t(1));
 }
 
 void file_commands_test::OverWriteRefusesANewMail() {
@@ -287,7 +287,7 @@ void file_commands_test::OverWriteRefusesANewMail() {
     QVERIFY(!f.frame->commands().over_write());
     QCOMPARE(f.dialogs.message_texts(), QStringList{QStringLiteral("Cannot Over Write!")});
     QCOMPARE(f.dialogs.messages[0].icon, message_icon::none);
-    QCOMPARE(f.state.doc_table.doc_dirty[1], int16_t(1));
+    QCOMPARE(f.state.doc_table.doc[1].doc_dirty, int16_t(1));
     QVERIFY(!std::filesystem::exists("NewMail 1"));
 }
 
@@ -298,9 +298,9 @@ void file_commands_test::OpenReadsHeadersIntoTheSlotAndBodyIntoTheWindow() {
     f.write_bytes(QStringLiteral("plain.txt"), "just text\nTO:x\n");
     f.dialogs.files = {f.path(QStringLiteral("m.txt")), f.path(QStringLiteral("plain.txt"))};
     f.frame->commands().open();
-    QCOMPARE(f.state.doc_table.doc_to[1], std::u16string(u"ID0001"));
-    QCOMPARE(f.state.doc_table.doc_sub[1], std::u16string(u"件名"));
-    QCOMPARE(f.state.doc_table.doc_from[1], std::u16string(u"差出人"));
+    QCOMPARE(f.state.doc_table.doc[1].doc_to, std::u16string(u"ID0001"));
+    QCOMPARE(f.state.doc_table.doc[1].doc_sub, std::u16string(u"件名"));
+    QCOMPARE(f.state.doc_table.doc[1].doc_from, std::u16string(u"差出人"));
     QCOMPARE(text_of(f), QStringLiteral("本文"));
     QCOMPARE(f.frame->status()->panel_text(1), QString());
     QCOMPARE(f.frame->status()->panel_text(2), QStringLiteral(" 0lines"));
@@ -312,7 +312,7 @@ void file_commands_test::OpenReadsHeadersIntoTheSlotAndBodyIntoTheWindow() {
     QCOMPARE(text_of(f), QStringLiteral("just text\r\nTO:x\r\n"));
     QCOMPARE(f.frame->status()->panel_text(2), QStringLiteral(" 2lines"));
     QCOMPARE(f.captions().last(), caption_of(f.path(QStringLiteral("plain.txt"))));
-    QCOMPARE(f.state.doc_table.doc_dirty[2], int16_t(0));
+    QCOMPARE(f.state.doc_table.doc[2].doc_dirty, int16_t(0));
     QVERIFY(!f.current()->text_changed());
 }
 
@@ -338,7 +338,7 @@ void file_commands_test::TextOpenThenOverWriteMakesAMailFile() {
     f.dialogs.files = {f.path(QStringLiteral("t.txt"))};
     f.frame->commands().text_open();
     QCOMPARE(text_of(f), QString::fromLatin1(sample_mail.c_str()));
-    QCOMPARE(f.state.doc_table.doc_to[1], std::u16string());
+    QCOMPARE(f.state.doc_table.doc[1].doc_to, std::u16string());
     QCOMPARE(f.frame->status()->panel_text(2), QStringLiteral(" 6lines"));
     QCOMPARE(f.captions(), QStringList{caption_of(f.path(QStringLiteral("t.txt")))});
     QVERIFY(doc_menus_enabled(f));
@@ -353,7 +353,7 @@ void file_commands_test::CommandLineStartOpensTheMail() {
     f.start(f.path(QStringLiteral("m.txt")));
     QCOMPARE(f.captions(), QStringList{caption_of(f.path(QStringLiteral("m.txt")))});
     QCOMPARE(f.state.doc_table.doc_count, int16_t(1));
-    QCOMPARE(f.state.doc_table.doc_sub[1], std::u16string(u"Greetings"));
+    QCOMPARE(f.state.doc_table.doc[1].doc_sub, std::u16string(u"Greetings"));
     QCOMPARE(text_of(f), QStringLiteral("First line\r\nSecond line"));
     QCOMPARE(f.frame->status()->panel_text(2), QStringLiteral(" 1lines"));
     QVERIFY(doc_menus_enabled(f));
@@ -421,7 +421,7 @@ void file_commands_test::ClosingAChangedNewMailAsksAndKeepsIt() {
     QCOMPARE(f.dialogs.message_texts(), QStringList{save_this});
     QCOMPARE(f.dialogs.file_dialogs.size(), 1);
     QCOMPARE(f.state.doc_table.doc_count, int16_t(1));
-    QCOMPARE(f.state.doc_table.doc_dirty[1], int16_t(1));
+    QCOMPARE(f.state.doc_table.doc[1].doc_dirty, int16_t(1));
 
     // The next Close asks again; this time Save writes, and the mail stays open, unchanged.
     f.dialogs.clear();
@@ -431,7 +431,7 @@ void file_commands_test::ClosingAChangedNewMailAsksAndKeepsIt() {
     QCOMPARE(f.dialogs.message_texts(), QStringList{save_this});
     QCOMPARE(f.read_bytes(QStringLiteral("kept.txt")), mail_bytes({u"a", u"b", u"c"}, u"precious", u"/POST"));
     QCOMPARE(f.state.doc_table.doc_count, int16_t(1));
-    QCOMPARE(f.state.doc_table.doc_dirty[1], int16_t(0));
+    QCOMPARE(f.state.doc_table.doc[1].doc_dirty, int16_t(0));
 
     f.dialogs.clear();
     f.frame->commands().close();
@@ -460,14 +460,14 @@ void file_commands_test::ClosingTheMiddleMailRepacksTheTable() {
     f.start();
     for (int i = 0; i < 3; ++i) f.frame->commands().new_mail();
     QList<QMdiSubWindow*> subs = f.frame->workspace()->subWindowList(QMdiArea::CreationOrder);
-    f.state.doc_table.doc_sub[3] = u"third";
+    f.state.doc_table.doc[3].doc_sub = u"third";
     f.type(QStringLiteral("changed"));  // the third mail
     f.frame->workspace()->setActiveSubWindow(subs[1]);
     f.frame->commands().close();
     QCOMPARE(f.state.doc_table.doc_count, int16_t(2));
-    QCOMPARE(f.state.doc_table.doc_name[2], std::u16string(u"NewMail 3"));
-    QCOMPARE(f.state.doc_table.doc_sub[2], std::u16string(u"third"));
-    QCOMPARE(f.state.doc_table.doc_dirty[2], int16_t(1));
+    QCOMPARE(f.state.doc_table.doc[2].doc_name, std::u16string(u"NewMail 3"));
+    QCOMPARE(f.state.doc_table.doc[2].doc_sub, std::u16string(u"third"));
+    QCOMPARE(f.state.doc_table.doc[2].doc_dirty, int16_t(1));
 
     f.frame->workspace()->setActiveSubWindow(subs[2]);
     QCOMPARE(f.frame->current_doc(), 2);
@@ -483,7 +483,7 @@ void file_commands_test::CloseAsksForTextChangedWithoutAKey() {
     f.start();
     f.frame->commands().new_mail();
     f.current()->text1()->set_sel_text(u"dropped in");
-    QCOMPARE(f.state.doc_table.doc_dirty[1], int16_t(0));
+    QCOMPARE(f.state.doc_table.doc[1].doc_dirty, int16_t(0));
     f.frame->commands().close();
     QCOMPARE(f.dialogs.message_texts(), QStringList{save_this});
 }
@@ -596,7 +596,7 @@ void file_commands_test::QuitAtAChangedNewMail() {
         QCOMPARE(f.state.quit_flag, int16_t(0));
         QVERIFY(f.state.doc_table.doc_count >= 1);
         QVERIFY(f.captions().contains(caption_of(QStringLiteral("NewMail 2"))));
-        QCOMPARE(f.state.doc_table.doc_dirty[f.frame->current_doc()], int16_t(1));
+        QCOMPARE(f.state.doc_table.doc[f.frame->current_doc()].doc_dirty, int16_t(1));
     } else {
         QCOMPARE(f.dialogs.file_dialogs.size(), 0);
         QCOMPARE(f.state.doc_table.doc_count, int16_t(0));
@@ -628,10 +628,10 @@ void file_commands_test::EveryOpeningStartsWithAnEmptyHeader() {
     if (how == QLatin1String("open")) f.frame->commands().open();
     if (how == QLatin1String("text open")) f.frame->commands().text_open();
     QCOMPARE(f.state.doc_table.doc_count, int16_t(1));
-    QCOMPARE(f.state.doc_table.doc_to[1], std::u16string());
-    QCOMPARE(f.state.doc_table.doc_sub[1], std::u16string());
-    QCOMPARE(f.state.doc_table.doc_from[1], std::u16string());
-    QCOMPARE(f.state.doc_table.doc_dirty[1], int16_t(0));
+    QCOMPARE(f.state.doc_table.doc[1].doc_to, std::u16string());
+    QCOMPARE(f.state.doc_table.doc[1].doc_sub, std::u16string());
+    QCOMPARE(f.state.doc_table.doc[1].doc_from, std::u16string());
+    QCOMPARE(f.state.doc_table.doc[1].doc_dirty, int16_t(0));
 
     // So Save asks about every empty value again, and the file holds none of the old ones.
     f.dialogs.clear();
@@ -661,9 +661,9 @@ void file_commands_test::NoTwoOpenMailsShareAName() {
         found << f.frame->current_doc();
     }
     QCOMPARE(found, (QSet<int>{1, 2}));
-    f.state.doc_table.doc_sub[f.frame->current_doc()] = u"only here";
+    f.state.doc_table.doc[f.frame->current_doc()].doc_sub = u"only here";
     f.frame->workspace()->setActiveSubWindow(windows.at(0));
-    QCOMPARE(f.state.doc_table.doc_sub[f.frame->current_doc()], std::u16string());
+    QCOMPARE(f.state.doc_table.doc[f.frame->current_doc()].doc_sub, std::u16string());
 }
 
 void file_commands_test::OpeningAnOpenFileBringsItsWindowForward() {
@@ -700,8 +700,8 @@ void file_commands_test::SavingToThePathOfAnotherOpenMailIsRefused() {
     QVERIFY(!f.frame->commands().save());
     QCOMPARE(f.dialogs.message_texts(), QStringList{QStringLiteral("This file is open in another mail window. Close it first.")});
     QCOMPARE(f.read_bytes(QStringLiteral("m.txt")), sample_mail);
-    QCOMPARE(f.state.doc_table.doc_name[2], std::u16string(u"NewMail 2"));
-    QCOMPARE(f.state.doc_table.doc_dirty[2], int16_t(1));
+    QCOMPARE(f.state.doc_table.doc[2].doc_name, std::u16string(u"NewMail 2"));
+    QCOMPARE(f.state.doc_table.doc[2].doc_dirty, int16_t(1));
 }
 
 void file_commands_test::SaveOntoALinkNamesTheFileItWouldReplace() {
@@ -746,7 +746,7 @@ void file_commands_test::OverWriteAsksWhenTheFileAtThePathChanged() {
     QCOMPARE(f.dialogs.messages[0].icon, message_icon::question);
     QCOMPARE(f.read_bytes(QStringLiteral("other/m.txt")), std::string("theirs"));
     QCOMPARE(f.state.doc_table.doc_count, int16_t(1));
-    QVERIFY(f.current()->text_changed() || f.state.doc_table.doc_dirty[1] != 0);
+    QVERIFY(f.current()->text_changed() || f.state.doc_table.doc[1].doc_dirty != 0);
 
     // Yes writes it; the next Over Write asks nothing, as the file is the one written last.
     f.dialogs.clear();

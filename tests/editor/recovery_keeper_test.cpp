@@ -271,15 +271,15 @@ void recovery_keeper_test::LeftCopiesAreOfferedAfterTheCommandLineMail() {
     QCOMPARE(f.dialogs.messages.first().buttons, message_buttons::yes_no);
     const DocTable& docs = f.state.doc_table;
     QCOMPARE(docs.doc_count, int16_t(12));
-    QCOMPARE(docs.doc_name[1], f.path(QStringLiteral("m.txt")).toStdU16String());
-    QCOMPARE(docs.doc_name[2], std::u16string(u"NewMail 2"));
-    QCOMPARE(docs.doc_to[2], std::u16string(u"ID0001"));
-    QCOMPARE(docs.doc_sub[2], std::u16string(u"Sub"));
-    QCOMPARE(docs.doc_from[2], std::u16string(u"Me"));
-    QCOMPARE(docs.doc_name[3], other.toStdU16String());
-    QCOMPARE(docs.doc_to[3], std::u16string(u"ID0002"));
-    QCOMPARE(docs.doc_dirty[1], int16_t(0));
-    for (int k = 2; k <= 12; ++k) QCOMPARE(docs.doc_dirty[k], int16_t(1));
+    QCOMPARE(docs.doc[1].doc_name, f.path(QStringLiteral("m.txt")).toStdU16String());
+    QCOMPARE(docs.doc[2].doc_name, std::u16string(u"NewMail 2"));
+    QCOMPARE(docs.doc[2].doc_to, std::u16string(u"ID0001"));
+    QCOMPARE(docs.doc[2].doc_sub, std::u16string(u"Sub"));
+    QCOMPARE(docs.doc[2].doc_from, std::u16string(u"Me"));
+    QCOMPARE(docs.doc[3].doc_name, other.toStdU16String());
+    QCOMPARE(docs.doc[3].doc_to, std::u16string(u"ID0002"));
+    QCOMPARE(docs.doc[1].doc_dirty, int16_t(0));
+    for (int k = 2; k <= 12; ++k) QCOMPARE(docs.doc[k].doc_dirty, int16_t(1));
     QCOMPARE(f.captions().mid(0, 3), (QStringList{caption_of(f.path(QStringLiteral("m.txt"))),
                                                   caption_of(QStringLiteral("NewMail 2")), caption_of(other)}));
     QCOMPARE(f.frame->status()->panel_text(1), QStringLiteral("1 more mail is kept for the next start."));
@@ -350,14 +350,14 @@ void recovery_keeper_test::AKilledProgramsMailsOpenAgainAndSaveAsIfUninterrupted
              QStringList{QStringLiteral("Quondelvane ended without saving 2 mails. Open them again?")});
     QCOMPARE(f.captions(), (QStringList{caption_of(mail), caption_of(QStringLiteral("NewMail 2"))}));
     const DocTable& docs = f.state.doc_table;
-    QCOMPARE(docs.doc_to[1], std::u16string(u"ID0009"));
-    QCOMPARE(docs.doc_sub[1], std::u16string(u"\u4EF6\u540D"));
-    QCOMPARE(docs.doc_from[1], std::u16string(u"Hanako"));
-    QCOMPARE(docs.doc_to[2], recovery_session::new_mail_header.to);
-    QCOMPARE(docs.doc_sub[2], recovery_session::new_mail_header.sub);
-    QCOMPARE(docs.doc_from[2], recovery_session::new_mail_header.from);
-    QCOMPARE(docs.doc_dirty[1], int16_t(1));
-    QCOMPARE(docs.doc_dirty[2], int16_t(1));
+    QCOMPARE(docs.doc[1].doc_to, std::u16string(u"ID0009"));
+    QCOMPARE(docs.doc[1].doc_sub, std::u16string(u"\u4EF6\u540D"));
+    QCOMPARE(docs.doc[1].doc_from, std::u16string(u"Hanako"));
+    QCOMPARE(docs.doc[2].doc_to, recovery_session::new_mail_header.to);
+    QCOMPARE(docs.doc[2].doc_sub, recovery_session::new_mail_header.sub);
+    QCOMPARE(docs.doc[2].doc_from, recovery_session::new_mail_header.from);
+    QCOMPARE(docs.doc[1].doc_dirty, int16_t(1));
+    QCOMPARE(docs.doc[2].doc_dirty, int16_t(1));
     QCOMPARE(f.current()->text1()->text(), recovery_session::new_mail_text);
     // The file itself was never touched.
     QCOMPARE(f.read_bytes(QStringLiteral("m.txt")), recovery_session::file_mail);
@@ -415,7 +415,7 @@ void recovery_keeper_test::ACopyIsKeptOnlyWhileTheMailDiffersFromItsFile() {
     // Ctrl+S: the release of Ctrl marks the mail changed, but it agrees with its file.
     QVERIFY(f.frame->commands().over_write());
     QTest::keyRelease(text1, Qt::Key_Control);
-    QCOMPARE(f.state.doc_table.doc_dirty[1], int16_t(1));
+    QCOMPARE(f.state.doc_table.doc[1].doc_dirty, int16_t(1));
     write_now(f);
     QCOMPARE(copies_in(folder), QStringList{});
 
@@ -434,11 +434,11 @@ void recovery_keeper_test::ACopyIsKeptOnlyWhileTheMailDiffersFromItsFile() {
     QTest::keyClick(text1, Qt::Key_Backspace);
     write_now(f);
     QCOMPARE(copies_in(folder), QStringList{});
-    f.state.doc_table.doc_sub[1] = u"Other";
+    f.state.doc_table.doc[1].doc_sub = u"Other";
     f.frame->header_changed();
     write_now(f);
     QCOMPARE(read_copy(copy).copy.header.sub, std::u16string(u"Other"));
-    f.state.doc_table.doc_sub[1] = file_mail_header.sub;
+    f.state.doc_table.doc[1].doc_sub = file_mail_header.sub;
     f.frame->header_changed();
     write_now(f);
     QCOMPARE(copies_in(folder), QStringList{});
@@ -485,7 +485,7 @@ void recovery_keeper_test::TheOfferCountsOnlyMailsThatDifferFromTheirFiles() {
              QStringList{QStringLiteral("Quondelvane ended without saving 1 mail. Open it again?")});
     QCOMPARE(f.captions(), QStringList{caption_of(QStringLiteral("NewMail 1"))});
     QCOMPARE(f.current()->text1()->text(), recovery_session::new_mail_text);
-    QCOMPARE(f.state.doc_table.doc_dirty[1], int16_t(1));
+    QCOMPARE(f.state.doc_table.doc[1].doc_dirty, int16_t(1));
     QCOMPARE(f.read_bytes(QStringLiteral("saved.txt")), saved);
     QCOMPARE(copies_in(recovery_folder_of(f)).size(), 1);
 }

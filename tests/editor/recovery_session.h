@@ -37,9 +37,9 @@ inline void run(MDImain& frame) {
     frame.commands().new_mail();
     DocTable& docs = frame.state().doc_table;
     const int k = frame.current_doc();
-    docs.doc_to[k] = new_mail_header.to;
-    docs.doc_sub[k] = new_mail_header.sub;
-    docs.doc_from[k] = new_mail_header.from;
+    docs.doc[k].doc_to = new_mail_header.to;
+    docs.doc[k].doc_sub = new_mail_header.sub;
+    docs.doc[k].doc_from = new_mail_header.from;
     frame.header_changed();
     type_keys(frame.current_editor()->text1(), QStringLiteral("Hello\nこんにちは"));
 }

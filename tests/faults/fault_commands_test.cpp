@@ -71,7 +71,7 @@ bool any_message_starts(const frame_fixture& f, const QString& start) {
 std::pair<QWidget*, QString> write_through_dialog(frame_fixture& f, std::u16string_view file) {
     if (file == addr_book_file_name) {
         if (f.state.doc_table.doc_count == 0) f.frame->commands().new_mail();
-        f.state.doc_table.doc_to[f.frame->current_doc()] = u"NEW";
+        f.state.doc_table.doc[f.frame->current_doc()].doc_to = u"NEW";
         SignIdDialog* sign = show_sign_idf(*f.frame);
         sign->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("colleague"));
         click(sign, "Command1");
@@ -166,7 +166,7 @@ void fault_commands_test::FullDiskDuringAMailWriteKeepsTheOldFile() {
     } else if (command == u"save_new") {
         f.dialogs.files = {QString::fromStdString((disk.root() / "new.txt").string())};
         QVERIFY(!commands.save());
-        QCOMPARE(f.state.doc_table.doc_name[1], mail.u16string());
+        QCOMPARE(f.state.doc_table.doc[1].doc_name, mail.u16string());
     } else if (command.startsWith(u"over_write")) {
         QVERIFY(!commands.over_write());
     } else {
@@ -185,7 +185,7 @@ void fault_commands_test::FullDiskDuringAMailWriteKeepsTheOldFile() {
              qPrintable(f.dialogs.messages.last().text));
     QVERIFY(f.frame->isVisible());
     QCOMPARE(f.state.doc_table.doc_count, int16_t(1));
-    QCOMPARE(f.state.doc_table.doc_dirty[1], int16_t(1));
+    QCOMPARE(f.state.doc_table.doc[1].doc_dirty, int16_t(1));
 
     // Still changed: the next Close asks again, and No lets the mail go.
     f.dialogs.clear();
@@ -253,7 +253,7 @@ void fault_commands_test::MailFileDeletedWhileOpenIsNeverLost() {
     QCOMPARE(f.state.quit_flag, int16_t(0));
     QVERIFY(f.frame->isVisible());
     QCOMPARE(f.state.doc_table.doc_count, int16_t(1));
-    QCOMPARE(f.state.doc_table.doc_dirty[1], int16_t(1));
+    QCOMPARE(f.state.doc_table.doc[1].doc_dirty, int16_t(1));
     QVERIFY(!fs::exists(f.path(QStringLiteral("m.txt")).toStdString()));
     QVERIFY(QString::fromStdU16String(f.current()->text1()->text()).startsWith(QStringLiteral("kept First line")));
 
@@ -306,7 +306,7 @@ void fault_commands_test::BrokenSupportFilesAreReadAndLeftAsTheyWere() {
     // what the file holds opens.
     f.frame->commands().new_mail();
     f.type(QStringLiteral("ok"));
-    QCOMPARE(f.state.doc_table.doc_dirty[1], int16_t(1));
+    QCOMPARE(f.state.doc_table.doc[1].doc_dirty, int16_t(1));
     QWidget* dialog = file.toStdU16String() == addr_book_file_name   ? static_cast<QWidget*>(show_common(*f.frame))
                       : file.toStdU16String() == hot_strings_file_name ? static_cast<QWidget*>(show_option(*f.frame))
                                                                        : static_cast<QWidget*>(show_custom(*f.frame));

@@ -333,7 +333,7 @@ void mdi_main_test::SplashAtStartIsKeptAndDecidesTheNextStart() {
     QCOMPARE(f.state.splash_tick, splash ? 29 : 0);
     QCOMPARE(item(f, "menu_splash")->isChecked(), splash);
     QCOMPARE(f.current()->text1()->text(), std::u16string(u"body"));
-    QCOMPARE(f.state.doc_table.doc_to[1], std::u16string(u"ID1"));
+    QCOMPARE(f.state.doc_table.doc[1].doc_to, std::u16string(u"ID1"));
     QCOMPARE(f.frame->status()->panel_text(1), QString());
 }
 

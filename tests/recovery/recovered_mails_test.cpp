@@ -279,21 +279,37 @@ TEST(RestoreDoc, TakesTheNextSlotMarkedChanged) {
     DocTable docs;
     take_slot(docs, u"/cmdline.txt");
     EXPECT_EQ(restore_doc(docs, file_mail), 2);
-    EXPECT_EQ(docs.doc_name[2], file_mail.name);
-    EXPECT_EQ(docs.doc_to[2], u"ID0002");
-    EXPECT_EQ(docs.doc_dirty[2], 1);
+    EXPECT_EQ(docs.doc[2].doc_name, file_mail.name);
+    EXPECT_EQ(docs.doc[2].doc_to, u"ID0002");
+    EXPECT_EQ(docs.doc[2].doc_dirty, 1);
     // A new mail is named as New Mail names one now.
     EXPECT_EQ(restore_doc(docs, new_mail), 3);
-    EXPECT_EQ(docs.doc_name[3], u"NewMail 3");
-    EXPECT_EQ(docs.doc_sub[3], u"Hello");
-    EXPECT_EQ(docs.doc_from[3], u"Taro");
-    EXPECT_EQ(docs.doc_dirty[3], 1);
+    EXPECT_EQ(docs.doc[3].doc_name, u"NewMail 3");
+    EXPECT_EQ(docs.doc[3].doc_sub, u"Hello");
+    EXPECT_EQ(docs.doc[3].doc_from, u"Taro");
+    EXPECT_EQ(docs.doc[3].doc_dirty, 1);
     EXPECT_EQ(restore_doc(docs, {u"", {}, u"x"}), 4);
-    EXPECT_EQ(docs.doc_name[4], u"NewMail 4");
+    EXPECT_EQ(docs.doc[4].doc_name, u"NewMail 4");
     // No two open mails share a name: a file open already comes back as a new mail.
     EXPECT_EQ(restore_doc(docs, {u"/cmdline.txt", {u"ID", u"", u""}, u"y"}), 5);
-    EXPECT_EQ(docs.doc_name[5], u"NewMail 5");
-    EXPECT_EQ(docs.doc_to[5], u"ID");
+    EXPECT_EQ(docs.doc[5].doc_name, u"NewMail 5");
+    EXPECT_EQ(docs.doc[5].doc_to, u"ID");
+}
+
+TEST(RestoreDoc, LeavesNothingOfTheMailThatHadTheSlotBefore) {
+    DocTable docs;
+    const int k = take_slot(docs, u"/old.txt");
+    docs.doc[k] = {u"/old.txt", u"OLD", u"Old", u"Old", 0, text_encoding::euc_jp, file_stamp{1, 2, 3, 4, 5},
+                   kept_bytes::as_question_marks};
+    free_slot(docs, k);
+    ASSERT_EQ(restore_doc(docs, file_mail), 1);
+    Doc restored;
+    restored.doc_name = file_mail.name;
+    restored.doc_to = file_mail.header.to;
+    restored.doc_sub = file_mail.header.sub;
+    restored.doc_from = file_mail.header.from;
+    restored.doc_dirty = 1;
+    EXPECT_EQ(docs.doc[1], restored);
 }
 
 }  // namespace

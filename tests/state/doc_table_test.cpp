@@ -29,23 +29,23 @@ TEST(DocTable, ActiveDocTakesTheHighestMatchingSlotAndComparesExactly) {
 TEST(DocTable, ClosingTheMiddleSlotMovesTheLastOneDown) {
     DocTable docs;
     for (auto name : {u"one", u"two", u"three"}) take_slot(docs, name);
-    docs.doc_to[3] = u"ID3";
-    docs.doc_sub[3] = u"Title";
-    docs.doc_from[3] = u"Me";
-    docs.doc_dirty[3] = 1;
-    docs.doc_encoding[3] = text_encoding::utf8;
+    docs.doc[3].doc_to = u"ID3";
+    docs.doc[3].doc_sub = u"Title";
+    docs.doc[3].doc_from = u"Me";
+    docs.doc[3].doc_dirty = 1;
+    docs.doc[3].doc_encoding = text_encoding::utf8;
     free_slot(docs, 2);
     EXPECT_EQ(docs.doc_count, 2);
-    EXPECT_EQ(docs.doc_name[2], u"three");
-    EXPECT_EQ(docs.doc_to[2], u"ID3");
-    EXPECT_EQ(docs.doc_sub[2], u"Title");
-    EXPECT_EQ(docs.doc_from[2], u"Me");
-    EXPECT_EQ(docs.doc_dirty[2], 1);
-    EXPECT_EQ(docs.doc_encoding[2], text_encoding::utf8);
-    EXPECT_EQ(docs.doc_name[1], u"one");
+    EXPECT_EQ(docs.doc[2].doc_name, u"three");
+    EXPECT_EQ(docs.doc[2].doc_to, u"ID3");
+    EXPECT_EQ(docs.doc[2].doc_sub, u"Title");
+    EXPECT_EQ(docs.doc[2].doc_from, u"Me");
+    EXPECT_EQ(docs.doc[2].doc_dirty, 1);
+    EXPECT_EQ(docs.doc[2].doc_encoding, text_encoding::utf8);
+    EXPECT_EQ(docs.doc[1].doc_name, u"one");
     EXPECT_EQ(active_doc(docs, doc_caption(u"three")), 2);
     // The slot it left keeps its copy; only doc_count says it is free.
-    EXPECT_EQ(docs.doc_name[3], u"three");
+    EXPECT_EQ(docs.doc[3].doc_name, u"three");
 }
 
 TEST(DocTable, ANewMailNeverTakesANameAnOpenMailCarries) {
@@ -55,32 +55,32 @@ TEST(DocTable, ANewMailNeverTakesANameAnOpenMailCarries) {
     free_slot(docs, 1);
     const int n = take_slot(docs, next_new_mail_name(docs));
     EXPECT_EQ(n, 2);
-    EXPECT_EQ(docs.doc_name[1], u"NewMail 2");
-    EXPECT_EQ(docs.doc_name[2], u"NewMail 1");
+    EXPECT_EQ(docs.doc[1].doc_name, u"NewMail 2");
+    EXPECT_EQ(docs.doc[2].doc_name, u"NewMail 1");
     EXPECT_EQ(active_doc(docs, doc_caption(u"NewMail 2")), 1);
     EXPECT_EQ(active_doc(docs, doc_caption(u"NewMail 1")), 2);
     // Where the slot's own number is free, it is the name, as before.
-    docs.doc_name[1] = u"/m/NewMail 2";
+    docs.doc[1].doc_name = u"/m/NewMail 2";
     EXPECT_EQ(next_new_mail_name(docs), u"NewMail 3");
-    docs.doc_name[1] = u"NewMail 3";
+    docs.doc[1].doc_name = u"NewMail 3";
     EXPECT_EQ(next_new_mail_name(docs), u"NewMail 2");
 }
 
 TEST(DocTable, ATakenSlotStartsWithAnEmptyHeaderAndUnchanged) {
     DocTable docs;
     take_slot(docs, u"old");
-    docs.doc_to[1] = u"ID1";
-    docs.doc_sub[1] = u"s";
-    docs.doc_from[1] = u"f";
-    docs.doc_dirty[1] = 1;
-    docs.doc_encoding[1] = text_encoding::euc_jp;
+    docs.doc[1].doc_to = u"ID1";
+    docs.doc[1].doc_sub = u"s";
+    docs.doc[1].doc_from = u"f";
+    docs.doc[1].doc_dirty = 1;
+    docs.doc[1].doc_encoding = text_encoding::euc_jp;
     free_slot(docs, 1);
     ASSERT_EQ(take_slot(docs, u"NewMail 1"), 1);
-    EXPECT_EQ(docs.doc_to[1], u"");
-    EXPECT_EQ(docs.doc_sub[1], u"");
-    EXPECT_EQ(docs.doc_from[1], u"");
-    EXPECT_EQ(docs.doc_dirty[1], 0);
-    EXPECT_EQ(docs.doc_encoding[1], text_encoding::cp932);
+    EXPECT_EQ(docs.doc[1].doc_to, u"");
+    EXPECT_EQ(docs.doc[1].doc_sub, u"");
+    EXPECT_EQ(docs.doc[1].doc_from, u"");
+    EXPECT_EQ(docs.doc[1].doc_dirty, 0);
+    EXPECT_EQ(docs.doc[1].doc_encoding, text_encoding::cp932);
 }
 
 TEST(DocTable, SlotNamedFindsAnotherOpenMailOfTheSameName) {
@@ -92,6 +92,33 @@ TEST(DocTable, SlotNamedFindsAnotherOpenMailOfTheSameName) {
     EXPECT_EQ(slot_named(docs, u"/m/A.txt"), 0);
     free_slot(docs, 2);
     EXPECT_EQ(slot_named(docs, u"/m/b.txt"), 0);  // beyond doc_count, though the name stays there
+}
+
+// Every field of a mail, none at its default: a field that compact_docs or take_slot passed over
+// would show here.
+Doc full_mail(std::u16string name) {
+    return {std::move(name), u"ID9", u"Sub", u"From", 1, text_encoding::iso2022jp,
+            file_stamp{1, 2, 3, 4, 5}, kept_bytes::as_question_marks};
+}
+
+TEST(DocTable, MailsMoveAndResetAsWholeRecords) {
+    DocTable docs;
+    for (auto name : {u"one", u"two", u"three", u"four"}) docs.doc[take_slot(docs, name)] = full_mail(name);
+    docs.doc[4].doc_dirty = 0;
+
+    free_slot(docs, 2);
+    EXPECT_EQ(docs.doc[1], full_mail(u"one"));
+    EXPECT_EQ(docs.doc[2], full_mail(u"three"));
+    Doc four = full_mail(u"four");
+    four.doc_dirty = 0;
+    EXPECT_EQ(docs.doc[3], four);
+    EXPECT_EQ(docs.doc[4], four);  // left behind beyond doc_count, as it was
+
+    ASSERT_EQ(take_slot(docs, u"NewMail 4"), 4);
+    Doc fresh;
+    fresh.doc_name = u"NewMail 4";
+    EXPECT_EQ(docs.doc[4], fresh);
+    EXPECT_EQ(docs.doc[3], four);
 }
 
 TEST(DocTable, HoldsTwelveMails) {
