@@ -25,10 +25,10 @@ void set_audio_menu(frame_services& frame) {
     const app_state& state = frame.state();
     const bool on = state.settings.cd_on != 0;
     const bool playing = state.cd_playing != 0;
-    frame.set_menu_enabled("menu_start", on && !playing);
-    frame.set_menu_enabled("menu_stop", on && playing);
-    frame.set_menu_enabled("menu_eject", on);
-    frame.set_menu_enabled("menu_volume", on);
+    frame.set_menu_enabled(menu_item::menu_start, on && !playing);
+    frame.set_menu_enabled(menu_item::menu_stop, on && playing);
+    frame.set_menu_enabled(menu_item::menu_eject, on);
+    frame.set_menu_enabled(menu_item::menu_volume, on);
 }
 
 // cd_playing records the command, not what the device made of it: a refused Start still

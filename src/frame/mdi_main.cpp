@@ -13,31 +13,19 @@
 
 #include <algorithm>
 
-#include "cdplayer/audio_menu.h"
 #include "cdplayer/cd_player.h"
-#include "dialogs/common_dialog.h"
-#include "dialogs/custom_dialog.h"
-#include "dialogs/font_colour_commands.h"
-#include "dialogs/strings_dialog.h"
 #include "editor/caret_column.h"
-#include "editor/edit_commands.h"
 #include "editor/editor_window.h"
 #include "editor/file_commands.h"
 #include "editor/mail_io.h"
-#include "editor/guide_switch.h"
 #include "editor/recovery_keeper.h"
 #include "editor/text_control.h"
 #include "formats/addr_book_file.h"
 #include "formats/conf_file.h"
 #include "formats/hot_strings_file.h"
 #include "formats/settings_file.h"
-#include "frame/frame_menus.h"
-#include "frame/splash_window.h"
 #include "frame/status_bar.h"
 #include "frame/window_arrangement.h"
-#include "help/about_box.h"
-#include "help/credits_window.h"
-#include "help/help_window.h"
 #include "state/doc_table.h"
 #include "widgets/geometry.h"
 #include "widgets/packed_colour.h"
@@ -61,13 +49,12 @@ MDImain::MDImain(app_state& state, user_dialogs& dialogs, QWidget* parent)
     connect(workspace_, &QMdiArea::subWindowActivated, this, &MDImain::child_activated);
 
     menuBar()->setObjectName(QStringLiteral("menu_bar"));
-    build_frame_menus(menuBar());
+    menu_actions_ = build_frame_menus(*this, menuBar());
     status_ = new status_bar(this);
     setStatusBar(status_);
 
     commands_ = std::make_unique<file_commands>(*this);
     recovery_ = std::make_unique<recovery_keeper>(*this);
-    connect_menus();
 
     // The inner area, below the menu bar, holds the workspace and the status bar.
     const QSize inner = twips(7830, 5070);
@@ -91,9 +78,9 @@ void MDImain::start_up(const QString& command_line, std::future<mail_read> ahead
     load_settings(state_);
     load_addr_book(state_);
     load_hot_strings(state_);
-    findChild<QAction*>(QStringLiteral("menu_guide"))->setChecked(state_.conf.width_guide);
-    findChild<QAction*>(QStringLiteral("menu_line_rules"))->setChecked(state_.conf.line_rules);
-    findChild<QAction*>(QStringLiteral("menu_splash"))->setChecked(state_.conf.splash);
+    menu_action(menu_item::menu_guide)->setChecked(state_.conf.width_guide);
+    menu_action(menu_item::menu_line_rules)->setChecked(state_.conf.line_rules);
+    menu_action(menu_item::menu_splash)->setChecked(state_.conf.splash);
     apply_wall_color();
     if (state_.conf.frame_place && state_.conf.frame_maximized) {
         showMaximized();
@@ -139,16 +126,14 @@ void MDImain::header_changed() { recovery_->header_changed(); }
 void MDImain::apply_wall_color() { workspace_->setBackground(to_qcolor(state_.settings.wall_color)); }
 
 void MDImain::enable_doc_menus() {
-    for (const char* name : doc_menu_names) set_menu_enabled(name, true);
+    for (menu_item item : doc_menu_items) set_menu_enabled(item, true);
 }
 
 void MDImain::disable_doc_menus() {
-    for (const char* name : doc_menu_names) set_menu_enabled(name, false);
+    for (menu_item item : doc_menu_items) set_menu_enabled(item, false);
 }
 
-void MDImain::set_menu_enabled(const char* name, bool on) {
-    if (auto* item = findChild<QAction*>(QLatin1String(name))) item->setEnabled(on);
-}
+void MDImain::set_menu_enabled(menu_item item, bool on) { menu_action(item)->setEnabled(on); }
 
 void MDImain::set_status_text(int panel, const QString& text) { status_->set_panel_text(panel, text); }
 
@@ -211,50 +196,8 @@ QList<editor_window*> MDImain::editor_windows() const {
     return out;
 }
 
-void MDImain::connect_menus() {
-    auto on = [this](const char* name, auto slot) {
-        connect(findChild<QAction*>(QLatin1String(name)), &QAction::triggered, this, slot);
-    };
-    on("menu_new", [this] { commands_->new_mail(); });
-    on("menu_open", [this] { commands_->open(); });
-    on("menu_textopen", [this] { commands_->text_open(); });
-    on("menu_close", [this] { commands_->close(); });
-    on("menu_overwrite", [this] { commands_->over_write(); });
-    on("menu_save", [this] { commands_->save(); });
-    on("menu_quit", [this] { commands_->quit(); });
-    on("menu_win01", [this] { arrange(arrange_cascade); });
-    on("menu_win02", [this] { arrange(arrange_tile_vertical); });
-    on("menu_icon", [this] { arrange(arrange_icons); });
-    on("menu_cut", [this] { edit_commands(*this).cut(); });
-    on("menu_copy", [this] { edit_commands(*this).copy(); });
-    on("menu_paste", [this] { edit_commands(*this).paste(); });
-    on("menu_width", [this] { edit_commands(*this).reformat_width(); });
-    on("menu_center", [this] { edit_commands(*this).center_selection(); });
-    on("menu_common", [this] { show_common(*this); });
-    on("menu_custom", [this] { show_custom(*this); });
-    on("menu_string", [this] { show_option(*this); });
-    on("menu_font", [this] { font_command(*this); });
-    on("menu_back", [this] { back_color_command(*this); });
-    on("menu_wall", [this] { wall_color_command(*this); });
-    on("menu_guide", [this](bool checked) { switch_width_guide(*this, checked); });
-    on("menu_line_rules", [this](bool checked) { switch_line_rules(*this, checked); });
-    on("menu_splash", [this](bool checked) { switch_splash(state_, dialogs_, checked); });
-    on("menu_help", [this] { show_help(state_); });
-    on("menu_thanks", [] { show_thanks(); });
-    on("menu_version", [this] { show_credits(state_); });
-    on("menu_start", [this] { audio_start(*this); });
-    on("menu_stop", [this] { audio_stop(*this); });
-    on("menu_eject", [this] { audio_eject(*this); });
-    on("menu_volume", [this] { audio_volume(*this); });
-    connect(findChild<QMenu*>(QStringLiteral("menu_audio")), &QMenu::aboutToShow, this,
-            [this] { set_audio_menu(*this); });
-
-    QMenu* windows = findChild<QMenu*>(QStringLiteral("menu_windows"));
-    connect(windows, &QMenu::aboutToShow, this, &MDImain::fill_windows_menu);
-}
-
 void MDImain::fill_windows_menu() {
-    QMenu* windows = findChild<QMenu*>(QStringLiteral("menu_windows"));
+    QMenu* windows = menu_action(menu_item::menu_windows)->menu();
     for (QAction* entry : window_entries_) {
         windows->removeAction(entry);
         delete entry;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "editor/mail_io.h"
+#include "frame/frame_menus.h"
 
 #include "state/app_state.h"
 #include "widgets/frame_services.h"
@@ -49,6 +50,10 @@ public:
     file_commands& commands() const { return *commands_; }
     recovery_keeper& recovery() const { return *recovery_; }
     status_bar* status() const { return status_; }
+    // The menu bar's item, menu (its action's menu()) or separator line for a key.
+    QAction* menu_action(menu_item item) const { return menu_actions_[static_cast<std::size_t>(item)]; }
+    // Lists the open child windows below the Windows menu's own items, as the menu opens.
+    void fill_windows_menu();
 
     app_state& state() const override { return state_; }
     user_dialogs& dialogs() const override { return dialogs_; }
@@ -60,7 +65,7 @@ public:
     QList<editor_window*> editor_windows() const override;
     void enable_doc_menus() override;
     void disable_doc_menus() override;
-    void set_menu_enabled(const char* name, bool on) override;
+    void set_menu_enabled(menu_item item, bool on) override;
     void header_changed() override;
     void apply_wall_color() override;
     void set_status_text(int panel, const QString& text) override;
@@ -74,8 +79,6 @@ protected:
 private:
     void place_frame();
     void keep_frame_place();
-    void connect_menus();
-    void fill_windows_menu();
     void child_activated(QMdiSubWindow* window);
     void commit_data(QSessionManager& manager);
     bool refuse_close();
@@ -86,6 +89,7 @@ private:
     status_bar* status_ = nullptr;
     std::unique_ptr<file_commands> commands_;
     std::unique_ptr<recovery_keeper> recovery_;
+    menu_actions menu_actions_{};
     QList<QAction*> window_entries_;
 };
 

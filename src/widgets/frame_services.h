@@ -4,6 +4,7 @@
 #include <QList>
 
 #include "state/app_state.h"
+#include "widgets/menu_item.h"
 
 class QMdiArea;
 class QString;
@@ -38,8 +39,8 @@ public:
     // The menu items that need an open mail.
     virtual void enable_doc_menus() = 0;
     virtual void disable_doc_menus() = 0;
-    // One menu item by its object name; nothing when there is no such item.
-    virtual void set_menu_enabled(const char* name, bool on) = 0;
+    // One menu item, as the Audio menu switches its own as it opens.
+    virtual void set_menu_enabled(menu_item item, bool on) = 0;
 
     // The current mail's header values were changed (the header dialog's OK).
     virtual void header_changed() {}

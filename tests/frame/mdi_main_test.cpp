@@ -19,6 +19,7 @@
 #include "formats/conf_file.h"
 #include "formats/settings_file.h"
 #include "frame/frame_menus.h"
+#include "frame/mdi_main.h"
 #include "frame/start_frame.h"
 #include "frame/status_bar.h"
 #include "platform/support_dir.h"
@@ -43,6 +44,13 @@ void flatten(const QList<QAction*>& actions, const QString& indent, QStringList&
     }
 }
 
+void walk(const QList<QAction*>& actions, QList<QAction*>& out) {
+    for (QAction* a : actions) {
+        out << a;
+        if (a->menu()) walk(a->menu()->actions(), out);
+    }
+}
+
 }  // namespace
 
 class mdi_main_test : public QObject {
@@ -50,6 +58,7 @@ class mdi_main_test : public QObject {
 private slots:
     void FirstStartCreatesSupportFilesAndShowsAnEmptyFrame();
     void MenuTreeHasItsCaptionsShortcutsAndOrder();
+    void EachMenuKeyReachesItsOwnPlaceInTheTree();
     void FrameRefusesEveryCloseBeforeQuit();
     void DocumentSetFollowsTheOpenMails();
     void WindowsMenuListsChecksAndActivatesChildren();
@@ -162,6 +171,27 @@ void mdi_main_test::MenuTreeHasItsCaptionsShortcutsAndOrder() {
         QStringLiteral(".menu_version|Thanks...(&T)|"),
     };
     QCOMPARE(tree, expected);
+}
+
+void mdi_main_test::EachMenuKeyReachesItsOwnPlaceInTheTree() {
+    // The commands switch items by key; a key must hold the item at its own place, and the
+    // switch must reach that item and no other.
+    frame_fixture f;
+    f.start();
+    QList<QAction*> tree;
+    walk(f.frame->menuBar()->actions(), tree);
+    QList<QAction*> by_key;
+    for (std::size_t k = 0; k < menu_item_count; ++k) by_key << f.frame->menu_action(static_cast<menu_item>(k));
+    QCOMPARE(by_key, tree);
+
+    f.frame->set_menu_enabled(menu_item::menu_stop, false);
+    f.frame->set_menu_enabled(menu_item::menu_eject, true);
+    QVERIFY(!item(f, "menu_stop")->isEnabled());
+    QVERIFY(item(f, "menu_start")->isEnabled());
+    QVERIFY(!item(f, "menu_close")->isEnabled());
+    f.frame->set_menu_enabled(menu_item::menu_close, true);
+    QVERIFY(item(f, "menu_close")->isEnabled());
+    QVERIFY(!item(f, "menu_save")->isEnabled());
 }
 
 void mdi_main_test::FrameRefusesEveryCloseBeforeQuit() {
