@@ -174,10 +174,7 @@ std::string conf_bytes(std::string_view now, const ProgramConf& conf, std::initi
     return out;
 }
 
-void load_conf(app_state& state) {
-    std::string bytes;
-    state.conf = read_file(conf_path(), bytes) ? read_conf(bytes) : ProgramConf{};
-}
+void load_conf(app_state& state) { state.conf = load_support_file(conf_path(), when_missing::not_created, read_conf); }
 
 io_status save_width_guide(app_state& state, bool on) {
     return change_conf(state, {conf_key::width_guide}, [on](ProgramConf& conf) { conf.width_guide = on; });
