@@ -52,11 +52,7 @@ AddrBook read_addr_book(std::string_view bytes) {
 }
 
 void load_addr_book(AddrBook& book, const std::filesystem::path& path) {
-    std::string bytes;
-    // A file that exists but cannot be read is left as it is, and the book starts empty; every
-    // change reads it again and is refused while it stays so.
-    if (!read_or_create_empty(path, bytes)) bytes.clear();
-    book = read_addr_book(bytes);
+    book = load_support_file(path, when_missing::created_empty, read_addr_book);
 }
 
 void load_addr_book(app_state& state) { load_addr_book(state.addr_book, book_path()); }

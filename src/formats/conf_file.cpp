@@ -52,14 +52,6 @@ void read_switch(std::string_view bytes, std::string_view key, bool& value) {
     if (v == "1") value = true;
 }
 
-// A switch's own line, 1 or 0, in the file as it stands now.
-io_status save_switch(std::string_view key, bool on) {
-    const std::filesystem::path path = conf_path();
-    return change_support_file(path, [&](const std::string& bytes) {
-        return write_file_atomic(path, with_conf_value(bytes, key, on ? "1" : "0"));
-    });
-}
-
 }  // namespace
 
 std::optional<std::string_view> conf_value(std::string_view bytes, std::string_view key) {
@@ -124,37 +116,85 @@ ProgramConf read_conf(std::string_view bytes) {
     return conf;
 }
 
-void load_conf(app_state& state) {
-    std::string bytes;
-    state.conf = read_file(conf_path(), bytes) ? read_conf(bytes) : ProgramConf{};
+namespace {
+
+std::string_view key_name(conf_key key) {
+    switch (key) {
+        case conf_key::width_guide: return width_guide_key;
+        case conf_key::frame_place: return frame_place_key;
+        case conf_key::frame_maximized: return frame_maximized_key;
+        case conf_key::mails_maximized: return mails_maximized_key;
+        case conf_key::line_rules: return line_rules_key;
+        case conf_key::splash: return splash_key;
+    }
+    return {};
 }
 
+std::string_view switch_text(bool on) { return on ? "1" : "0"; }
+
+// What the key's line holds for `conf`; nothing when `conf` has no value for it.
+std::optional<std::string> key_text(const ProgramConf& conf, conf_key key) {
+    switch (key) {
+        case conf_key::width_guide: return std::string(switch_text(conf.width_guide));
+        case conf_key::frame_place:
+            if (!conf.frame_place) return std::nullopt;
+            return place_text(*conf.frame_place);
+        case conf_key::frame_maximized: return std::string(switch_text(conf.frame_maximized));
+        case conf_key::mails_maximized: return std::string(switch_text(conf.mails_maximized));
+        case conf_key::line_rules: return std::string(switch_text(conf.line_rules));
+        case conf_key::splash: return std::string(switch_text(conf.splash));
+    }
+    return std::nullopt;
+}
+
+// Applies `change` to the file's options as they are now and writes the lines of `keys`; memory
+// then holds what the file was written to hold, or, when it could not be, memory's own options
+// with the change, for this run.
+template <class Change>
+io_status change_conf(app_state& state, std::initializer_list<conf_key> keys, Change change) {
+    const std::filesystem::path path = conf_path();
+    io_status written = change_support_file(path, [&](const std::string& bytes) {
+        ProgramConf conf = read_conf(bytes);
+        change(conf);
+        const std::string out = conf_bytes(bytes, conf, keys);
+        io_status status = write_file_atomic(path, out);
+        if (status) state.conf = read_conf(out);
+        return status;
+    });
+    if (!written) change(state.conf);
+    return written;
+}
+
+}  // namespace
+
+std::string conf_bytes(std::string_view now, const ProgramConf& conf, std::initializer_list<conf_key> keys) {
+    std::string out(now);
+    for (conf_key key : keys)
+        if (const std::optional<std::string> text = key_text(conf, key)) out = with_conf_value(out, key_name(key), *text);
+    return out;
+}
+
+void load_conf(app_state& state) { state.conf = load_support_file(conf_path(), when_missing::not_created, read_conf); }
+
 io_status save_width_guide(app_state& state, bool on) {
-    state.conf.width_guide = on;
-    return save_switch(width_guide_key, on);
+    return change_conf(state, {conf_key::width_guide}, [on](ProgramConf& conf) { conf.width_guide = on; });
 }
 
 io_status save_line_rules(app_state& state, bool on) {
-    state.conf.line_rules = on;
-    return save_switch(line_rules_key, on);
+    return change_conf(state, {conf_key::line_rules}, [on](ProgramConf& conf) { conf.line_rules = on; });
 }
 
 io_status save_splash(app_state& state, bool on) {
-    state.conf.splash = on;
-    return save_switch(splash_key, on);
+    return change_conf(state, {conf_key::splash}, [on](ProgramConf& conf) { conf.splash = on; });
 }
 
 io_status save_frame_place(app_state& state, const WindowPlace& place, bool frame_maximized, bool mails_maximized) {
-    state.conf.frame_place = place;
-    state.conf.frame_maximized = frame_maximized;
-    state.conf.mails_maximized = mails_maximized;
-    const std::filesystem::path path = conf_path();
-    return change_support_file(path, [&](const std::string& bytes) {
-        std::string out = with_conf_value(bytes, frame_place_key, place_text(place));
-        out = with_conf_value(out, frame_maximized_key, frame_maximized ? "1" : "0");
-        out = with_conf_value(out, mails_maximized_key, mails_maximized ? "1" : "0");
-        return write_file_atomic(path, out);
-    });
+    return change_conf(state, {conf_key::frame_place, conf_key::frame_maximized, conf_key::mails_maximized},
+                       [&](ProgramConf& conf) {
+                           conf.frame_place = place;
+                           conf.frame_maximized = frame_maximized;
+                           conf.mails_maximized = mails_maximized;
+                       });
 }
 
 }  // namespace qv

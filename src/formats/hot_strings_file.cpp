@@ -48,11 +48,8 @@ HotStrings read_hot_strings(std::string_view bytes, const std::vector<std::u16st
 }
 
 void load_hot_strings(HotStrings& store, const std::filesystem::path& path) {
-    std::string bytes;
-    // A file that exists but cannot be read is left as it is, and the store starts empty; every
-    // change reads it again and is refused while it stays so.
-    if (!read_or_create_empty(path, bytes)) bytes.clear();
-    store = read_hot_strings(bytes);
+    store = load_support_file(path, when_missing::created_empty,
+                              [](std::string_view bytes) { return read_hot_strings(bytes); });
 }
 
 void load_hot_strings(app_state& state) { load_hot_strings(state.hot_strings, store_path()); }

@@ -1,10 +1,12 @@
 #pragma once
-// One change of a support file, made over the file as it is now rather than from memory: under
-// the support folder's lock the file is read again, the user's change is applied to what it
-// holds, and the result is written. Another copy of the program, or any other writer, may have
-// changed the file since it was loaded; nothing of theirs is lost.
+// A support file loaded, and a support file changed. A change is made over the file as it is
+// now rather than from memory: under the support folder's lock the file is read again, the
+// user's change is applied to what it holds, and the result is written. Another copy of the
+// program, or any other writer, may have changed the file since it was loaded; nothing of
+// theirs is lost.
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/file_lock.h"
@@ -12,6 +14,24 @@
 #include "platform/support_dir.h"
 
 namespace qv {
+
+// What a missing support file becomes at load, which differs by file: the settings file
+// "quondelvane.ini" is created fresh with the defaults (load_settings, which also sets a broken
+// one aside); the address book and the fixed strings are created empty, so the user sees where
+// they live; "quondelvane.conf" is not created, only first written when an option changes.
+enum class when_missing { created_empty, not_created };
+
+// The value that `read` makes of the file's bytes at load. A file that exists but cannot be read
+// is left as it is and read as empty; every change reads it again and is refused while it
+// stays so.
+template <class Read>
+auto load_support_file(const std::filesystem::path& path, when_missing missing, Read&& read) {
+    std::string bytes;
+    const io_status status =
+        missing == when_missing::created_empty ? read_or_create_empty(path, bytes) : read_file(path, bytes);
+    if (!status) bytes.clear();
+    return read(std::string_view(bytes));
+}
 
 // `change` gets the file's bytes as they are now (empty for a missing file), writes the file
 // and gives the write's status. A file that exists but cannot be read is never changed.

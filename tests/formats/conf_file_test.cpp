@@ -161,6 +161,26 @@ TEST_F(ConfFileOnDisk, TheLineRulesSwitchIsKeptBesideTheGuideAndTheLinesItDoesNo
     EXPECT_EQ(read_bytes(conf()), "zoom=2\r\nwidth_guide=0\r\nline_rules=0\n");
 }
 
+TEST(ConfFile, TheWriterChangesOnlyTheLinesOfItsKeys) {
+    const ProgramConf conf{.width_guide = false, .frame_place = WindowPlace{1, 2, 30, 40}, .splash = false};
+    const std::string now = "# mine\r\nsplash = 1 \r\nzoom=2";
+    EXPECT_EQ(conf_bytes(now, conf, {conf_key::splash}), "# mine\r\nsplash = 0 \r\nzoom=2");
+    const std::string all = conf_bytes(now, conf, {conf_key::width_guide, conf_key::frame_place, conf_key::splash});
+    EXPECT_EQ(all, "# mine\r\nsplash = 0 \r\nzoom=2\nwidth_guide=0\nframe_geometry=1,2,30,40\n");
+    EXPECT_EQ(read_conf(all), conf);
+    // A place memory does not have leaves the file's line alone.
+    EXPECT_EQ(conf_bytes("frame_geometry=5,5,9,9\n", ProgramConf{}, {conf_key::frame_place}), "frame_geometry=5,5,9,9\n");
+}
+
+TEST_F(ConfFileOnDisk, MemoryHoldsWhatWasWrittenAlsoWhatAnotherWriterChanged) {
+    app_state state;
+    load_conf(state);
+    write_bytes(conf(), "line_rules=1\r\nsplash=0\r\n");  // another copy, meanwhile
+    ASSERT_TRUE(save_width_guide(state, false));
+    EXPECT_EQ(read_bytes(conf()), "line_rules=1\r\nsplash=0\r\nwidth_guide=0\n");
+    EXPECT_EQ(state.conf, (ProgramConf{.width_guide = false, .line_rules = true, .splash = false}));
+}
+
 TEST_F(ConfFileOnDisk, AFileThatCannotBeReadIsNotReplacedAndTheSwitchHoldsForThisRun) {
     std::filesystem::create_directories(conf());  // stands there, and no read gets its bytes
     app_state state;
