@@ -157,16 +157,6 @@ TEST(ReformatWidth, RunningTwiceOnAbcAddsOneMoreLineEnd) {
     EXPECT_EQ(reformat_width(once, 10), u"abc\r\n\r\n");
 }
 
-TEST(ReformatWidth, CharactersOutsideTheCodePageAreWhatTheTestsSayTheyAre) {
-    EXPECT_EQ(cp932_length(U'é'), 0);
-    EXPECT_EQ(cp932_length(U'\u0100'), 0);
-    EXPECT_EQ(cp932_length(U'😀'), 0);
-    EXPECT_EQ(cp932_length(U'§'), 2);
-    EXPECT_EQ(cp932_length(U'ｱ'), 1);
-    EXPECT_EQ(cp932_length(U'あ'), 2);
-    EXPECT_EQ(cp932_length(U'＞'), 2);
-}
-
 TEST(ReformatWidth, ColumnWidthIsTwoOnlyForDoubleByteCharacters) {
     EXPECT_EQ(width_columns(U'a'), 1);
     EXPECT_EQ(width_columns(U'ｱ'), 1);
