@@ -227,21 +227,4 @@ std::u16string reformat_width(std::u16string_view text, int width, bool line_rul
     return R;
 }
 
-size_t reformatted_position(std::u16string_view before, std::u16string_view after, size_t pos) {
-    pos = std::min(pos, before.size());
-    size_t i = 0, j = 0;
-    // Every unit of `before` comes again in `after`, in order; what comes between is an
-    // inserted CR LF.
-    while (i < before.size() && j < after.size()) {
-        if (before[i] == after[j]) {
-            if (i == pos) return j;
-            ++i;
-            ++j;
-        } else {
-            j += 2;
-        }
-    }
-    return std::min(j, after.size());
-}
-
 }  // namespace qv

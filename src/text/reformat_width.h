@@ -54,10 +54,4 @@ std::vector<size_t> width_breaks(std::u16string_view line, int width, bool line_
 // With `line_rules` every break follows the line-break rules as next_width_piece says.
 std::u16string reformat_width(std::u16string_view text, int width, bool line_rules = false);
 
-// Where the position `pos` of `before` lands in `after`, its reformatted text: the same
-// character follows it. A position where a line break was inserted goes past the break, so the
-// caret stays in front of the character it was in front of. `before` must hold CR LF line ends
-// only, as an editor's text does.
-size_t reformatted_position(std::u16string_view before, std::u16string_view after, size_t pos);
-
 }  // namespace qv

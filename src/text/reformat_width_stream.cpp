@@ -33,6 +33,21 @@ const unsigned char* find_line_end(const unsigned char* p, const unsigned char* 
     return p;
 }
 
+// The line-break class of the character that begins at byte k of a line of n bytes; `other`
+// past the end and for a bad byte.
+break_class byte_break_class(const cp932_byte_map& map, const unsigned char* p, size_t n, size_t k) {
+    if (k >= n) return break_class::other;
+    const unsigned char b = p[k];
+    if (b < 0x80) return line_break_class(b);
+    const std::uint8_t kind = map.kinds[b];
+    if (kind == cp932_byte_map::single) return line_break_class(map.singles[b]);
+    if (kind == cp932_byte_map::lead && k + 1 < n) {
+        const char16_t c = map.pair_char(b, p[k + 1]);
+        if (c != 0) return line_break_class(c);
+    }
+    return break_class::other;
+}
+
 // One line of bytes (without its line end) and how its characters are told apart.
 struct byte_line {
     const cp932_byte_map& map;
@@ -62,18 +77,7 @@ struct byte_line {
 
     // For ruled_break.
     size_t before(size_t k) const { return starts[k - piece]; }
-    break_class class_at(size_t k) const {
-        if (k >= n) return break_class::other;
-        const unsigned char b = p[k];
-        if (b < 0x80) return line_break_class(b);
-        const std::uint8_t kind = map.kinds[b];
-        if (kind == cp932_byte_map::single) return line_break_class(map.singles[b]);
-        if (kind == cp932_byte_map::lead && k + 1 < n) {
-            const char16_t c = map.pair_char(b, p[k + 1]);
-            if (c != 0) return line_break_class(c);
-        }
-        return break_class::other;  // a bad byte
-    }
+    break_class class_at(size_t k) const { return byte_break_class(map, p, n, k); }
 };
 
 // Appends bytes [from, to) of the line, with each character that has two codes in the code
@@ -323,14 +327,7 @@ struct marked_line {
     size_t offset = 0;  // where p stands in the bytes that `trails` marks
     bool is_trail(size_t k) const { return trails[(offset + k) >> 6] >> ((offset + k) & 63) & 1; }
     size_t before(size_t k) const { return is_trail(k - 1) ? k - 2 : k - 1; }
-    break_class class_at(size_t k) const {
-        if (k >= n) return break_class::other;
-        const unsigned char b = p[k];
-        if (b < 0x80) return line_break_class(b);
-        if (map.kinds[b] == cp932_byte_map::single) return line_break_class(map.singles[b]);
-        if (map.kinds[b] == cp932_byte_map::lead) return line_break_class(map.pair_char(b, p[k + 1]));
-        return break_class::other;
-    }
+    break_class class_at(size_t k) const { return byte_break_class(map, p, n, k); }
 };
 
 void append_piece(std::string& out, const unsigned char* p, size_t from, size_t to) {

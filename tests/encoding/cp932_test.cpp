@@ -205,11 +205,14 @@ TEST(Cp932, EveryRepresentableCharacterSurvivesTheRoundTrip) {
 }
 
 TEST(Cp932, LengthsCountColumns) {
-    EXPECT_EQ(cp932_length(U'A'), 1);
-    EXPECT_EQ(cp932_length(U'\uFF71'), 1);
-    EXPECT_EQ(cp932_length(U'\u3042'), 2);
-    EXPECT_EQ(cp932_length(U'\u0100'), 0);
-    EXPECT_EQ(cp932_length(U'\U0001F600'), 0);
+    struct Length {
+        char32_t c;
+        int columns;
+    };
+    for (const Length& l : {Length{U'A', 1}, Length{U'\uFF71', 1}, Length{U'\u3042', 2}, Length{U'\uFF1E', 2},
+                            Length{U'\u00A7', 2}, Length{U'\u00E9', 0}, Length{U'\u0100', 0},
+                            Length{U'\U0001F600', 0}})
+        EXPECT_EQ(cp932_length(l.c), l.columns) << std::hex << static_cast<unsigned>(l.c);
     EXPECT_TRUE(fits_cp932(u"\u3042A"));
     EXPECT_FALSE(fits_cp932(u"\u3042\u0100"));
 }

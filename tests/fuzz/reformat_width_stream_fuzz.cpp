@@ -1,6 +1,7 @@
 // Width on the bytes of a file gives exactly what reading the file, reformatting the text and
-// writing it again gives, with and without the line-break rules, however the bytes arrive;
-// and it counts the bytes that decoding keeps.
+// writing it again gives, with and without the line-break rules, however the bytes arrive and
+// whether they are read sixteen or thirty-two at a time; and it counts the bytes that decoding
+// keeps.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -23,12 +24,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t kept = qv::append_decoded_cp932(text, bytes);
     const std::string expected = qv::encode_cp932(qv::reformat_width(qv::plain_text(text), W, line_rules));
 
-    qv::reformat_width_stream whole(W, line_rules);
-    std::string out;
-    const size_t used = whole.take_lines(bytes, out);
-    whole.finish(bytes.substr(used), out);
-    FUZZ_CHECK(out == expected);
-    FUZZ_CHECK(whole.bad_bytes() == kept);
+    // Both markers of the fast reading: the wider one alone would run where the processor has it.
+    for (const bool avx2 : {true, false}) {
+        qv::reformat_width_stream::allow_avx2(avx2);
+        qv::reformat_width_stream whole(W, line_rules);
+        std::string out;
+        const size_t used = whole.take_lines(bytes, out);
+        whole.finish(bytes.substr(used), out);
+        FUZZ_CHECK(out == expected);
+        FUZZ_CHECK(whole.bad_bytes() == kept);
+    }
+    qv::reformat_width_stream::allow_avx2(true);
 
     qv::reformat_width_stream parts(W, line_rules);
     std::string streamed;

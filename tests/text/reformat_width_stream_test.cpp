@@ -32,8 +32,8 @@ std::string taken_at_once(std::string_view bytes, int W, bool line_rules, size_t
 
 // The bytes through run(), as reflow_file reads a file: a buffer of `part` bytes, and reads of
 // at most `part` bytes even when the buffer has grown.
-std::string streamed(std::string_view bytes, int W, size_t part, size_t* bad = nullptr) {
-    reformat_width_stream stream(W);
+std::string streamed(std::string_view bytes, int W, size_t part, size_t* bad = nullptr, bool line_rules = false) {
+    reformat_width_stream stream(W, line_rules);
     std::string out;
     size_t pos = 0;
     const bool complete = stream.run(
@@ -143,7 +143,8 @@ TEST_P(ReformatWidthStreamReading, HostileAndRandomFilesGiveWhatDecodingAndEncod
         for (int W : {1, 2, 3, 60, 100})
             for (bool rules : {false, true}) {
                 ASSERT_EQ(taken_at_once(bytes, W, rules), whole(bytes, W, rules)) << "round " << round << ", W = " << W;
-                ASSERT_EQ(streamed(bytes, W, 7), whole(bytes, W)) << "round " << round << ", W = " << W;
+                ASSERT_EQ(streamed(bytes, W, 7, nullptr, rules), whole(bytes, W, rules))
+                    << "round " << round << ", W = " << W << ", rules " << rules;
             }
     }
 }

@@ -157,16 +157,6 @@ TEST(ReformatWidth, RunningTwiceOnAbcAddsOneMoreLineEnd) {
     EXPECT_EQ(reformat_width(once, 10), u"abc\r\n\r\n");
 }
 
-TEST(ReformatWidth, CharactersOutsideTheCodePageAreWhatTheTestsSayTheyAre) {
-    EXPECT_EQ(cp932_length(U'é'), 0);
-    EXPECT_EQ(cp932_length(U'\u0100'), 0);
-    EXPECT_EQ(cp932_length(U'😀'), 0);
-    EXPECT_EQ(cp932_length(U'§'), 2);
-    EXPECT_EQ(cp932_length(U'ｱ'), 1);
-    EXPECT_EQ(cp932_length(U'あ'), 2);
-    EXPECT_EQ(cp932_length(U'＞'), 2);
-}
-
 TEST(ReformatWidth, ColumnWidthIsTwoOnlyForDoubleByteCharacters) {
     EXPECT_EQ(width_columns(U'a'), 1);
     EXPECT_EQ(width_columns(U'ｱ'), 1);
@@ -272,23 +262,6 @@ TEST(ReformatWidth, NoPieceIsWiderThanWidthPlusOne) {
             ASSERT_FALSE(!line.empty() && line.back() >= 0xD800 && line.back() <= 0xDBFF) << "a pair was split";
         }
     }
-}
-
-TEST(ReformatWidth, APositionKeepsTheCharacterThatFollowsIt) {
-    const std::u16string before = u"abcdefghijklmnopqrstuvwxy\r\n\r\n123456789あabc";
-    const std::u16string after = reformat_width(before, 10);
-    ASSERT_EQ(after, u"abcdefghij\r\nklmnopqrst\r\nuvwxy\r\n\r\n123456789あ\r\nabc\r\n");
-    struct row { size_t before, after; };
-    for (row r : {row{0, 0}, row{9, 9}, row{10, 12}, row{20, 24}, row{25, 29}, row{27, 31}, row{29, 33},
-                  row{38, 42}, row{39, 45}, row{42, 48}, row{500, 48}}) {
-        EXPECT_EQ(reformatted_position(before, after, r.before), r.after) << "position " << r.before;
-    }
-    EXPECT_EQ(reformatted_position(u"", u"\r\n", 0), 0u);
-    // Wherever it lands, the same character follows.
-    std::mt19937 rng(3);
-    std::u16string text = random_text(rng, 300);
-    std::u16string out = reformat_width(text, 7);
-    for (size_t pos = 0; pos < text.size(); ++pos) ASSERT_EQ(out[reformatted_position(text, out, pos)], text[pos]);
 }
 
 // Where a line first breaks, read off reformat_width's result for that line alone: npos when
