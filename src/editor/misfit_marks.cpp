@@ -35,8 +35,10 @@ void misfit_marks::set_document(QTextDocument* document) {
 void misfit_marks::set_back_color(const QColor& back) {
     if (back == back_) return;
     back_ = back;
-    // Only blocks that hold marks are looked at again.
-    if (document_ && !document_->isEmpty()) contents_changed(0, 0, document_->characterCount());
+    // Only blocks that hold marks are looked at again: no copy or scan of the whole text.
+    if (!document_) return;
+    for (QTextBlock block = document_->begin(); block.isValid(); block = block.next())
+        if (block.userState() == marked_state) mark_block(block);
 }
 
 QTextCharFormat misfit_marks::unwritable_format() const {
