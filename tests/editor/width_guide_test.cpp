@@ -637,6 +637,20 @@ void width_guide_test::MarksOnTheTextTakeALaterBackground() {
     // Lines without such a character get no formats from the change.
     QVERIFY(doc->findBlockByNumber(0).layout()->formats().isEmpty());
     QVERIFY(doc->findBlockByNumber(2).layout()->formats().isEmpty());
+
+    // A control made on a dark style's background, which the settings then repeat: no palette
+    // change follows, and the marks still keep to it.
+    const QPalette style = QApplication::palette();
+    QPalette dark = style;
+    dark.setColor(QPalette::Base, navy);
+    QApplication::setPalette(dark);
+    text_control own;
+    QApplication::setPalette(style);
+    own.set_back_color(0x800000);
+    own.set_text(u"c\u00E9");
+    const QList<QTextLayout::FormatRange> own_marks = own.document()->begin().layout()->formats();
+    QCOMPARE(own_marks.size(), 1);
+    QVERIFY(contrast_ratio(own_marks.front().format.underlineColor(), navy) >= 3);
 }
 
 QTEST_MAIN(width_guide_test)
