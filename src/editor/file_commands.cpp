@@ -103,15 +103,9 @@ void file_commands::text_open() {
         report_read_failure(frame_, *path, read);
         return;
     }
-    editor_window* editor = frame_.create_editor();
-    DocTable& docs = frame_.state().doc_table;
-    const int n = take_slot(docs, to_u16(*path));
-    note_read_encoding(docs, n, file.encoding);
-    docs.doc[n].doc_stamp = stamp_of(to_path(to_u16(*path)));
-    editor->text1()->set_text_freeing(std::move(file.text));
-    editor->mark_unchanged();
-    show_read_as(frame_, file.encoding);
-    opened(editor, *path);
+    ParsedMail text;
+    text.body = std::move(file.text);
+    opened(open_read_file(frame_, *path, file.encoding, std::move(text)), *path);
 }
 
 void file_commands::open_command_line(const QString& text, std::future<mail_read> ahead) {

@@ -154,17 +154,21 @@ editor_window* read_mail(frame_services& frame, const QString& path, std::future
         return nullptr;
     }
 
+    return open_read_file(frame, path, read.encoding, std::move(read.mail));
+}
+
+editor_window* open_read_file(frame_services& frame, const QString& path, text_encoding encoding, ParsedMail&& mail) {
     editor_window* editor = frame.create_editor();
     DocTable& docs = frame.state().doc_table;
     const int n = take_slot(docs, to_u16(path));
-    note_read_encoding(docs, n, read.encoding);
+    note_read_encoding(docs, n, encoding);
     docs.doc[n].doc_stamp = stamp_of(to_path(to_u16(path)));
-    if (read.mail.to) docs.doc[n].doc_to = *read.mail.to;
-    if (read.mail.sub) docs.doc[n].doc_sub = *read.mail.sub;
-    if (read.mail.from) docs.doc[n].doc_from = *read.mail.from;
-    editor->text1()->set_text_freeing(std::move(read.mail.body));
+    if (mail.to) docs.doc[n].doc_to = std::move(*mail.to);
+    if (mail.sub) docs.doc[n].doc_sub = std::move(*mail.sub);
+    if (mail.from) docs.doc[n].doc_from = std::move(*mail.from);
+    editor->text1()->set_text_freeing(std::move(mail.body));
     editor->mark_unchanged();
-    show_read_as(frame, read.encoding);
+    show_read_as(frame, encoding);
     return editor;
 }
 

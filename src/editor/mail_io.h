@@ -56,6 +56,11 @@ mail_read read_mail_text(const std::u16string& path);
 // already (read_mail_text); it is waited for in place of reading the file again.
 editor_window* read_mail(frame_services& frame, const QString& path, std::future<mail_read> ahead = {});
 
+// A file read already, in a new editor window and a new slot named path: the header values it
+// has, its text, the encoding and the file's stamp, unchanged. The caller has checked that a
+// slot is free, and sets the caption.
+editor_window* open_read_file(frame_services& frame, const QString& path, text_encoding encoding, ParsedMail&& mail);
+
 // Tells the user why a file that stands at path could not be read; a missing file, as a
 // mistyped name, passes silently.
 void report_read_failure(frame_services& frame, const QString& path, const io_status& status);

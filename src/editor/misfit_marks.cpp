@@ -1,8 +1,11 @@
 #include "editor/misfit_marks.h"
 
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+
+#include <algorithm>
 
 #include "encoding/cp932.h"
 #include "widgets/qt_text.h"
@@ -35,8 +38,10 @@ void misfit_marks::set_document(QTextDocument* document) {
 void misfit_marks::set_back_color(const QColor& back) {
     if (back == back_) return;
     back_ = back;
-    // Only blocks that hold marks are looked at again.
-    if (document_ && !document_->isEmpty()) contents_changed(0, 0, document_->characterCount());
+    // Only blocks that hold marks are looked at again: no copy or scan of the whole text.
+    if (!document_) return;
+    for (QTextBlock block = document_->begin(); block.isValid(); block = block.next())
+        if (block.userState() == marked_state) mark_block(block);
 }
 
 QTextCharFormat misfit_marks::unwritable_format() const {
@@ -66,13 +71,16 @@ void misfit_marks::contents_changed(int from, int, int added) {
         }
         return;
     }
-    // A change over many lines (a whole new text, Width): one scan of its text finds the lines
-    // that hold marks; every other line is looked at only when it held marks before.
-    const QString raw = document_->toRawText();
-    const size_t begin = static_cast<size_t>(first.position());
-    const size_t stop =
-        last.isValid() ? static_cast<size_t>(last.position() + last.length()) : static_cast<size_t>(raw.size());
-    const std::vector<cp932_misfit> misfits = cp932_misfits(u16_view(raw).substr(begin, stop - begin));
+    // A change over many lines (a whole new text, Width, a paste): one scan of its lines finds
+    // those that hold marks; every other line is looked at only when it held marks before. Only
+    // the lines changed are copied, never the whole of a big mail for a paste of a few.
+    const int text_end = document_->characterCount() - 1;  // the last block's separator is none
+    QTextCursor range(document_);
+    range.setPosition(first.position());
+    range.setPosition(last.isValid() ? std::min(last.position() + last.length(), text_end) : text_end,
+                      QTextCursor::KeepAnchor);
+    const QString changed = range.selectedText();
+    const std::vector<cp932_misfit> misfits = cp932_misfits(u16_view(changed));
     auto next_misfit = misfits.begin();
     size_t end = 0;  // of the block, from `first`: asking each block its position costs more
     for (QTextBlock block = first; block.isValid(); block = block.next()) {

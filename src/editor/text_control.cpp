@@ -90,6 +90,8 @@ text_control::text_control(QWidget* parent) : QPlainTextEdit(parent) {
     document()->setDefaultFont(initial);
     setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
     marks_ = new misfit_marks(document());
+    // The style's own background, until a palette change says otherwise.
+    marks_->set_back_color(palette().color(QPalette::Base));
     connect(document(), &QTextDocument::contentsChange, this, &text_control::follow_long_lines);
 }
 

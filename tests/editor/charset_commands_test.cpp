@@ -103,6 +103,10 @@ void charset_commands_test::TypedPastedAndOpenedCharactersAreMarkedAsTheyAppear(
     // Inserted as a fixed string or by a command, and on a later line.
     f.current()->text1()->set_sel_text(u"\r\nx€");
     QCOMPARE(marks_of(f.current()->text1()), QStringLiteral("-?/-?"));
+    // Pasted over several lines, in front of a marked one: each line is marked where it holds one.
+    QTest::keyClick(f.current()->text1(), Qt::Key_Home);
+    paste(f, QStringLiteral("b😀\nc\né\n"));
+    QCOMPARE(marks_of(f.current()->text1()), QStringLiteral("-?/-?\?/-/?/-?"));
 
     // A kept byte of an opened file is marked apart.
     f.write_bytes(QStringLiteral("m.txt"), "TO:a\r\nSUB:b\r\nFROM:c\r\nx\x80y\r\n/POST\r\n");
@@ -483,7 +487,7 @@ void charset_commands_test::YesShowsTheQuestionMarksAndUndoBringsTheCharactersBa
     // One Undo brings both characters back, marked again.
     QTest::keyClick(text1, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(text1->toPlainText(), typed);
-    QCOMPARE(marks_of(text1), QStringLiteral("--k/???-"));
+    QCOMPARE(marks_of(text1), QStringLiteral("--k/??\?-"));
 }
 
 void charset_commands_test::TheReadAsNoticeBelongsToItsMail() {

@@ -53,7 +53,8 @@ private slots:
     void SaveAsksItsThreeQuestionsInOrder();
     void SaveToANewPathWritesTheMailAndRenamesIt();
     void SaveOverAnExistingFileAsksFirst();
-    void SaveAsksAlsoBeforeReplacingWhatItCannotRead();
+    void SaveOntoALinkNamesTheFileItWouldReplace_data();
+    void SaveOntoALinkNamesTheFileItWouldReplace();
     void FailedWriteIsReportedAndKeepsTheMailChanged();
     void AWriteTheSystemRefusesGivesTheRealReason_data();
     void AWriteTheSystemRefusesGivesTheRealReason();
@@ -80,7 +81,6 @@ private slots:
     void NoTwoOpenMailsShareAName();
     void OpeningAnOpenFileBringsItsWindowForward();
     void SavingToThePathOfAnotherOpenMailIsRefused();
-    void SaveOntoALinkNamesTheFileItWouldReplace();
     void SaveOntoAnotherUsersLinkInASharedFolderIsRefused();
     void OverWriteAsksWhenTheFileAtThePathChanged();
 };
@@ -210,23 +210,34 @@ void file_commands_test::SaveOverAnExistingFileAsksFirst() {
     QCOMPARE(f.captions(), QStringList{caption_of(path)});
 }
 
-void file_commands_test::SaveAsksAlsoBeforeReplacingWhatItCannotRead() {
+void file_commands_test::SaveOntoALinkNamesTheFileItWouldReplace_data() {
+    QTest::addColumn<bool>("target_exists");
+    QTest::newRow("link to a file") << true;
+    QTest::newRow("dangling link") << false;
+}
+
+// No to the question replaces nothing: the link stays, and so does its target or its absence.
+void file_commands_test::SaveOntoALinkNamesTheFileItWouldReplace() {
+    QFETCH(bool, target_exists);
     frame_fixture f;
     f.start();
-    const QString path = f.path(QStringLiteral("link.txt"));
-    std::filesystem::create_symlink(f.path(QStringLiteral("nowhere")).toStdString(), path.toStdString());
+    if (target_exists) f.write_bytes(QStringLiteral("real.txt"), "old bytes");
+    const QString link = f.path(QStringLiteral("link.txt"));
+    std::filesystem::create_symlink("real.txt", link.toStdString());
     f.frame->commands().new_mail();
     set_header(f, 1, u"a", u"b", u"c");
-    f.dialogs.files = {path};
+    f.dialogs.files = {link};
     f.dialogs.answers = {message_answer::no};
     QVERIFY(!f.frame->commands().save());
-    // The question names the file the write would make.
     QCOMPARE(f.dialogs.message_texts(),
              (QStringList{QStringLiteral("This File Already Exist! Over Write?\n%1 is a link to\n%2")
-                              .arg(path, f.path(QStringLiteral("nowhere"))),
+                              .arg(link, f.path(QStringLiteral("real.txt"))),
                           QStringLiteral("I abort to save")}));
-    QVERIFY(std::filesystem::is_symlink(path.toStdString()));
-    QVERIFY(!std::filesystem::exists(f.path(QStringLiteral("nowhere")).toStdString()));
+    QVERIFY(std::filesystem::is_symlink(link.toStdString()));
+    if (target_exists)
+        QCOMPARE(f.read_bytes(QStringLiteral("real.txt")), std::string("old bytes"));
+    else
+        QVERIFY(!std::filesystem::exists(f.path(QStringLiteral("real.txt")).toStdString()));
 }
 
 void file_commands_test::FailedWriteIsReportedAndKeepsTheMailChanged() {
@@ -702,24 +713,6 @@ void file_commands_test::SavingToThePathOfAnotherOpenMailIsRefused() {
     QCOMPARE(f.read_bytes(QStringLiteral("m.txt")), sample_mail);
     QCOMPARE(f.state.doc_table.doc[2].doc_name, std::u16string(u"NewMail 2"));
     QCOMPARE(f.state.doc_table.doc[2].doc_dirty, int16_t(1));
-}
-
-void file_commands_test::SaveOntoALinkNamesTheFileItWouldReplace() {
-    frame_fixture f;
-    f.start();
-    f.write_bytes(QStringLiteral("real.txt"), "old bytes");
-    const QString link = f.path(QStringLiteral("link.txt"));
-    std::filesystem::create_symlink("real.txt", link.toStdString());
-    f.frame->commands().new_mail();
-    set_header(f, 1, u"a", u"b", u"c");
-    f.dialogs.files = {link};
-    f.dialogs.answers = {message_answer::no};
-    QVERIFY(!f.frame->commands().save());
-    QCOMPARE(f.dialogs.message_texts(),
-             (QStringList{QStringLiteral("This File Already Exist! Over Write?\n%1 is a link to\n%2")
-                              .arg(link, f.path(QStringLiteral("real.txt"))),
-                          QStringLiteral("I abort to save")}));
-    QCOMPARE(f.read_bytes(QStringLiteral("real.txt")), std::string("old bytes"));
 }
 
 void file_commands_test::OverWriteAsksWhenTheFileAtThePathChanged() {

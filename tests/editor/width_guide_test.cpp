@@ -138,6 +138,7 @@ private slots:
     void GuideStandsOnTheFirstCharacterWidthMoves();
     void AFontThatDoesNotKeepColumnsIsSaidOnce();
     void GuideShadingAndTextReadOnANavyBackground();
+    void MarksOnTheTextTakeALaterBackground();
     void LineBreakRulesShapeWidthAndTheShadingAndAreKept();
 };
 
@@ -621,6 +622,35 @@ void width_guide_test::GuideShadingAndTextReadOnANavyBackground() {
         QVERIFY(contrast_ratio(mark.underlineColor(), navy) >= 3);
     const QTextCharFormat kept = marks->kept_byte_format();
     QVERIFY(contrast_ratio(kept.foreground().color(), kept.background().color()) >= 3);
+}
+
+void width_guide_test::MarksOnTheTextTakeALaterBackground() {
+    frame_fixture f;
+    start_roomy(f);
+    new_mail_with(f, u"ab\r\nc\u00E9\r\nde\r\n");
+    const QColor navy(0, 0, 128);
+    text1(f)->set_back_color(0x800000);
+    const QTextDocument* doc = text1(f)->document();
+    const QList<QTextLayout::FormatRange> marked = doc->findBlockByNumber(1).layout()->formats();
+    QCOMPARE(marked.size(), 1);
+    QVERIFY(contrast_ratio(marked.front().format.underlineColor(), navy) >= 3);
+    // Lines without such a character get no formats from the change.
+    QVERIFY(doc->findBlockByNumber(0).layout()->formats().isEmpty());
+    QVERIFY(doc->findBlockByNumber(2).layout()->formats().isEmpty());
+
+    // A control made on a dark style's background, which the settings then repeat: no palette
+    // change follows, and the marks still keep to it.
+    const QPalette style = QApplication::palette();
+    QPalette dark = style;
+    dark.setColor(QPalette::Base, navy);
+    QApplication::setPalette(dark);
+    text_control own;
+    QApplication::setPalette(style);
+    own.set_back_color(0x800000);
+    own.set_text(u"c\u00E9");
+    const QList<QTextLayout::FormatRange> own_marks = own.document()->begin().layout()->formats();
+    QCOMPARE(own_marks.size(), 1);
+    QVERIFY(contrast_ratio(own_marks.front().format.underlineColor(), navy) >= 3);
 }
 
 QTEST_MAIN(width_guide_test)

@@ -6,19 +6,17 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QInputMethodEvent>
-#include <QTreeView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QFontInfo>
-#include <QHeaderView>
-#include <QInputMethodEvent>
-#include <QTreeView>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
+
 #include <functional>
 
 #include <sys/inotify.h>
