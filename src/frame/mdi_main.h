@@ -30,10 +30,12 @@ public:
     MDImain(app_state& state, user_dialogs& dialogs, QWidget* parent = nullptr);
     ~MDImain() override;
 
-    // Everything the frame does as it loads, in order: centre, load the settings, the address
-    // book and the fixed strings, paint the workspace, show the frame, open the mail named on
-    // the command line. A splash window calls it when its animation ends, handing over the
-    // command line's mail as far as it has been read meanwhile (`ahead`).
+    // Everything the frame does as it loads, in order: load its options and place it where the
+    // last run left it (centred on a first run), load the settings, the address book and the
+    // fixed strings, paint the workspace, show the frame, open the mail named on the command
+    // line. start_frame calls it once the splash's animation ends (at once without the
+    // splash), handing over the command line's mail as far as it has been read meanwhile
+    // (`ahead`).
     void start_up(const QString& command_line, std::future<mail_read> ahead = {});
     // Beyond the start proper, once the splash has gone: offers the mails that a run which
     // ended without saving left behind.
