@@ -44,6 +44,12 @@ void flatten(const QList<QAction*>& actions, const QString& indent, QStringList&
     }
 }
 
+// NewMail 1 to 3, in the order they were opened.
+QList<QMdiSubWindow*> three_new_mails(const frame_fixture& f) {
+    for (int i = 0; i < 3; ++i) f.frame->commands().new_mail();
+    return f.frame->workspace()->subWindowList(QMdiArea::CreationOrder);
+}
+
 void walk(const QList<QAction*>& actions, QList<QAction*>& out) {
     for (QAction* a : actions) {
         out << a;
@@ -481,9 +487,8 @@ void mdi_main_test::AMinimisedWindowComesBackWhenAskedForAgain() {
 void mdi_main_test::ClosingAWindowBringsBackTheMailUsedBefore() {
     frame_fixture f;
     f.start();
-    for (int i = 0; i < 3; ++i) f.frame->commands().new_mail();
     QMdiArea* area = f.frame->workspace();
-    const QList<QMdiSubWindow*> subs = area->subWindowList(QMdiArea::CreationOrder);
+    const QList<QMdiSubWindow*> subs = three_new_mails(f);
     area->setActiveSubWindow(subs[1]);
     area->setActiveSubWindow(subs[2]);
     f.frame->commands().close();
@@ -503,9 +508,8 @@ void mdi_main_test::ClosingAWindowBringsBackTheMailUsedBefore() {
 void mdi_main_test::QuitGoesOnWithTheMailUsedBefore() {
     frame_fixture f;
     f.start();
-    for (int i = 0; i < 3; ++i) f.frame->commands().new_mail();
     QMdiArea* area = f.frame->workspace();
-    const QList<QMdiSubWindow*> subs = area->subWindowList(QMdiArea::CreationOrder);
+    const QList<QMdiSubWindow*> subs = three_new_mails(f);
     area->setActiveSubWindow(subs[1]);
     f.type(QStringLiteral("x"));
     area->setActiveSubWindow(subs[2]);
