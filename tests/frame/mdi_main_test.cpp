@@ -74,6 +74,7 @@ private slots:
     void SplashAtStartIsKeptAndDecidesTheNextStart_data();
     void SplashAtStartIsKeptAndDecidesTheNextStart();
     void TheFrameComesBackAsItWasLeft();
+    void ALogoutKeepsTheFramesPlaceToo();
     void APlaceOffTheScreensComesBackOnThem_data();
     void APlaceOffTheScreensComesBackOnThem();
     void ANewMailIsWideEnoughForALineWhereThereIsRoom();
@@ -383,6 +384,19 @@ void mdi_main_test::TheFrameComesBackAsItWasLeft() {
     QCOMPARE(f.state.conf.frame_place, (WindowPlace{60, 50, 700, 450}));
     f.frame->commands().new_mail();
     QVERIFY(!f.current()->sub_window()->isMaximized());
+}
+
+void mdi_main_test::ALogoutKeepsTheFramesPlaceToo() {
+    frame_fixture f;
+    f.start();
+    f.frame->setGeometry(QRect(70, 40, 720, 460));
+    f.frame->commands().new_mail();
+    f.type(QStringLiteral("x"));
+    // No Quit: the session keeps the copies, then closes the frame itself.
+    f.frame->end_session(false);
+    QVERIFY(f.frame->close());
+    const std::string conf = support_bytes(conf_file_name);
+    QVERIFY2(conf.find("frame_geometry=70,40,720,460\n") != std::string::npos, conf.c_str());
 }
 
 void mdi_main_test::APlaceOffTheScreensComesBackOnThem_data() {
