@@ -11,6 +11,8 @@
 #include <QTest>
 #include <filesystem>
 
+#include <sys/stat.h>
+
 #include "cdplayer/cd_player.h"
 #include "editor/editor_window.h"
 #include "editor/file_commands.h"
@@ -73,6 +75,8 @@ private slots:
     void TheLineCountPanelHoldsALargeCountFromTheStart();
     void SplashAtStartIsKeptAndDecidesTheNextStart_data();
     void SplashAtStartIsKeptAndDecidesTheNextStart();
+    void AMailThatCannotBeReadAtStartIsSaidOnce_data();
+    void AMailThatCannotBeReadAtStartIsSaidOnce();
     void TheFrameComesBackAsItWasLeft();
     void ALogoutKeepsTheFramesPlaceToo();
     void APlaceOffTheScreensComesBackOnThem_data();
@@ -342,6 +346,29 @@ void mdi_main_test::SplashAtStartIsKeptAndDecidesTheNextStart() {
     QCOMPARE(f.current()->text1()->text(), std::u16string(u"body"));
     QCOMPARE(f.state.doc_table.doc[1].doc_to, std::u16string(u"ID1"));
     QCOMPARE(f.frame->status()->panel_text(1), QString());
+}
+
+void mdi_main_test::AMailThatCannotBeReadAtStartIsSaidOnce_data() { SplashAtStartIsKeptAndDecidesTheNextStart_data(); }
+
+// The mail is read on a thread while the splash animates; its failure still reaches the user,
+// once, and leaves no window.
+void mdi_main_test::AMailThatCannotBeReadAtStartIsSaidOnce() {
+    QFETCH(bool, splash);
+    frame_fixture f;
+    std::filesystem::create_directories(support_file(conf_file_name).parent_path());
+    QVERIFY(write_file_atomic(support_file(conf_file_name), splash ? "splash=1\n" : "splash=0\n"));
+    const QString fifo = f.path(QStringLiteral("fifo"));
+    QCOMPARE(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    f.frame = std::make_unique<MDImain>(f.state, f.dialogs);
+    start_frame(f.state, *f.frame, fifo);
+    QTRY_VERIFY_WITH_TIMEOUT(f.frame->isVisible() && !f.dialogs.messages.isEmpty(), 10000);
+    QCoreApplication::processEvents();
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    QVERIFY2(f.dialogs.messages[0].text.startsWith(QStringLiteral("Cannot read this file!\n") + fifo),
+             qPrintable(f.dialogs.messages[0].text));
+    QCOMPARE(f.state.doc_table.doc_count, int16_t(0));
+    QCOMPARE(f.captions(), QStringList{});
+    f.state.quit_flag = quit_flag_quitting;
 }
 
 void mdi_main_test::TheFrameComesBackAsItWasLeft() {
