@@ -1,6 +1,7 @@
 #pragma once
 // The frame window: the workspace of mail windows, the menu bar, the status bar, the start-up,
-// and the guard that lets the frame close only through Quit.
+// and the guard that lets the frame close only through Quit, or at a logout once the copies of
+// the changed mails are written.
 #include <QList>
 #include <QMainWindow>
 #include <future>
