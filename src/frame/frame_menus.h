@@ -1,6 +1,6 @@
 #pragma once
 // The frame's menu tree, built from one table. Every menu and item carries its name as
-// objectName, so the dialogs built later and the tests still find them with
+// objectName, so the dialogs built later and the tests find them with
 // findChild<QAction*>("menu_new"); the frame itself keeps each item's pointer by its key.
 #include <array>
 

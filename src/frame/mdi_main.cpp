@@ -225,13 +225,11 @@ void MDImain::fill_windows_menu() {
 }
 
 void MDImain::child_activated(QMdiSubWindow* window) {
-    if (auto* editor = window ? qobject_cast<editor_window*>(window->widget()) : nullptr) {
+    // Else the CD player, or nothing: the last mail may have closed, and its caret with it.
+    if (auto* editor = window ? qobject_cast<editor_window*>(window->widget()) : nullptr)
         editor->activated();
-        show_current_read_as(*this);
-        return;
-    }
-    // The CD player, or nothing: the last mail may have closed, and its caret with it.
-    update_caret_column(*this);
+    else
+        update_caret_column(*this);
     show_current_read_as(*this);
 }
 

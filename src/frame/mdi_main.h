@@ -1,6 +1,7 @@
 #pragma once
 // The frame window: the workspace of mail windows, the menu bar, the status bar, the start-up,
-// and the guard that lets the frame close only through Quit.
+// and the guard that lets the frame close only through Quit, or at a logout once the copies of
+// the changed mails are written.
 #include <QList>
 #include <QMainWindow>
 #include <future>
@@ -30,10 +31,12 @@ public:
     MDImain(app_state& state, user_dialogs& dialogs, QWidget* parent = nullptr);
     ~MDImain() override;
 
-    // Everything the frame does as it loads, in order: centre, load the settings, the address
-    // book and the fixed strings, paint the workspace, show the frame, open the mail named on
-    // the command line. A splash window calls it when its animation ends, handing over the
-    // command line's mail as far as it has been read meanwhile (`ahead`).
+    // Everything the frame does as it loads, in order: load its options and place it where the
+    // last run left it (centred on a first run), load the settings, the address book and the
+    // fixed strings, paint the workspace, show the frame, open the mail named on the command
+    // line. start_frame calls it once the splash's animation ends (at once without the
+    // splash), handing over the command line's mail as far as it has been read meanwhile
+    // (`ahead`).
     void start_up(const QString& command_line, std::future<mail_read> ahead = {});
     // Beyond the start proper, once the splash has gone: offers the mails that a run which
     // ended without saving left behind.

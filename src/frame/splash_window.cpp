@@ -11,6 +11,7 @@
 
 #include "formats/conf_file.h"
 #include "state/app_state.h"
+#include "widgets/failure_report.h"
 #include "widgets/form_controls.h"
 #include "widgets/geometry.h"
 #include "widgets/gothic_font.h"
@@ -18,7 +19,6 @@
 #include "widgets/program_icon.h"
 #include "widgets/qt_text.h"
 #include "widgets/twips_rect.h"
-#include "widgets/user_dialogs.h"
 
 namespace qv {
 namespace {
@@ -149,10 +149,9 @@ SplashWindow* show_splash(app_state& state, std::function<void()> show_frame) {
 void switch_splash(app_state& state, user_dialogs& dialogs, bool on) {
     const io_status saved = save_splash(state, on);
     if (saved) return;
-    dialogs.message(
-        QStringLiteral("Cannot write quondelvane.conf! The Splash at Start stays as chosen until the program ends.\n%1")
-            .arg(QString::fromStdString(saved.error)),
-        message_buttons::ok, message_icon::exclamation);
+    report_failure(dialogs,
+                   QStringLiteral("Cannot write quondelvane.conf! The Splash at Start stays as chosen until the program ends."),
+                   saved);
 }
 
 }  // namespace qv

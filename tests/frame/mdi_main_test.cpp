@@ -11,6 +11,8 @@
 #include <QTest>
 #include <filesystem>
 
+#include <sys/stat.h>
+
 #include "cdplayer/cd_player.h"
 #include "editor/editor_window.h"
 #include "editor/file_commands.h"
@@ -44,6 +46,12 @@ void flatten(const QList<QAction*>& actions, const QString& indent, QStringList&
     }
 }
 
+// NewMail 1 to 3, in the order they were opened.
+QList<QMdiSubWindow*> three_new_mails(const frame_fixture& f) {
+    for (int i = 0; i < 3; ++i) f.frame->commands().new_mail();
+    return f.frame->workspace()->subWindowList(QMdiArea::CreationOrder);
+}
+
 void walk(const QList<QAction*>& actions, QList<QAction*>& out) {
     for (QAction* a : actions) {
         out << a;
@@ -67,7 +75,10 @@ private slots:
     void TheLineCountPanelHoldsALargeCountFromTheStart();
     void SplashAtStartIsKeptAndDecidesTheNextStart_data();
     void SplashAtStartIsKeptAndDecidesTheNextStart();
+    void AMailThatCannotBeReadAtStartIsSaidOnce_data();
+    void AMailThatCannotBeReadAtStartIsSaidOnce();
     void TheFrameComesBackAsItWasLeft();
+    void ALogoutKeepsTheFramesPlaceToo();
     void APlaceOffTheScreensComesBackOnThem_data();
     void APlaceOffTheScreensComesBackOnThem();
     void ANewMailIsWideEnoughForALineWhereThereIsRoom();
@@ -337,6 +348,29 @@ void mdi_main_test::SplashAtStartIsKeptAndDecidesTheNextStart() {
     QCOMPARE(f.frame->status()->panel_text(1), QString());
 }
 
+void mdi_main_test::AMailThatCannotBeReadAtStartIsSaidOnce_data() { SplashAtStartIsKeptAndDecidesTheNextStart_data(); }
+
+// The mail is read on a thread while the splash animates; its failure still reaches the user,
+// once, and leaves no window.
+void mdi_main_test::AMailThatCannotBeReadAtStartIsSaidOnce() {
+    QFETCH(bool, splash);
+    frame_fixture f;
+    std::filesystem::create_directories(support_file(conf_file_name).parent_path());
+    QVERIFY(write_file_atomic(support_file(conf_file_name), splash ? "splash=1\n" : "splash=0\n"));
+    const QString fifo = f.path(QStringLiteral("fifo"));
+    QCOMPARE(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    f.frame = std::make_unique<MDImain>(f.state, f.dialogs);
+    start_frame(f.state, *f.frame, fifo);
+    QTRY_VERIFY_WITH_TIMEOUT(f.frame->isVisible() && !f.dialogs.messages.isEmpty(), 10000);
+    QCoreApplication::processEvents();
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    QVERIFY2(f.dialogs.messages[0].text.startsWith(QStringLiteral("Cannot read this file!\n") + fifo),
+             qPrintable(f.dialogs.messages[0].text));
+    QCOMPARE(f.state.doc_table.doc_count, int16_t(0));
+    QCOMPARE(f.captions(), QStringList{});
+    f.state.quit_flag = quit_flag_quitting;
+}
+
 void mdi_main_test::TheFrameComesBackAsItWasLeft() {
     frame_fixture f;
     f.start();
@@ -377,6 +411,19 @@ void mdi_main_test::TheFrameComesBackAsItWasLeft() {
     QCOMPARE(f.state.conf.frame_place, (WindowPlace{60, 50, 700, 450}));
     f.frame->commands().new_mail();
     QVERIFY(!f.current()->sub_window()->isMaximized());
+}
+
+void mdi_main_test::ALogoutKeepsTheFramesPlaceToo() {
+    frame_fixture f;
+    f.start();
+    f.frame->setGeometry(QRect(70, 40, 720, 460));
+    f.frame->commands().new_mail();
+    f.type(QStringLiteral("x"));
+    // No Quit: the session keeps the copies, then closes the frame itself.
+    f.frame->end_session(false);
+    QVERIFY(f.frame->close());
+    const std::string conf = support_bytes(conf_file_name);
+    QVERIFY2(conf.find("frame_geometry=70,40,720,460\n") != std::string::npos, conf.c_str());
 }
 
 void mdi_main_test::APlaceOffTheScreensComesBackOnThem_data() {
@@ -481,9 +528,8 @@ void mdi_main_test::AMinimisedWindowComesBackWhenAskedForAgain() {
 void mdi_main_test::ClosingAWindowBringsBackTheMailUsedBefore() {
     frame_fixture f;
     f.start();
-    for (int i = 0; i < 3; ++i) f.frame->commands().new_mail();
     QMdiArea* area = f.frame->workspace();
-    const QList<QMdiSubWindow*> subs = area->subWindowList(QMdiArea::CreationOrder);
+    const QList<QMdiSubWindow*> subs = three_new_mails(f);
     area->setActiveSubWindow(subs[1]);
     area->setActiveSubWindow(subs[2]);
     f.frame->commands().close();
@@ -503,9 +549,8 @@ void mdi_main_test::ClosingAWindowBringsBackTheMailUsedBefore() {
 void mdi_main_test::QuitGoesOnWithTheMailUsedBefore() {
     frame_fixture f;
     f.start();
-    for (int i = 0; i < 3; ++i) f.frame->commands().new_mail();
     QMdiArea* area = f.frame->workspace();
-    const QList<QMdiSubWindow*> subs = area->subWindowList(QMdiArea::CreationOrder);
+    const QList<QMdiSubWindow*> subs = three_new_mails(f);
     area->setActiveSubWindow(subs[1]);
     f.type(QStringLiteral("x"));
     area->setActiveSubWindow(subs[2]);
