@@ -133,7 +133,7 @@ write_result write_mail(frame_services& frame, const QString& path) {
 mail_read read_mail_text(const std::u16string& path) {
     mail_read out;
     std::string bytes;
-    out.status = read_file(to_path(path), bytes);
+    out.status = read_file(to_path(path), bytes, out.stamp);
     if (!out.status) return out;
     // Each copy of a big mail goes as soon as the next one stands.
     decoded_file file = decode_text_file(bytes);
@@ -158,7 +158,7 @@ editor_window* read_mail(frame_services& frame, const QString& path, std::future
     DocTable& docs = frame.state().doc_table;
     const int n = take_slot(docs, to_u16(path));
     note_read_encoding(docs, n, read.encoding);
-    docs.doc[n].doc_stamp = stamp_of(to_path(to_u16(path)));
+    docs.doc[n].doc_stamp = read.stamp;
     if (read.mail.to) docs.doc[n].doc_to = *read.mail.to;
     if (read.mail.sub) docs.doc[n].doc_sub = *read.mail.sub;
     if (read.mail.from) docs.doc[n].doc_from = *read.mail.from;

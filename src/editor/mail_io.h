@@ -45,6 +45,7 @@ struct mail_read {
     io_status status;
     text_encoding encoding = text_encoding::cp932;
     ParsedMail mail;
+    file_stamp stamp;  // of the file the mail was read from
 };
 mail_read read_mail_text(const std::u16string& path);
 
