@@ -99,7 +99,8 @@ void file_commands::text_open() {
     const std::optional<QString> path = frame_.dialogs().open_file_name(mail_file_request(frame_.state().settings));
     if (!path || show_if_open(*path)) return;
     decoded_file file;
-    if (const io_status read = text_control::read_plain_file(to_u16(*path), file); !read) {
+    file_stamp stamp;
+    if (const io_status read = text_control::read_plain_file(to_u16(*path), file, stamp); !read) {
         report_read_failure(frame_, *path, read);
         return;
     }
@@ -107,7 +108,7 @@ void file_commands::text_open() {
     DocTable& docs = frame_.state().doc_table;
     const int n = take_slot(docs, to_u16(*path));
     note_read_encoding(docs, n, file.encoding);
-    docs.doc[n].doc_stamp = stamp_of(to_path(to_u16(*path)));
+    docs.doc[n].doc_stamp = stamp;
     editor->text1()->set_text_freeing(std::move(file.text));
     editor->mark_unchanged();
     show_read_as(frame_, file.encoding);
