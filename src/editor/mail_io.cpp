@@ -17,12 +17,12 @@
 
 namespace qv {
 
-namespace {
-
 MailHeader header_of(const DocTable& docs, int k) {
     const Doc& mail = docs.doc[k];
     return {mail.doc_to, mail.doc_sub, mail.doc_from};
 }
+
+namespace {
 
 // What went into the file as "?" becomes "?" on screen too, as one edit that Undo takes back;
 // kept bytes that went out as they came stay.

@@ -15,6 +15,7 @@ namespace qv {
 
 class frame_services;
 class editor_window;
+struct DocTable;
 
 // Writes the current mail to path without a question, replacing the whole file at once; a
 // failure leaves any old file whole.
@@ -41,6 +42,9 @@ void show_current_read_as(frame_services& frame);
 
 // A mail file read and taken apart, without a window: this part may run on another thread,
 // so that the mail named on the command line is read while the splash window animates.
+// The TO:, SUB: and FROM: of the mail in slot k.
+MailHeader header_of(const DocTable& docs, int k);
+
 struct mail_read {
     io_status status;
     text_encoding encoding = text_encoding::cp932;
