@@ -99,13 +99,14 @@ void file_commands::text_open() {
     const std::optional<QString> path = frame_.dialogs().open_file_name(mail_file_request(frame_.state().settings));
     if (!path || show_if_open(*path)) return;
     decoded_file file;
-    if (const io_status read = text_control::read_plain_file(to_u16(*path), file); !read) {
+    file_stamp stamp;
+    if (const io_status read = text_control::read_plain_file(to_u16(*path), file, stamp); !read) {
         report_read_failure(frame_, *path, read);
         return;
     }
     ParsedMail text;
     text.body = std::move(file.text);
-    opened(open_read_file(frame_, *path, file.encoding, std::move(text)), *path);
+    opened(open_read_file(frame_, *path, file.encoding, stamp, std::move(text)), *path);
 }
 
 void file_commands::open_command_line(const QString& text, std::future<mail_read> ahead) {

@@ -17,12 +17,12 @@
 
 namespace qv {
 
-namespace {
-
 MailHeader header_of(const DocTable& docs, int k) {
     const Doc& mail = docs.doc[k];
     return {mail.doc_to, mail.doc_sub, mail.doc_from};
 }
+
+namespace {
 
 // What went into the file as "?" becomes "?" on screen too, as one edit that Undo takes back;
 // kept bytes that went out as they came stay.
@@ -133,7 +133,7 @@ write_result write_mail(frame_services& frame, const QString& path) {
 mail_read read_mail_text(const std::u16string& path) {
     mail_read out;
     std::string bytes;
-    out.status = read_file(to_path(path), bytes);
+    out.status = read_file(to_path(path), bytes, out.stamp);
     if (!out.status) return out;
     // Each copy of a big mail goes as soon as the next one stands.
     decoded_file file = decode_text_file(bytes);
@@ -154,15 +154,16 @@ editor_window* read_mail(frame_services& frame, const QString& path, std::future
         return nullptr;
     }
 
-    return open_read_file(frame, path, read.encoding, std::move(read.mail));
+    return open_read_file(frame, path, read.encoding, read.stamp, std::move(read.mail));
 }
 
-editor_window* open_read_file(frame_services& frame, const QString& path, text_encoding encoding, ParsedMail&& mail) {
+editor_window* open_read_file(frame_services& frame, const QString& path, text_encoding encoding,
+                              const file_stamp& stamp, ParsedMail&& mail) {
     editor_window* editor = frame.create_editor();
     DocTable& docs = frame.state().doc_table;
     const int n = take_slot(docs, to_u16(path));
     note_read_encoding(docs, n, encoding);
-    docs.doc[n].doc_stamp = stamp_of(to_path(to_u16(path)));
+    docs.doc[n].doc_stamp = stamp;
     if (mail.to) docs.doc[n].doc_to = std::move(*mail.to);
     if (mail.sub) docs.doc[n].doc_sub = std::move(*mail.sub);
     if (mail.from) docs.doc[n].doc_from = std::move(*mail.from);

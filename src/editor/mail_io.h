@@ -15,6 +15,7 @@ namespace qv {
 
 class frame_services;
 class editor_window;
+struct DocTable;
 
 // Writes the current mail to path without a question, replacing the whole file at once; a
 // failure leaves any old file whole.
@@ -41,10 +42,14 @@ void show_current_read_as(frame_services& frame);
 
 // A mail file read and taken apart, without a window: this part may run on another thread,
 // so that the mail named on the command line is read while the splash window animates.
+// The TO:, SUB: and FROM: of the mail in slot k.
+MailHeader header_of(const DocTable& docs, int k);
+
 struct mail_read {
     io_status status;
     text_encoding encoding = text_encoding::cp932;
     ParsedMail mail;
+    file_stamp stamp;  // of the file the mail was read from
 };
 mail_read read_mail_text(const std::u16string& path);
 
@@ -57,9 +62,10 @@ mail_read read_mail_text(const std::u16string& path);
 editor_window* read_mail(frame_services& frame, const QString& path, std::future<mail_read> ahead = {});
 
 // A file read already, in a new editor window and a new slot named path: the header values it
-// has, its text, the encoding and the file's stamp, unchanged. The caller has checked that a
+// has, its text, the encoding and the stamp of the file as it was read, unchanged. The caller has checked that a
 // slot is free, and sets the caption.
-editor_window* open_read_file(frame_services& frame, const QString& path, text_encoding encoding, ParsedMail&& mail);
+editor_window* open_read_file(frame_services& frame, const QString& path, text_encoding encoding,
+                              const file_stamp& stamp, ParsedMail&& mail);
 
 // Tells the user why a file that stands at path could not be read; a missing file, as a
 // mistyped name, passes silently.

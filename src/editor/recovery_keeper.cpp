@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "editor/editor_window.h"
+#include "editor/mail_io.h"
 #include "editor/text_control.h"
 #include "recovery/recovered_mails.h"
 #include "recovery/recovery_dir.h"
@@ -167,7 +168,7 @@ void recovery_keeper::write(editor_window* editor, mail& m) {
         return;
     }
     // Only the snapshot is taken on this thread; the conversions and the write are the writer's.
-    RecoveryCopy copy{docs.doc[k].doc_name, {docs.doc[k].doc_to, docs.doc[k].doc_sub, docs.doc[k].doc_from}, {}};
+    RecoveryCopy copy{docs.doc[k].doc_name, header_of(docs, k), {}};
     m.has_copy = true;
     writer_->write(m.copy, [copy = std::move(copy), raw = std::move(raw)]() mutable {
         copy.text = text_control::crlf_text(raw);
@@ -180,7 +181,7 @@ void recovery_keeper::remember_saved(editor_window* editor, mail& m) {
     const int k = active_doc(docs, to_u16(editor->caption()));
     const QString raw = editor->text1()->raw_text();
     saved_state saved;
-    if (k != 0) saved.header = {docs.doc[k].doc_to, docs.doc[k].doc_sub, docs.doc[k].doc_from};
+    if (k != 0) saved.header = header_of(docs, k);
     saved.text_hash = qHash(QStringView(raw));
     saved.text_size = raw.size();
     m.saved = std::move(saved);
@@ -191,7 +192,7 @@ bool recovery_keeper::differs(const mail& m, int k, const QString& raw) const {
     const DocTable& docs = frame_.state().doc_table;
     // A hash rather than the text itself: holding the text twice would double a large mail's
     // memory, and the copy's own write reads the whole text anyway.
-    return MailHeader{docs.doc[k].doc_to, docs.doc[k].doc_sub, docs.doc[k].doc_from} != m.saved->header ||
+    return header_of(docs, k) != m.saved->header ||
            raw.size() != m.saved->text_size || qHash(QStringView(raw)) != m.saved->text_hash;
 }
 

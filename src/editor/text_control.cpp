@@ -147,9 +147,9 @@ std::u16string text_control::sel_text() const { return crlf_text(textCursor().se
 
 void text_control::set_sel_text(std::u16string_view text) { insertPlainText(editor_lines(text)); }
 
-io_status text_control::read_plain_file(std::u16string_view path, decoded_file& file) {
+io_status text_control::read_plain_file(std::u16string_view path, decoded_file& file, file_stamp& stamp) {
     std::string bytes;
-    io_status status = read_file(to_path(path), bytes);
+    io_status status = read_file(to_path(path), bytes, stamp);
     if (status) {
         file = decode_text_file(bytes);
         file.text = plain_text(file.text);
@@ -159,7 +159,8 @@ io_status text_control::read_plain_file(std::u16string_view path, decoded_file& 
 
 io_status text_control::load_file(std::u16string_view path) {
     decoded_file file;
-    io_status status = read_plain_file(path, file);
+    file_stamp stamp;
+    io_status status = read_plain_file(path, file, stamp);
     if (status) set_text_freeing(std::move(file.text));
     return status;
 }

@@ -46,8 +46,9 @@ public:
     // Replaces everything with the file, read as plain text in the encoding it is in. On
     // failure the text is left as it was.
     io_status load_file(std::u16string_view path);
-    // The text that load_file shows, and the encoding it was read in, without a control.
-    static io_status read_plain_file(std::u16string_view path, decoded_file& file);
+    // The text that load_file shows, and the encoding it was read in, without a control; stamp
+    // gets the stamp of the file read.
+    static io_status read_plain_file(std::u16string_view path, decoded_file& file, file_stamp& stamp);
 
     // The font of the whole text.
     QFont control_font() const;

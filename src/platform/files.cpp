@@ -188,10 +188,15 @@ void remove_stale_temporaries(const std::filesystem::path& folder, const std::fi
     ::closedir(dir);
 }
 
+file_stamp stamp_of(const struct stat& st) {
+    return file_stamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+}
+
 // Reads the whole file open at fd (closed here), refusing what is no regular file or larger
-// than limit; own_only also what is not this user's own file, or one with other links.
+// than limit; own_only also what is not this user's own file, or one with other links. stamp,
+// when given, gets the file's stamp as fstat saw it before the read.
 io_status read_open_file(int fd, const std::filesystem::path& path, std::string& bytes, std::uintmax_t limit,
-                         bool own_only) {
+                         bool own_only, file_stamp* stamp = nullptr) {
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         int err = errno;
@@ -210,6 +215,7 @@ io_status read_open_file(int fd, const std::filesystem::path& path, std::string&
         ::close(fd);
         return io_status::failure(why("Cannot read", path, too_large(limit).c_str()));
     }
+    if (stamp) *stamp = stamp_of(st);
     if (st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
     char buf[1 << 16];
     for (;;) {
@@ -235,6 +241,15 @@ io_status read_open_file(int fd, const std::filesystem::path& path, std::string&
     return {};
 }
 
+io_status read_named_file(const std::filesystem::path& path, std::string& bytes, std::uintmax_t limit,
+                          file_stamp* stamp) {
+    bytes.clear();
+    // Without O_NONBLOCK, opening a FIFO waits for a writer, for ever.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return io_status::failure(why("Cannot open", path, errno));
+    return read_open_file(fd, path, bytes, limit, false, stamp);
+}
+
 }  // namespace
 
 io_status read_file(const std::filesystem::path& path, std::string& bytes) {
@@ -242,11 +257,11 @@ io_status read_file(const std::filesystem::path& path, std::string& bytes) {
 }
 
 io_status read_file(const std::filesystem::path& path, std::string& bytes, std::uintmax_t limit) {
-    bytes.clear();
-    // Without O_NONBLOCK, opening a FIFO waits for a writer, for ever.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return io_status::failure(why("Cannot open", path, errno));
-    return read_open_file(fd, path, bytes, limit, false);
+    return read_named_file(path, bytes, limit, nullptr);
+}
+
+io_status read_file(const std::filesystem::path& path, std::string& bytes, file_stamp& stamp) {
+    return read_named_file(path, bytes, max_file_bytes, &stamp);
 }
 
 io_status read_own_file(const std::filesystem::path& path, std::string& bytes, std::uintmax_t limit) {
@@ -262,7 +277,7 @@ io_status read_own_file(const std::filesystem::path& path, std::string& bytes, s
 std::optional<file_stamp> stamp_of(const std::filesystem::path& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return std::nullopt;
-    return file_stamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+    return stamp_of(st);
 }
 
 atomic_file::atomic_file(const std::filesystem::path& path, std::optional<mode_t> mode_asked)

@@ -24,16 +24,6 @@ struct io_status {
 // text takes some five times its size.
 inline constexpr std::uintmax_t max_file_bytes = std::uintmax_t{512} << 20;
 
-// Refuses, before reading anything, what is not a regular file or is larger than
-// max_file_bytes.
-io_status read_file(const std::filesystem::path& path, std::string& bytes);
-// The same with a limit of the caller's: the program's own files that may hold more than a mail.
-io_status read_file(const std::filesystem::path& path, std::string& bytes, std::uintmax_t limit);
-
-// As read_file, for the program's own private files: refused as well, with nothing read, when
-// path is a symbolic link, the file belongs to another user or has other hard links.
-io_status read_own_file(const std::filesystem::path& path, std::string& bytes, std::uintmax_t limit = max_file_bytes);
-
 // What tells one state of a file from another: which file stands at the name, its size and
 // when it was last written.
 struct file_stamp {
@@ -48,6 +38,20 @@ struct file_stamp {
 
 // The stamp of the file at path (through links); none when nothing can be found there.
 std::optional<file_stamp> stamp_of(const std::filesystem::path& path);
+
+// Refuses, before reading anything, what is not a regular file or is larger than
+// max_file_bytes.
+io_status read_file(const std::filesystem::path& path, std::string& bytes);
+// The same with a limit of the caller's: the program's own files that may hold more than a mail.
+io_status read_file(const std::filesystem::path& path, std::string& bytes, std::uintmax_t limit);
+
+// The same, with the stamp of the file the bytes came from, taken from the descriptor the read
+// used: a stamp taken by name afterwards may already be another file's or a later state's.
+io_status read_file(const std::filesystem::path& path, std::string& bytes, file_stamp& stamp);
+
+// As read_file, for the program's own private files: refused as well, with nothing read, when
+// path is a symbolic link, the file belongs to another user or has other hard links.
+io_status read_own_file(const std::filesystem::path& path, std::string& bytes, std::uintmax_t limit = max_file_bytes);
 
 // The file a write to path replaces: a symbolic link is followed to its target, so the link
 // stays a link. A link in a sticky folder that everybody may write is followed only when it is

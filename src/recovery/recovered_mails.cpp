@@ -1,8 +1,5 @@
 #include "recovery/recovered_mails.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 
 #include "encoding/text_encoding.h"
@@ -27,12 +24,6 @@ bool agrees_with_file(const RecoveryCopy& copy) {
     const ParsedMail mail = parse_mail(decode_text_file(bytes).text);
     return mail.to.value_or(u"") == copy.header.to && mail.sub.value_or(u"") == copy.header.sub &&
            mail.from.value_or(u"") == copy.header.from && mail.body == copy.text;
-}
-
-// A regular file of the user's own with no other link, as it stands (no link followed).
-bool own_plain_file(const std::filesystem::path& file) {
-    struct stat st {};
-    return ::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1;
 }
 
 }  // namespace
@@ -78,7 +69,7 @@ left_mails_outcome offer_left_mails(recovery_lock& own, const left_mails_hooks& 
         std::string bytes;
         if (io_status read = read_own_file(copy.file, bytes, max_recovery_bytes); !read) {
             out.problems.push_back(read.error);
-            if (something_at(copy.file) && !own_plain_file(copy.file)) {
+            if (something_at(copy.file) && !is_own_file(copy.file)) {
                 // Not the user's own (or no longer a plain file): left where it stands.
                 ++out.refused;
             } else {

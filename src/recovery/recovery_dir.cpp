@@ -298,6 +298,8 @@ io_status check_own(const std::filesystem::path& file) {
 
 }  // namespace
 
+bool is_own_file(const std::filesystem::path& file) { return check_own(file).ok; }
+
 io_status orphaned_copies::adopt(const left_copy& copy, const std::filesystem::path& own_path) {
     if (io_status s = check_own(copy.file); !s) return s;
     if (::rename(copy.file.c_str(), own_path.c_str()) != 0) return failed("Cannot rename", copy.file, errno);

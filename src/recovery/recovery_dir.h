@@ -100,6 +100,10 @@ private:
     size_t left_over_ = 0;
 };
 
+// A regular file of the user's own with no other link, as it stands (no link followed): the
+// only kind of file at a copy's name that is ever taken.
+bool is_own_file(const std::filesystem::path& file);
+
 // Removes the copies in old/ whose age passed old_copy_age at now.
 void remove_old_copies(const std::filesystem::path& folder, std::filesystem::file_time_type now);
 

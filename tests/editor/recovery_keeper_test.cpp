@@ -72,14 +72,27 @@ void leave_copies(const fs::path& folder, const std::vector<RecoveryCopy>& copie
         QVERIFY(write_file_atomic(folder / ("100-1." + std::to_string(i + 1) + ".qvr"), recovery_bytes(copies[i])));
 }
 
+// Writes the session's file mail as m.txt; its path.
+QString write_file_mail(frame_fixture& f) {
+    f.write_bytes(QStringLiteral("m.txt"), recovery_session::file_mail);
+    return f.path(QStringLiteral("m.txt"));
+}
+
+// Starts the recovery child with a step after its typing and waits for the line it prints.
+bool start_child(QProcess& child, const QString& mail_path, const QString& step, const QByteArray& line) {
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QStringLiteral(QV_RECOVERY_CHILD), step.isEmpty() ? QStringList{mail_path} : QStringList{mail_path, step});
+    if (!child.waitForStarted()) return false;
+    QDeadlineTimer deadline(20000);
+    while (!child.canReadLine() && child.state() == QProcess::Running && !deadline.hasExpired())
+        child.waitForReadyRead(100);
+    return child.readLine() == line;
+}
+
 // Runs the recovery session in a child program and kills it once both copies hold it.
 void kill_after_session(frame_fixture& f, const QString& mail_path) {
     QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QStringLiteral(QV_RECOVERY_CHILD), {mail_path});
-    QVERIFY(child.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(child.canReadLine() || child.state() != QProcess::Running, 20000);
-    QCOMPARE(child.readLine(), QByteArray("typed\n"));
+    QVERIFY(start_child(child, mail_path, {}, "typed\n"));
     const fs::path folder = recovery_folder_of(f);
     auto holds_session = [&] {
         const QStringList names = copies_in(folder);
@@ -92,17 +105,6 @@ void kill_after_session(frame_fixture& f, const QString& mail_path) {
     child.kill();  // SIGKILL: nothing of the program's own runs any more
     QVERIFY(child.waitForFinished());
     QCOMPARE(child.exitStatus(), QProcess::CrashExit);
-}
-
-// Starts the recovery child with a step after its typing and waits for the line it prints.
-bool start_child(QProcess& child, const QString& mail_path, const QString& step, const QByteArray& line) {
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QStringLiteral(QV_RECOVERY_CHILD), step.isEmpty() ? QStringList{mail_path} : QStringList{mail_path, step});
-    if (!child.waitForStarted()) return false;
-    QDeadlineTimer deadline(20000);
-    while (!child.canReadLine() && child.state() == QProcess::Running && !deadline.hasExpired())
-        child.waitForReadyRead(100);
-    return child.readLine() == line;
 }
 
 // The copies in the folder, read, in the order their mails were opened.
@@ -339,8 +341,7 @@ void recovery_keeper_test::AKilledProgramsMailsOpenAgainAndSaveAsIfUninterrupted
     QCOMPARE(new_saved, mail_bytes(recovery_session::new_mail_header, recovery_session::new_mail_text, u"/POST"));
 
     frame_fixture f;
-    const QString mail = f.path(QStringLiteral("m.txt"));
-    f.write_bytes(QStringLiteral("m.txt"), recovery_session::file_mail);
+    const QString mail = write_file_mail(f);
     kill_after_session(f, mail);
     if (QTest::currentTestFailed()) return;
 
@@ -375,8 +376,7 @@ void recovery_keeper_test::AKilledProgramsMailsOpenAgainAndSaveAsIfUninterrupted
 
 void recovery_keeper_test::AnsweringNoKeepsAKilledProgramsCopiesInOld() {
     frame_fixture f;
-    const QString mail = f.path(QStringLiteral("m.txt"));
-    f.write_bytes(QStringLiteral("m.txt"), recovery_session::file_mail);
+    const QString mail = write_file_mail(f);
     kill_after_session(f, mail);
     if (QTest::currentTestFailed()) return;
 
@@ -461,8 +461,7 @@ void recovery_keeper_test::ACopyIsKeptOnlyWhileTheMailDiffersFromItsFile() {
 
 void recovery_keeper_test::TheOfferCountsOnlyMailsThatDifferFromTheirFiles() {
     frame_fixture f;
-    const QString mail = f.path(QStringLiteral("m.txt"));
-    f.write_bytes(QStringLiteral("m.txt"), recovery_session::file_mail);
+    const QString mail = write_file_mail(f);
     {
         QProcess child;
         QVERIFY(start_child(child, mail, QStringLiteral("save-file-mail"), "typed\n"));
@@ -500,8 +499,7 @@ void recovery_keeper_test::ASignalKeepsTheTypedTextForTheNextStart_data() {
 void recovery_keeper_test::ASignalKeepsTheTypedTextForTheNextStart() {
     QFETCH(int, signal_number);
     frame_fixture f;
-    const QString mail = f.path(QStringLiteral("m.txt"));
-    f.write_bytes(QStringLiteral("m.txt"), recovery_session::file_mail);
+    const QString mail = write_file_mail(f);
     const fs::path folder = recovery_folder_of(f);
     QProcess child;
     QVERIFY(start_child(child, mail, {}, "typed\n"));
@@ -530,8 +528,7 @@ void recovery_keeper_test::ASignalKeepsTheTypedTextForTheNextStart() {
 
 void recovery_keeper_test::ASignalDuringALargeSaveLeavesTheFileOldOrNewAndTheCopiesWhole() {
     frame_fixture f;
-    const QString mail = f.path(QStringLiteral("m.txt"));
-    f.write_bytes(QStringLiteral("m.txt"), recovery_session::file_mail);
+    const QString mail = write_file_mail(f);
     QProcess child;
     QVERIFY(start_child(child, mail, QStringLiteral("large-save"), "saving\n"));
     QCOMPARE(::kill(static_cast<pid_t>(child.processId()), SIGTERM), 0);
@@ -552,8 +549,7 @@ void recovery_keeper_test::ASignalDuringALargeSaveLeavesTheFileOldOrNewAndTheCop
 
 void recovery_keeper_test::ALostDisplayKeepsTheTypedText() {
     frame_fixture f;
-    const QString mail = f.path(QStringLiteral("m.txt"));
-    f.write_bytes(QStringLiteral("m.txt"), recovery_session::file_mail);
+    const QString mail = write_file_mail(f);
     QProcess child;
     QVERIFY(start_child(child, mail, QStringLiteral("lost-display"), "typed\n"));
     QVERIFY(child.waitForFinished(20000));
@@ -567,8 +563,7 @@ void recovery_keeper_test::ALostDisplayKeepsTheTypedText() {
 
 void recovery_keeper_test::ALogoutWithoutQuestionsKeepsTheCopiesAndLetsTheFrameClose() {
     frame_fixture f;
-    const QString mail = f.path(QStringLiteral("m.txt"));
-    f.write_bytes(QStringLiteral("m.txt"), recovery_session::file_mail);
+    const QString mail = write_file_mail(f);
     f.start(mail);
     recovery_session::run(*f.frame);
     f.frame->end_session(false);

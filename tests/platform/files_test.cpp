@@ -132,6 +132,19 @@ TEST_F(Files, ReadsWholeFilesAndRefusesFolders) {
     EXPECT_TRUE(can_read_file(root() / "big"));
 }
 
+TEST_F(Files, AReadsStampIsThatOfTheFileItRead) {
+    const auto path = root() / "m.txt";
+    write_bytes(path, "old");
+    std::string bytes;
+    file_stamp read_stamp;
+    ASSERT_TRUE(read_file(path, bytes, read_stamp));
+    EXPECT_EQ(std::optional<file_stamp>(read_stamp), stamp_of(path));
+    // Another file at the name since: the stamp still tells the one the bytes came from.
+    ASSERT_TRUE(write_file_atomic(path, "new and longer"));
+    EXPECT_NE(std::optional<file_stamp>(read_stamp), stamp_of(path));
+    EXPECT_EQ(read_stamp.size, 3);
+}
+
 TEST_F(Files, AppendLineStartsANewLineWhenTheFileEndsOpen) {
     const auto path = root() / "list";
     ASSERT_TRUE(append_line(path, "a\r\n"));
