@@ -18,7 +18,7 @@
 #include "formats/file_statements.h"
 #include "encoding/cp932.h"
 #include "platform/support_dir.h"
-#include "text/text_primitives.h"
+#include "text/numbers.h"
 #include "widgets/form_controls.h"
 #include "widgets/frame_services.h"
 #include "widgets/qt_text.h"

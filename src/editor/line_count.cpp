@@ -2,7 +2,7 @@
 
 #include "editor/editor_window.h"
 #include "editor/text_control.h"
-#include "formats/file_statements.h"
+#include "text/numbers.h"
 #include "widgets/frame_services.h"
 #include "widgets/qt_text.h"
 

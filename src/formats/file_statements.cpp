@@ -1,4 +1,6 @@
 #include "formats/file_statements.h"
+#include "text/crlf.h"
+#include "text/numbers.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -9,7 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "text/text_primitives.h"
 
 namespace qv {
 

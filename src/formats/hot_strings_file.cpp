@@ -7,6 +7,7 @@
 #include "formats/support_change.h"
 #include "encoding/cp932.h"
 #include "platform/support_dir.h"
+#include "text/crlf.h"
 
 namespace qv {
 namespace {

@@ -4,6 +4,7 @@
 #include "formats/plain_text.h"
 #include "encoding/cp932.h"
 #include "encoding/large_buffers.h"
+#include "text/crlf.h"
 
 namespace qv {
 

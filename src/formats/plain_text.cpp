@@ -2,6 +2,7 @@
 
 #include "formats/file_statements.h"
 #include "encoding/large_buffers.h"
+#include "text/crlf.h"
 
 namespace qv {
 

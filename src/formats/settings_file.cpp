@@ -11,6 +11,7 @@
 #include "platform/file_lock.h"
 #include "encoding/cp932.h"
 #include "platform/support_dir.h"
+#include "text/numbers.h"
 
 namespace qv {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cassert>
 
-#include "text/text_primitives.h"
+#include "text/numbers.h"
 
 namespace qv {
 

@@ -3,7 +3,7 @@
 #include "encoding/cp932.h"
 #include "encoding/utf16.h"
 #include "text/line_break_rules.h"
-#include "text/text_primitives.h"
+#include "text/crlf.h"
 
 #include <algorithm>
 #include <array>

@@ -20,7 +20,7 @@
 #include <QTranslator>
 #include <QTreeView>
 
-#include "text/text_primitives.h"
+#include "text/numbers.h"
 #include "widgets/geometry.h"
 #include "widgets/packed_colour.h"
 #include "widgets/qt_text.h"

@@ -14,6 +14,7 @@
 #include "editor/text_control.h"
 #include "frame/status_bar.h"
 #include "encoding/cp932.h"
+#include "text/crlf.h"
 #include "support/frame_fixture.h"
 #include "widgets/packed_colour.h"
 

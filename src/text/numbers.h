@@ -1,12 +1,9 @@
 #pragma once
-// Text primitives that the file formats and the plain-data logic share: neither owns them, so
-// state and text need not know the formats to build a name or end a line.
+// Numbers as the program writes them and as a user types them.
 #include <string>
 #include <string_view>
 
 namespace qv {
-
-inline constexpr std::u16string_view crlf = u"\r\n";
 
 // A number that is not negative gets a leading blank: 1 gives " 1", -1 gives "-1".
 std::u16string number_text(long n);

@@ -1,18 +1,18 @@
-#include "text/text_primitives.h"
+#include "text/numbers.h"
 
 #include <gtest/gtest.h>
 
 namespace qv {
 namespace {
 
-TEST(TextPrimitives, NumbersGetABlankOrASign) {
+TEST(Numbers, NumbersGetABlankOrASign) {
     EXPECT_EQ(number_text(1), u" 1");
     EXPECT_EQ(number_text(0), u" 0");
     EXPECT_EQ(number_text(-1), u"-1");
     EXPECT_EQ(number_text(16777215), u" 16777215");
 }
 
-TEST(TextPrimitives, TypedNumbersComeInHalfWidthForm) {
+TEST(Numbers, TypedNumbersComeInHalfWidthForm) {
     struct Case {
         std::u16string_view typed, number;
     } table[] = {

@@ -1,4 +1,4 @@
-#include "text/text_primitives.h"
+#include "text/numbers.h"
 
 namespace qv {
 
