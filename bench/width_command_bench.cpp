@@ -1,13 +1,22 @@
-// What the Width command costs on a 10 MB mail, beside its two yardsticks in the same run: the
-// rule itself (reformat_width over the text) and a bare QPlainTextEdit of the mail window's size
-// given the result with setPlainText. The command inserts only its breaks; its figures are the
-// ratios of the three (run with --benchmark_repetitions=3 for min/median/max).
+// What the Width command costs on a 10 MB mail, beside its two yardsticks measured in the same
+// round: the rule itself (reformat_width over the text) and a bare QPlainTextEdit of the mail
+// window's size given the result with setPlainText. The command inserts only its breaks; a
+// breakdown line sets it beside the same breaks inserted, in one edit block, into a bare
+// control holding the mail, which is what the document and its layout cost on their own.
+// Each round measures all of them once, side by side; the ratios are given as min/median/max
+// over the rounds (--rounds=N, at least 3, 5 unless told).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 #include <QTextCursor>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "editor/edit_commands.h"
 #include "editor/editor_window.h"
@@ -15,13 +24,13 @@
 #include "editor/text_control.h"
 #include "frame/mdi_main.h"
 #include "encoding/cp932.h"
-#include "state/app_state.h"
 #include "bench_frame.h"
 #include "text/reformat_width.h"
 
 namespace {
 
 constexpr size_t mail_bytes = 10 * 1000 * 1000;
+constexpr int width = 60;
 
 // Lines of 64 columns, Japanese and ASCII, with a quote line now and then: about 10 MB as a file.
 const std::u16string& ten_megabyte_mail() {
@@ -40,13 +49,38 @@ const std::u16string& ten_megabyte_mail() {
     return text;
 }
 
+// The text as a QPlainTextEdit holds it: one LF between lines.
+QString lf_lines(std::u16string_view text) {
+    QString out = QString::fromStdU16String(std::u16string(text));
+    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return out;
+}
+
+// Where the rule breaks the mail, as positions in a document holding it, in order; the line end
+// after the last line comes last.
+std::vector<int> break_positions(const QString& lines) {
+    std::vector<int> breaks;
+    const std::u16string_view text(reinterpret_cast<const char16_t*>(lines.utf16()), static_cast<size_t>(lines.size()));
+    for (size_t start = 0; start <= text.size();) {
+        size_t end = text.find(u'\n', start);
+        if (end == std::u16string_view::npos) end = text.size();
+        for (const size_t at : qv::width_breaks(text.substr(start, end - start), width))
+            breaks.push_back(static_cast<int>(start + at));
+        start = end + 1;
+    }
+    breaks.push_back(static_cast<int>(text.size()));
+    return breaks;
+}
+
+double ms_since(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) / 1e6; }
+
 struct frame_with_mail : qv::bench::bench_frame {
     qv::text_control* text1 = nullptr;
 
     frame_with_mail() {
         frame->commands().new_mail();
         text1 = frame->current_editor()->text1();
-        app.settings.line_width = 60;
+        app.settings.line_width = width;
     }
 
     // The mail as loaded, the caret in the middle.
@@ -57,53 +91,119 @@ struct frame_with_mail : qv::bench::bench_frame {
         text1->setTextCursor(middle);
         QApplication::processEvents();
     }
+
+    double width_command() {
+        reset();
+        QElapsedTimer timer;
+        timer.start();
+        qv::edit_commands(*frame).reformat_width();
+        QApplication::processEvents();
+        return ms_since(timer);
+    }
 };
 
-void set_counters(benchmark::State& state) {
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(mail_bytes));
-}
-
-void BM_WidthCommandWhole(benchmark::State& state) {
-    frame_with_mail f;
-    for (auto _ : state) {
-        state.PauseTiming();
-        f.reset();
-        state.ResumeTiming();
-        qv::edit_commands(*f.frame).reformat_width();
-        QApplication::processEvents();
+// The rule alone, the fastest of a few runs: it takes a few milliseconds, the others hundreds.
+double rule() {
+    double best = 1e300;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        benchmark::DoNotOptimize(qv::reformat_width(ten_megabyte_mail(), width).data());
+        best = std::min(best, ms_since(timer));
     }
-    set_counters(state);
+    return best;
 }
 
-void BM_WidthRule(benchmark::State& state) {
-    const std::u16string& text = ten_megabyte_mail();
-    for (auto _ : state) benchmark::DoNotOptimize(qv::reformat_width(text, 60).data());
-    set_counters(state);
-}
-
-// The yardstick: the reflowed text handed whole to a bare control as large as the mail window.
-void BM_BareSetPlainTextOfResult(benchmark::State& state) {
-    frame_with_mail f;
-    QPlainTextEdit bare;
-    bare.resize(f.text1->size());
-    bare.show();
-    QString after = QString::fromStdU16String(qv::reformat_width(ten_megabyte_mail(), 60));
-    after.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    for (auto _ : state) {
-        state.PauseTiming();
-        bare.clear();
-        QApplication::processEvents();
-        state.ResumeTiming();
-        bare.setPlainText(after);
-        QApplication::processEvents();
+struct bare_control {
+    QPlainTextEdit edit;
+    explicit bare_control(QSize size) {
+        edit.resize(size);
+        edit.show();
     }
-    set_counters(state);
+
+    double set_plain_text(const QString& text) {
+        edit.clear();
+        QApplication::processEvents();
+        QElapsedTimer timer;
+        timer.start();
+        edit.setPlainText(text);
+        QApplication::processEvents();
+        return ms_since(timer);
+    }
+
+    // The breaks go in as the command puts them, the last first, in one edit block.
+    double insert_breaks(const QString& mail, const std::vector<int>& breaks) {
+        edit.setPlainText(mail);
+        QApplication::processEvents();
+        QElapsedTimer timer;
+        timer.start();
+        QTextCursor cursor(edit.document());
+        cursor.beginEditBlock();
+        for (auto at = breaks.rbegin(); at != breaks.rend(); ++at) {
+            cursor.setPosition(*at);
+            cursor.insertBlock();
+        }
+        cursor.endEditBlock();
+        QApplication::processEvents();
+        return ms_since(timer);
+    }
+};
+
+struct spread {
+    double min, median, max;
+};
+
+spread spread_of(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return {v.front(), v[v.size() / 2], v.back()};
+}
+
+void print_line(const char* what, const std::vector<double>& values, const char* unit) {
+    const spread s = spread_of(values);
+    std::printf("%-58s min %7.2f%s  median %7.2f%s  max %7.2f%s\n", what, s.min, unit, s.median, unit, s.max, unit);
+}
+
+int run(int rounds) {
+    frame_with_mail f;
+    const QString mail = lf_lines(ten_megabyte_mail());
+    const QString after = lf_lines(qv::reformat_width(ten_megabyte_mail(), width));
+    const std::vector<int> breaks = break_positions(mail);
+    bare_control bare(f.text1->size());
+
+    std::vector<double> to_rule, to_set, to_bare_breaks, bare_breaks_to_rule, rule_ms, command_ms, set_ms, bare_breaks_ms;
+    for (int r = 0; r < rounds; ++r) {
+        const double rule_time = rule();
+        const double command = f.width_command();
+        const double set = bare.set_plain_text(after);
+        const double inserted = bare.insert_breaks(mail, breaks);
+        rule_ms.push_back(rule_time);
+        command_ms.push_back(command);
+        set_ms.push_back(set);
+        bare_breaks_ms.push_back(inserted);
+        to_rule.push_back(command / rule_time);
+        to_set.push_back(command / set);
+        to_bare_breaks.push_back(command / inserted);
+        bare_breaks_to_rule.push_back(inserted / rule_time);
+    }
+    std::printf("%d rounds, %zu breaks\n", rounds, breaks.size());
+    print_line("Width in a 10 MB mail / the rule itself", to_rule, "x");
+    print_line("Width in a 10 MB mail / bare setPlainText of the result", to_set, "x");
+    print_line("Width in a 10 MB mail / the same breaks into a bare control", to_bare_breaks, "x");
+    print_line("the same breaks into a bare control / the rule itself", bare_breaks_to_rule, "x");
+    print_line("breakdown: the rule", rule_ms, "ms");
+    print_line("breakdown: Width in the window", command_ms, "ms");
+    print_line("breakdown: the same breaks into a bare control", bare_breaks_ms, "ms");
+    print_line("breakdown: bare setPlainText of the result", set_ms, "ms");
+    return 0;
 }
 
 }  // namespace
 
-BENCHMARK(BM_WidthCommandWhole)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_WidthRule)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_BareSetPlainTextOfResult)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-int main(int argc, char** argv) { return qv::bench::run_offscreen_benchmarks(argc, argv); }
+int main(int argc, char** argv) {
+    int rounds = 5;
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--rounds=", 9) == 0) rounds = std::max(3, std::atoi(argv[i] + 9));
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    return run(rounds);
+}

@@ -75,12 +75,26 @@ void misfit_marks::contents_changed(int from, int, int added) {
     // those that hold marks; every other line is looked at only when it held marks before. Only
     // the lines changed are copied, never the whole of a big mail for a paste of a few.
     const int text_end = document_->characterCount() - 1;  // the last block's separator is none
-    QTextCursor range(document_);
-    range.setPosition(first.position());
-    range.setPosition(last.isValid() ? std::min(last.position() + last.length(), text_end) : text_end,
-                      QTextCursor::KeepAnchor);
-    const QString changed = range.selectedText();
-    const std::vector<cp932_misfit> misfits = cp932_misfits(u16_view(changed));
+    const int range_start = first.position();
+    const int range_end = last.isValid() ? std::min(last.position() + last.length(), text_end) : text_end;
+    // NOTE: a selection's text is gathered piece by piece, each piece found afresh in the
+    // document, which costs more than the scan itself once an edit of many lines (Width) has cut
+    // the text into many pieces. A range of half the text or more is cut from one copy of all of
+    // it, which is taken in a single pass.
+    QString changed;
+    std::u16string_view scanned;
+    if (range_end - range_start >= text_end / 2) {
+        changed = document_->toRawText();
+        scanned = u16_view(changed).substr(static_cast<size_t>(range_start),
+                                           static_cast<size_t>(range_end - range_start));
+    } else {
+        QTextCursor range(document_);
+        range.setPosition(range_start);
+        range.setPosition(range_end, QTextCursor::KeepAnchor);
+        changed = range.selectedText();
+        scanned = u16_view(changed);
+    }
+    const std::vector<cp932_misfit> misfits = cp932_misfits(scanned);
     auto next_misfit = misfits.begin();
     size_t end = 0;  // of the block, from `first`: asking each block its position costs more
     for (QTextBlock block = first; block.isValid(); block = block.next()) {

@@ -68,6 +68,8 @@ private slots:
     void TypedPastedAndOpenedCharactersAreMarkedAsTheyAppear();
     void MarksChangeNeitherTextNorUndoNorDirtyNorLineCount();
     void ABlockEditedInAFiveMegabyteMailIsMarkedAndUnmarked();
+    void WidthLeavesEachMarkOnItsCharacter_data();
+    void WidthLeavesEachMarkOnItsCharacter();
     void SaveAnsweredNoThenYes();
     void OverWriteCloseAndQuitAnsweredNoKeepTheMailOpen_data();
     void OverWriteCloseAndQuitAnsweredNoKeepTheMailOpen();
@@ -192,6 +194,48 @@ void charset_commands_test::ABlockEditedInAFiveMegabyteMailIsMarkedAndUnmarked()
     QCOMPARE(marked.text(), QStringLiteral("語€の"));
     QCOMPARE(marks_at(marked.blockNumber()), QStringLiteral("-?-"));
     QCOMPARE(marks_at(marked.blockNumber() - 1), QStringLiteral("--"));
+}
+
+void charset_commands_test::WidthLeavesEachMarkOnItsCharacter_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("width");
+    const QChar kept(0xDC81);
+    QTest::newRow("a broken line below a whole one") << QStringLiteral("ok\r\nab€cdefgh€ij") << 4;
+    QTest::newRow("marks before, in and after the breaks")
+        << QStringLiteral("é\r\nabcdefgh\r\nxy€\r\nabcdé fghij\r\n>quoted é line stays") << 4;
+    QTest::newRow("marked lines below a long whole one")
+        << QStringLiteral(">a quote line that stays whole\r\n") + QStringLiteral("abcd€\r\n").repeated(6) << 4;
+    // The lines changed are a small part of the mail.
+    QTest::newRow("only the last line breaks") << QStringLiteral("é€a\r\n").repeated(12) + QStringLiteral("abcdeéfg€") << 4;
+    QTest::newRow("kept bytes") << QStringLiteral("x") + kept + QStringLiteral("yz") + kept + QStringLiteral("abcdef") << 3;
+}
+
+// Width only breaks lines: every mark stays on the character it was on, wherever that lands,
+// and Undo gives the marks of the mail before.
+void charset_commands_test::WidthLeavesEachMarkOnItsCharacter() {
+    QFETCH(QString, text);
+    QFETCH(int, width);
+    // Where each misfit of the text stands, one sign a unit as marks_of gives them.
+    auto expected_marks = [](const QString& shown) {
+        QString out;
+        for (const QChar c : shown)
+            out += c == u'\n' ? u'/' : c == u'é' || c == u'€' ? u'?' : c.isLowSurrogate() ? u'k' : u'-';
+        return out;
+    };
+    frame_fixture f;
+    f.start();
+    f.frame->commands().new_mail();
+    text_control* text1 = f.current()->text1();
+    text1->set_text(text.toStdU16String());
+    const QString before = marks_of(text1);
+    QCOMPARE(before, expected_marks(text1->toPlainText()));
+
+    f.state.settings.line_width = static_cast<std::int16_t>(width);
+    trigger(f, "menu_width");
+    QVERIFY(text1->document()->blockCount() > text.count(u'\n') + 2);  // some line was broken
+    QCOMPARE(marks_of(text1), expected_marks(text1->toPlainText()));
+    text1->undo();
+    QCOMPARE(marks_of(text1), before);
 }
 
 void charset_commands_test::SaveAnsweredNoThenYes() {

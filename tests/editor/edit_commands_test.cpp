@@ -101,18 +101,36 @@ void edit_commands_test::WidthInsertsExactlyTheRulesBreaks_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("caret");
-    QTest::newRow("empty") << QString() << 10 << 0;
-    QTest::newRow("fits") << QStringLiteral("abc") << 10 << 3;
-    QTest::newRow("ends with a line end") << QStringLiteral("abcdefghijkl\r\n") << 10 << 13;
-    QTest::newRow("caret at a break") << QStringLiteral("abcdefghijklmnopqrstuvwxyz") << 5 << 10;
+    QTest::addColumn<bool>("line_rules");
+    const QString japanese = QStringLiteral("これは「例」です。English words stay whole。");
+    const QString kept = QStringLiteral("ab") + QChar(0xDC81) + QStringLiteral("cdefg") + QChar(0xDC82) + QChar(0xDC83) +
+                         QStringLiteral("hij\r\n") + QChar(0xDC84) + QStringLiteral("klmno");
+    QTest::newRow("empty") << QString() << 10 << 0 << false;
+    QTest::newRow("fits") << QStringLiteral("abc") << 10 << 3 << false;
+    QTest::newRow("ends with a line end") << QStringLiteral("abcdefghijkl\r\n") << 10 << 13 << false;
+    QTest::newRow("caret at a break") << QStringLiteral("abcdefghijklmnopqrstuvwxyz") << 5 << 10 << false;
     QTest::newRow("empty lines and quotes")
-        << QStringLiteral("\r\n\r\n>quote lines stay whole\r\n＞全角の引用もそのまま\r\n \u003enot a quote line") << 6 << 20;
-    QTest::newRow("wide straddle") << QStringLiteral("123456789あ123456789あい") << 10 << 11;
+        << QStringLiteral("\r\n\r\n>quote lines stay whole\r\n＞全角の引用もそのまま\r\n \u003enot a quote line") << 6 << 20
+        << false;
+    QTest::newRow("wide straddle") << QStringLiteral("123456789あ123456789あい") << 10 << 11 << false;
     QTest::newRow("surrogate pairs and misfits")
-        << QStringLiteral("😀😀😀😀😀😀😀😀😀😀😀é€\u00A0漢字漢字漢字漢字") << 3 << 7;
-    QTest::newRow("width 1") << QStringLiteral("ab漢\r\nｶﾀ") << 1 << 0;
-    QTest::newRow("width below 1") << QStringLiteral("ab漢") << 0 << 2;
-    QTest::newRow("line-break rules") << QStringLiteral("これは「例」です。English words stay whole。") << 8 << 5;
+        << QStringLiteral("😀😀😀😀😀😀😀😀😀😀😀é€\u00A0漢字漢字漢字漢字") << 3 << 7 << false;
+    QTest::newRow("width 1") << QStringLiteral("ab漢\r\nｶﾀ") << 1 << 0 << false;
+    QTest::newRow("width below 1") << QStringLiteral("ab漢") << 0 << 2 << false;
+    QTest::newRow("line-break rules") << japanese << 8 << 5 << true;
+    QTest::newRow("the same without the rules") << japanese << 8 << 5 << false;
+    // Lines of exactly the width and lines that need no break stay whole between broken ones.
+    QTest::newRow("exact width and short lines")
+        << QStringLiteral("abcdefghij\r\nabcdefghijk\r\nabc\r\n漢字漢字漢\r\n漢字漢字漢字\r\n\r\nxyz") << 10 << 30 << false;
+    QTest::newRow("only the last line breaks") << QStringLiteral("ab\r\ncd\r\nef\r\nghijklmnop") << 4 << 2 << false;
+    QTest::newRow("quote lines between broken ones")
+        << QStringLiteral("abcdefghijklmno\r\n>abcdefghijklmno\r\n＞漢字漢字漢字漢字\r\nabcdefghijklmno\r\n>") << 5 << 40
+        << false;
+    QTest::newRow("Japanese mail under the rules")
+        << QStringLiteral("「日本語」のメールです。ｶﾀｶﾅﾓｱﾘﾏｽ｡\r\n>引用された行はそのまま残ります。\r\n次の行、これも折り返します。")
+        << 10 << 25 << true;
+    QTest::newRow("kept bytes") << kept << 4 << 9 << false;
+    QTest::newRow("kept bytes under the rules") << kept << 4 << 9 << true;
 }
 
 // Width in the window gives the text the rule gives, in one undo step, and the caret stays in
@@ -121,10 +139,11 @@ void edit_commands_test::WidthInsertsExactlyTheRulesBreaks() {
     QFETCH(QString, text);
     QFETCH(int, width);
     QFETCH(int, caret);
+    QFETCH(bool, line_rules);
     frame_fixture f;
     f.start();
     f.state.settings.line_width = static_cast<std::int16_t>(width);
-    f.state.conf.line_rules = QByteArray(QTest::currentDataTag()) == "line-break rules";
+    f.state.conf.line_rules = line_rules;
     mail_with(f, text, caret, caret);
     text_control* text1 = f.current()->text1();
     const QChar after_caret = text1->document()->characterAt(caret);
