@@ -1,19 +1,21 @@
-// The CD device over a medium (a drive or an image file): commands change the player's state
-// at once; a poller thread asks the drive what it holds about once a second, moves its door
-// and reads the contents, so no command waits on the drive for long.
+// The CD device over a medium (a drive or an image file). While it is open, one worker thread
+// owns the medium: it takes the commands, the drive's answers, the ends of playback runs and
+// its own poll ticks from one queue, applies each through transition() and does what that
+// asks of the medium. A command posts its event and waits for the answer, so it has done its
+// work when it returns; only the drive's slow part (a door, a spin-up) is left to go on.
 #include "cd/disc_device.h"
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <utility>
 
 #include "platform/bounded_thread.h"
 #include "cd/cd_playback.h"
+#include "cd/disc_state.h"
 #include "cd/pcm_ring.h"
 
 namespace qv {
@@ -25,10 +27,20 @@ using namespace std::chrono_literals;
 // How long Open, Eject and Play with the door open wait for the drive's answer; an image
 // answers at once, a slow drive finishes the work in the background.
 constexpr auto settle_wait = 500ms;
-constexpr std::int64_t prev_restarts_after = 3 * cd_sectors_per_second * cd_sector_frames;
+// How long a command waits for a worker held up in the drive before it counts the device as
+// busy and is refused.
+constexpr auto busy_wait = 2s;
 
-enum class player { closed, not_ready, door_open, stopped, playing, paused };
-enum class door_move { none, open, close };
+// A command's answer, filled in by the worker: taken and accepted once applied, done once
+// what it asked for has been done.
+struct reply {
+    bool taken = false, accepted = false, asks_drive = false, done = false;
+};
+
+struct queued {
+    disc_event event;
+    std::shared_ptr<reply> answer;  // null for what the worker posts itself
+};
 
 struct core {
     std::function<std::unique_ptr<cd_medium>()> opener;
@@ -37,159 +49,143 @@ struct core {
     std::chrono::milliseconds update_interval{1000};
     std::chrono::milliseconds let_go_after{1000};
 
-    std::mutex command;  // one state change at a time; taken before data
-    std::mutex data;     // everything below; never held while waiting on a thread or the drive
-    std::condition_variable wake;     // the poller: a request came or it is to end
-    std::condition_variable handled;  // a request was answered
-
-    player state = player::closed;
-    std::shared_ptr<shared_medium> medium;
-    std::optional<cd_toc> toc;
-    std::int64_t frame = 0;  // the position while not playing
-    std::optional<std::int64_t> origin;
-    std::unique_ptr<cd_playback> run;
-    unsigned generation = 0;  // of runs: a run that ended after being replaced is ignored
-    int format = cd_time_format::msf;
-
-    std::shared_ptr<std::atomic<bool>> poller_stopping;
-    bounded_thread poller;
-    door_move door = door_move::none;
-    bool play_when_ready = false;
-    bool unplayable = false;  // the disc in the drive holds no audio: no need to read it again
-    unsigned requested = 0, answered = 0;
+    // Everything below. Never held while the drive, a run or another thread is waited on.
+    std::mutex mutex;
+    std::condition_variable changed;  // an event was posted or answered, or a worker left
+    disc_state state;
+    std::deque<queued> queue;
+    std::unique_ptr<cd_playback> run;  // the worker's; here so that position() reads it live
+    // The worker now in charge. One that was left behind in the drive finds another number here
+    // when it comes back, and leaves without touching anything.
+    unsigned worker = 0;
+    bounded_thread worker_thread;
 };
 
-using data_lock = std::unique_lock<std::mutex>;
+using lock_t = std::unique_lock<std::mutex>;
 
-std::int64_t current_frame(const core& c) {
-    return c.state == player::playing && c.run ? c.run->frame() : c.frame;
+// Applies one event under the lock and answers the command that posted it.
+disc_actions apply(core& c, const queued& q) {
+    if (c.state.mode == disc_mode::playing && c.run) c.state.frame = c.run->frame();
+    disc_step step = transition(c.state, q.event);
+    c.state = std::move(step.state);
+    if (q.answer) {
+        q.answer->taken = true;
+        q.answer->accepted = step.accepted;
+        q.answer->asks_drive = step.actions.ask_drive.has_value();
+    }
+    c.changed.notify_all();
+    return step.actions;
 }
 
-// Ends a run, which may have ended by itself already. Data is let go meanwhile, since the
-// run's end handler takes it; the command lock keeps other changes out.
-void halt(core& c, data_lock& lock) {
-    if (!c.run) return;
-    ++c.generation;
-    const bool live = c.state == player::playing;
-    auto run = std::move(c.run);
-    lock.unlock();
+void finish(core& c, reply& answer) {
+    answer.done = true;
+    c.changed.notify_all();
+}
+
+// What is still queued when a worker ends belongs to no one: a waiting command is refused.
+void drop_queue(core& c) {
+    for (const queued& q : c.queue) {
+        if (!q.answer) continue;
+        q.answer->taken = true;
+        q.answer->accepted = false;
+        finish(c, *q.answer);
+    }
+    c.queue.clear();
+}
+
+// Ends the current run. An end it had posted already is stale now: a run ends only once.
+void halt(core& c, unsigned worker) {
+    std::unique_ptr<cd_playback> run;
+    {
+        lock_t lock(c.mutex);
+        if (c.worker != worker) return;  // the run is no longer this worker's
+        run = std::move(c.run);
+    }
+    if (!run) return;
     const std::int64_t reached = run->stop();
     run.reset();
-    lock.lock();
-    if (live) c.frame = reached;
+    lock_t lock(c.mutex);
+    if (c.worker != worker) return;
+    std::erase_if(c.queue, [](const queued& q) { return std::holds_alternative<disc_events::run_ended>(q.event); });
+    apply(c, {disc_events::run_halted{reached}, nullptr});
 }
 
-void start_run(const std::shared_ptr<core>& c, data_lock& lock, std::int64_t from) {
-    halt(*c, lock);
-    const unsigned generation = ++c->generation;
+void start_run(const std::shared_ptr<core>& c, unsigned worker, const std::shared_ptr<shared_medium>& medium,
+               std::int64_t from) {
+    halt(*c, worker);
     c->sink->start();
+    lock_t lock(c->mutex);
+    if (c->worker != worker || !c->state.toc) return;
     std::weak_ptr<core> weak = c;
     c->run = std::make_unique<cd_playback>(
-        c->medium, c->sink, *c->toc, from, c->let_go_after, [weak, generation](cd_playback::ending how) {
+        medium, c->sink, *c->state.toc, from, c->let_go_after, [weak, worker](cd_playback::ending how) {
             auto c = weak.lock();
             if (!c) return;
-            {
-                std::lock_guard lock(c->data);
-                if (generation != c->generation || c->state != player::playing) return;
-                c->state = player::stopped;
-                c->frame = how == cd_playback::ending::disc_end ? c->toc->start_frame() : c->run->frame();
-            }
-            c->notify();
+            std::lock_guard lock(c->mutex);
+            if (c->worker != worker) return;
+            c->queue.push_back({disc_events::run_ended{how == cd_playback::ending::disc_end}, nullptr});
+            c->changed.notify_all();
         });
-    c->state = player::playing;
 }
 
-unsigned request(core& c) {
-    const unsigned ticket = ++c.requested;
-    c.wake.notify_all();
-    return ticket;
-}
-
-void await_answer(core& c, unsigned ticket) {
-    data_lock lock(c.data);
-    c.handled.wait_for(lock, settle_wait, [&] { return c.answered - ticket < (1u << 31) || c.state == player::closed; });
-}
-
-void forget_disc(core& c, data_lock& lock, player next) {
-    halt(c, lock);
-    c.state = next;
-    c.toc.reset();
-    c.frame = 0;
-    c.origin.reset();
-}
-
-// What the drive said, applied to the player. Holds command and data.
-void apply_drive_state(const std::shared_ptr<core>& c, data_lock& lock, cd_drive_state drive,
-                       const std::optional<cd_toc>& toc) {
-    const bool has_disc = c->state == player::stopped || c->state == player::playing || c->state == player::paused;
-    switch (drive) {
-    case cd_drive_state::door_open:
-        c->unplayable = false;
-        if (c->state != player::door_open) forget_disc(*c, lock, player::door_open);
-        c->play_when_ready = false;
-        break;
-    case cd_drive_state::no_disc:
-        c->unplayable = false;
-        if (has_disc || c->state == player::door_open) forget_disc(*c, lock, player::not_ready);
-        c->play_when_ready = false;
-        break;
-    case cd_drive_state::not_ready:
-        if (c->state == player::door_open) c->state = player::not_ready;
-        break;
-    case cd_drive_state::disc_ready:
-        if (has_disc || !toc) break;
-        if (!toc->has_audio()) {  // a data disc: nothing to play
-            c->state = player::not_ready;
-            c->play_when_ready = false;
-            c->unplayable = true;
-            break;
-        }
-        c->toc = toc;
-        c->frame = toc->start_frame();
-        c->state = player::stopped;
-        if (std::exchange(c->play_when_ready, false)) {
-            start_run(c, lock, c->origin.value_or(c->frame));
-            c->origin.reset();
-        }
-        break;
-    }
-}
-
-void poll(const std::shared_ptr<core>& c, const std::shared_ptr<std::atomic<bool>>& stopping) {
-    const std::shared_ptr<shared_medium> medium = c->medium;
-    data_lock lock(c->data);
-    while (!*stopping) {
-        c->wake.wait_for(lock, c->update_interval, [&] { return *stopping || c->requested != c->answered; });
-        if (*stopping) break;
-        const unsigned ticket = c->requested;
-        const door_move door = std::exchange(c->door, door_move::none);
-        const bool wants_contents =
-            (c->state == player::not_ready && !c->unplayable) || c->state == player::door_open;
-        lock.unlock();
-
-        cd_drive_state drive;
-        std::optional<cd_toc> toc;
+// Does what a step asks, in order; true when the worker is to end.
+bool perform(const std::shared_ptr<core>& c, unsigned worker, const std::shared_ptr<shared_medium>& medium,
+             const disc_actions& actions) {
+    if (actions.halt_run) halt(*c, worker);
+    if (actions.start_run) start_run(c, worker, medium, *actions.start_run);
+    if (actions.ask_drive) {
+        disc_events::drive_answer said{};
         {
             std::lock_guard io(medium->io);
-            if (door == door_move::open) medium->medium->open_door();
-            if (door == door_move::close) medium->medium->close_door();
-            drive = medium->medium->state();
-            if (drive == cd_drive_state::disc_ready && (wants_contents || door == door_move::close))
-                toc = medium->medium->read_toc();
+            if (actions.ask_drive->door == door_move::open) medium->medium->open_door();
+            if (actions.ask_drive->door == door_move::close) medium->medium->close_door();
+            said.drive = medium->medium->state();
+            if (said.drive == cd_drive_state::disc_ready && actions.ask_drive->read_contents)
+                said.toc = medium->medium->read_toc();
         }
-
+        disc_actions then;
         {
-            std::lock_guard one_change(c->command);
-            lock.lock();
-            if (*stopping) break;
-            // A request that came meanwhile may have changed what the drive holds: ask again.
-            if (c->requested != ticket) continue;
-            apply_drive_state(c, lock, drive, toc);
-            c->answered = ticket;
-            c->handled.notify_all();
-            lock.unlock();
+            lock_t lock(c->mutex);
+            if (c->worker != worker) return true;
+            then = apply(*c, {std::move(said), nullptr});
         }
-        c->notify();
+        if (perform(c, worker, medium, then)) return true;
+    }
+    if (actions.end_worker) {
+        lock_t lock(c->mutex);
+        if (c->worker == worker) drop_queue(*c);
+    }
+    if (actions.notify) c->notify();
+    return actions.end_worker;
+}
+
+// Performs a step for the command that asked for it, then tells it so.
+bool perform_for(const std::shared_ptr<core>& c, unsigned worker, const std::shared_ptr<shared_medium>& medium,
+                 const disc_actions& actions, const std::shared_ptr<reply>& answer) {
+    const bool end = perform(c, worker, medium, actions);
+    if (answer) {
+        std::lock_guard lock(c->mutex);
+        finish(*c, *answer);
+    }
+    return end;
+}
+
+void work(std::shared_ptr<core> c, unsigned worker, std::shared_ptr<shared_medium> medium, disc_actions first,
+          std::shared_ptr<reply> answer) {
+    if (perform_for(c, worker, medium, first, answer)) return;
+    lock_t lock(c->mutex);
+    while (c->worker == worker) {
+        const bool posted = c->changed.wait_for(lock, c->update_interval,
+                                                [&] { return c->worker != worker || !c->queue.empty(); });
+        if (c->worker != worker) break;
+        queued next{disc_events::poll_tick{}, nullptr};
+        if (posted) {
+            next = std::move(c->queue.front());
+            c->queue.pop_front();
+        }
+        const disc_actions actions = apply(*c, next);
+        lock.unlock();
+        if (perform_for(c, worker, medium, actions, next.answer)) return;
         lock.lock();
     }
 }
@@ -211,233 +207,138 @@ public:
     }
 
     bool open() override {
-        unsigned ticket;
         {
-            std::lock_guard one_change(core_->command);
-            {
-                std::lock_guard lock(core_->data);
-                if (core_->state != player::closed) return true;
-            }
-            auto medium = core_->opener();
-            if (!medium) return false;
-            data_lock lock(core_->data);
-            core_->medium = std::make_shared<shared_medium>();
-            core_->medium->medium = std::move(medium);
-            core_->state = player::not_ready;
-            core_->frame = 0;
-            core_->toc.reset();
-            core_->origin.reset();
-            core_->door = door_move::none;
-            core_->play_when_ready = false;
-            core_->unplayable = false;
-            auto stopping = std::make_shared<std::atomic<bool>>(false);
-            core_->poller_stopping = stopping;
-            core_->poller = bounded_thread([c = core_, stopping] { poll(c, stopping); });
-            ticket = request(*core_);
+            lock_t lock(core_->mutex);
+            if (core_->state.mode != disc_mode::closed) return true;
         }
-        await_answer(*core_, ticket);
-        notify_status();
+        auto opened = core_->opener();  // a drive may take a moment: not under the lock
+        if (!opened) return false;
+        auto medium = std::make_shared<shared_medium>();
+        medium->medium = std::move(opened);
+
+        lock_t lock(core_->mutex);
+        if (core_->state.mode != disc_mode::closed) return true;
+        disc_step step = transition(core_->state, disc_events::open{});
+        core_->state = std::move(step.state);
+        drop_queue(*core_);
+        auto answer = std::make_shared<reply>(reply{.taken = true, .accepted = true, .asks_drive = true});
+        const unsigned worker = ++core_->worker;
+        core_->worker_thread = bounded_thread(
+            [c = core_, worker, medium, actions = step.actions, answer] { work(c, worker, medium, actions, answer); });
+        settle(lock, *answer);
         return true;
     }
 
     bool close() override {
-        bounded_thread poller;
+        auto answer = std::make_shared<reply>();
+        bounded_thread worker_thread;
+        unsigned worker;
         {
-            std::lock_guard one_change(core_->command);
-            data_lock lock(core_->data);
-            if (core_->state == player::closed) return false;
-            forget_disc(*core_, lock, player::closed);
-            *core_->poller_stopping = true;
-            core_->wake.notify_all();
-            core_->handled.notify_all();
-            poller = std::move(core_->poller);
-            core_->medium.reset();
+            lock_t lock(core_->mutex);
+            if (core_->state.mode == disc_mode::closed) return false;
+            core_->queue.push_back({disc_events::close{}, answer});
+            core_->changed.notify_all();
+            worker_thread = std::move(core_->worker_thread);
+            worker = core_->worker;
         }
-        poller.finish_within(core_->let_go_after);
-        notify_status();
-        return true;
-    }
+        if (worker_thread.finish_within(core_->let_go_after)) return true;
 
-    bool play() override {
-        std::optional<unsigned> ticket;
+        // The worker is held up in the drive: leave it behind and close here.
+        std::unique_ptr<cd_playback> run;
         {
-            std::lock_guard one_change(core_->command);
-            data_lock lock(core_->data);
-            switch (core_->state) {
-            case player::closed:
-            case player::not_ready:
-                return false;
-            case player::door_open:
-                core_->door = door_move::close;
-                core_->play_when_ready = true;
-                core_->state = player::not_ready;
-                ticket = request(*core_);
-                break;
-            case player::playing:
-                if (!core_->origin) return true;
-                [[fallthrough]];
-            case player::stopped:
-            case player::paused:
-                start_run(core_, lock, core_->origin.value_or(core_->frame));
-                core_->origin.reset();
-                break;
+            lock_t lock(core_->mutex);
+            if (core_->worker != worker || answer->taken) {
+                if (core_->worker == worker) ++core_->worker;
+                return true;
             }
+            std::erase_if(core_->queue, [&](const queued& q) { return q.answer == answer; });
+            core_->state = transition(core_->state, disc_events::close{}).state;
+            ++core_->worker;
+            drop_queue(*core_);
+            run = std::move(core_->run);
         }
-        if (ticket) await_answer(*core_, *ticket);
+        if (run) run->stop();
+        run.reset();
         notify_status();
         return true;
     }
 
-    bool pause() override {
-        {
-            std::lock_guard one_change(core_->command);
-            data_lock lock(core_->data);
-            if (core_->state == player::paused) {
-                start_run(core_, lock, core_->origin.value_or(core_->frame));
-                core_->origin.reset();
-            } else if (core_->state == player::playing) {
-                halt(*core_, lock);
-                core_->state = player::paused;
-            } else {
-                return false;
-            }
-        }
-        notify_status();
-        return true;
-    }
-
-    bool stop() override {
-        {
-            std::lock_guard one_change(core_->command);
-            data_lock lock(core_->data);
-            switch (core_->state) {
-            case player::closed:
-                return false;
-            case player::not_ready:
-            case player::door_open:
-                // Only a Play waiting for the disc to load can be called off.
-                if (!std::exchange(core_->play_when_ready, false)) return false;
-                break;
-            case player::playing:
-            case player::paused:
-            case player::stopped:
-                halt(*core_, lock);
-                core_->state = player::stopped;
-                core_->frame = core_->toc->start_frame();
-                break;
-            }
-        }
-        notify_status();
-        return true;
-    }
-
-    bool prev_track() override {
-        return change_track([](const core& c, const cd_track& now, std::int64_t at) -> const cd_track* {
-            const cd_track* before = c.toc->previous_audio(now);
-            if (at - now.first * cd_sector_frames >= prev_restarts_after || !before) return &now;
-            return before;
-        });
-    }
-
-    bool next_track() override {
-        return change_track([](const core& c, const cd_track& now, std::int64_t) { return c.toc->next_audio(now); });
-    }
-
-    bool eject() override {
-        unsigned ticket;
-        {
-            std::lock_guard one_change(core_->command);
-            data_lock lock(core_->data);
-            if (core_->state == player::closed) return false;
-            if (core_->state == player::door_open) {
-                core_->door = door_move::close;
-                core_->state = player::not_ready;
-            } else {
-                forget_disc(*core_, lock, player::door_open);
-                core_->door = door_move::open;
-            }
-            core_->play_when_ready = false;
-            ticket = request(*core_);
-        }
-        await_answer(*core_, ticket);
-        notify_status();
-        return true;
-    }
+    bool play() override { return command(disc_events::play{}); }
+    bool pause() override { return command(disc_events::pause{}); }
+    bool stop() override { return command(disc_events::stop{}); }
+    bool prev_track() override { return command(disc_events::prev{}); }
+    bool next_track() override { return command(disc_events::next{}); }
+    bool eject() override { return command(disc_events::eject{}); }
 
     int mode() const override {
-        std::lock_guard lock(core_->data);
-        switch (core_->state) {
-        case player::stopped: return cd_mode::stopped;
-        case player::playing: return cd_mode::playing;
-        case player::paused: return cd_mode::paused;
-        case player::door_open: return cd_mode::open;
-        default: return cd_mode::not_ready;
-        }
+        std::lock_guard lock(core_->mutex);
+        return mode_number(core_->state.mode);
     }
 
-    bool set_time_format(int format) override {
-        if (!is_cd_time_format(format)) return false;
-        std::lock_guard lock(core_->data);
-        core_->format = format;
-        return true;
-    }
+    // These two only touch the format and the origin, which nothing the worker does waits on:
+    // they apply at once, with the device open or not.
+    bool set_time_format(int format) override { return apply_here(disc_events::set_time_format{format}); }
+    bool set_play_origin(std::uint32_t position) override { return apply_here(disc_events::set_origin{position}); }
+
     int time_format() const override {
-        std::lock_guard lock(core_->data);
-        return core_->format;
+        std::lock_guard lock(core_->mutex);
+        return core_->state.format;
     }
-
     std::uint32_t start_position() const override {
-        std::lock_guard lock(core_->data);
-        if (!core_->toc) return 0;
-        return pack_cd_position(*core_->toc, core_->toc->start_frame(), core_->format);
+        std::lock_guard lock(core_->mutex);
+        const disc_state& s = core_->state;
+        return s.toc ? pack_cd_position(*s.toc, s.toc->start_frame(), s.format) : 0;
     }
     std::uint32_t position() const override {
-        std::lock_guard lock(core_->data);
-        if (!core_->toc) return 0;
-        return pack_cd_position(*core_->toc, current_frame(*core_), core_->format);
+        std::lock_guard lock(core_->mutex);
+        const disc_state& s = core_->state;
+        return s.toc ? pack_cd_position(*s.toc, current_frame(), s.format) : 0;
     }
     int track() const override {
-        std::lock_guard lock(core_->data);
-        if (!core_->toc) return 0;
-        const cd_track* t = core_->toc->audio_track_at(current_frame(*core_));
+        std::lock_guard lock(core_->mutex);
+        if (!core_->state.toc) return 0;
+        const cd_track* t = core_->state.toc->audio_track_at(current_frame());
         return t ? t->number : 0;
     }
     int track_count() const override {
-        std::lock_guard lock(core_->data);
-        return core_->toc ? static_cast<int>(core_->toc->tracks.size()) : 0;
-    }
-
-    bool set_play_origin(std::uint32_t position) override {
-        std::lock_guard lock(core_->data);
-        if (!core_->toc) return false;
-        auto frame = unpack_cd_position(*core_->toc, position, core_->format);
-        if (!frame) return false;
-        core_->origin = frame;
-        return true;
+        std::lock_guard lock(core_->mutex);
+        return core_->state.toc ? static_cast<int>(core_->state.toc->tracks.size()) : 0;
     }
 
 private:
-    template <class Choose>
-    bool change_track(Choose choose) {
-        {
-            std::lock_guard one_change(core_->command);
-            data_lock lock(core_->data);
-            const player state = core_->state;
-            if (state != player::playing && state != player::paused && state != player::stopped) return false;
-            const std::int64_t at = current_frame(*core_);
-            const cd_track* now = core_->toc->audio_track_at(at);
-            if (!now) return false;
-            const cd_track* target = choose(*core_, *now, at);
-            if (!target) return false;
-            const std::int64_t frame = target->first * cd_sector_frames;
-            if (state == player::playing) {
-                start_run(core_, lock, frame);
-            } else {
-                core_->frame = frame;
-            }
+    // Holds the lock.
+    std::int64_t current_frame() const {
+        const disc_state& s = core_->state;
+        return s.mode == disc_mode::playing && core_->run ? core_->run->frame() : s.frame;
+    }
+
+    bool apply_here(const disc_event& event) {
+        std::lock_guard lock(core_->mutex);
+        disc_step step = transition(core_->state, event);
+        core_->state = std::move(step.state);
+        return step.accepted;
+    }
+
+    bool command(disc_event event) {
+        lock_t lock(core_->mutex);
+        if (core_->state.mode == disc_mode::closed) return transition(core_->state, event).accepted;
+        auto answer = std::make_shared<reply>();
+        core_->queue.push_back({std::move(event), answer});
+        core_->changed.notify_all();
+        if (!core_->changed.wait_for(lock, busy_wait, [&] { return answer->taken; })) {
+            std::erase_if(core_->queue, [&](const queued& q) { return q.answer == answer; });
+            return false;
         }
-        notify_status();
+        if (!answer->accepted) return false;
+        settle(lock, *answer);
         return true;
+    }
+
+    // Waits until the worker has done what the command asked; for the drive's part (a door, a
+    // spin-up) only a while.
+    void settle(lock_t& lock, const reply& answer) {
+        core_->changed.wait_for(lock, answer.asks_drive ? std::chrono::milliseconds(settle_wait) : busy_wait,
+                                [&] { return answer.done || core_->state.mode == disc_mode::closed; });
     }
 
     std::shared_ptr<core> core_;
