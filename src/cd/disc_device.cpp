@@ -26,10 +26,7 @@ using namespace std::chrono_literals;
 
 // How long Open, Eject and Play with the door open wait for the drive's answer; an image
 // answers at once, a slow drive finishes the work in the background.
-constexpr auto settle_wait = 500ms;
-// How long a command waits for a worker held up in the drive before it counts the device as
-// busy and is refused.
-constexpr auto busy_wait = 2s;
+constexpr std::chrono::milliseconds settle_wait = 500ms;
 
 // A command's answer, filled in by the worker: taken and accepted once applied, done once
 // what it asked for has been done.
@@ -325,7 +322,9 @@ private:
         auto answer = std::make_shared<reply>();
         core_->queue.push_back({std::move(event), answer});
         core_->changed.notify_all();
-        if (!core_->changed.wait_for(lock, busy_wait, [&] { return answer->taken; })) {
+        // A worker held up in the drive as long as a stuck thread is waited for: the device is
+        // busy, and the command is withdrawn so that it changes nothing.
+        if (!core_->changed.wait_for(lock, core_->let_go_after, [&] { return answer->taken; })) {
             std::erase_if(core_->queue, [&](const queued& q) { return q.answer == answer; });
             return false;
         }
@@ -337,7 +336,7 @@ private:
     // Waits until the worker has done what the command asked; for the drive's part (a door, a
     // spin-up) only a while.
     void settle(lock_t& lock, const reply& answer) {
-        core_->changed.wait_for(lock, answer.asks_drive ? std::chrono::milliseconds(settle_wait) : busy_wait,
+        core_->changed.wait_for(lock, answer.asks_drive ? settle_wait : core_->let_go_after,
                                 [&] { return answer.done || core_->state.mode == disc_mode::closed; });
     }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The CD device over any medium. make_cd_drive_device() and make_cd_image_device() build on
 // it; tests give it a scripted drive. The status notice comes every update_interval; a thread
-// stuck in the drive is left behind after let_go_after.
+// stuck in the drive is left behind after let_go_after, and a command that finds the device
+// held up in the drive that long is refused.
 #include <chrono>
 #include <functional>
 #include <memory>

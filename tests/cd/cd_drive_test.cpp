@@ -33,8 +33,8 @@ struct drive_script {
     cd_drive_state state = cd_drive_state::no_disc;
     cd_drive_state after_closing = cd_drive_state::not_ready;  // the door shut, the disc spins up
     cd_toc toc;
-    bool hold_reads = false, fail_reads = false;
-    int held_reads = 0, contents_read = 0;
+    bool hold_reads = false, fail_reads = false, hold_doors = false;
+    int held_reads = 0, held_doors = 0, contents_read = 0;
 
     void set(cd_drive_state s, cd_toc t = {}) {
         std::lock_guard lock(mutex);
@@ -48,6 +48,7 @@ struct drive_script {
     void release() {
         std::lock_guard lock(mutex);
         hold_reads = false;
+        hold_doors = false;
         released.notify_all();
     }
 };
@@ -79,7 +80,11 @@ public:
         return true;
     }
     bool open_door() override {
-        std::lock_guard lock(script_->mutex);
+        std::unique_lock lock(script_->mutex);
+        if (script_->hold_doors) {
+            ++script_->held_doors;
+            script_->released.wait(lock, [&] { return !script_->hold_doors; });
+        }
         script_->state = cd_drive_state::door_open;
         return true;
     }
@@ -194,6 +199,25 @@ TEST_F(CdDriveTest, AReadStuckInTheDriveHoldsUpNeitherCloseNorTheDevicesEnd) {
     auto ending = std::async(std::launch::async, [&] { device_.reset(); });
     ASSERT_EQ(ending.wait_for(10s), std::future_status::ready);
     script_->release();  // the readers left behind finish now
+}
+
+TEST_F(CdDriveTest, ACommandBehindADoorStuckInTheDriveIsRefusedAndChangesNothing) {
+    make_device(50ms);  // how long a command waits for the device before it counts as busy
+    script_->set(cd_drive_state::disc_ready, audio_disc());
+    ASSERT_TRUE(device_->open());
+    script_->hold_doors = true;
+    auto ejecting = std::async(std::launch::async, [&] { return device_->eject(); });
+    ASSERT_TRUE(eventually([&] { return script_->read_count(&drive_script::held_doors) > 0; }));
+    EXPECT_EQ(device_->mode(), cd_mode::open);
+
+    EXPECT_FALSE(device_->play());  // would close the door again
+    script_->release();
+    EXPECT_TRUE(ejecting.get());
+    // The refused commands were not left to happen later: the door stays open.
+    EXPECT_FALSE(device_->stop());
+    EXPECT_EQ(device_->mode(), cd_mode::open);
+    EXPECT_TRUE(device_->play());
+    ASSERT_TRUE(mode_becomes(cd_mode::not_ready));
 }
 
 }  // namespace
