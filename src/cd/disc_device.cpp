@@ -1,17 +1,24 @@
 // The CD device over a medium (a drive or an image file). While it is open, one worker thread
-// owns the medium: it takes the commands, the drive's answers, the ends of playback runs and
-// its own poll ticks from one queue, applies each through transition() and does what that
-// asks of the medium. A command posts its event and waits for the answer, so it has done its
-// work when it returns; only the drive's slow part (a door, a spin-up) is left to go on.
+// owns the player's state: it takes the commands, the drive's answers, the ends of playback
+// runs and its own poll ticks from one queue, applies each through transition() and does what
+// that asks. It never waits on the drive: a door move or a question to the drive goes to the
+// drive's own thread, whose answer comes back through the queue, so a button pressed while a
+// door moves or a disc is read is applied at once (only stopping a run whose read is stuck holds
+// it, up to let_go_after, as it always did). A command posts its event and waits for
+// the answer, so it has done its work when it returns; Open, Eject and Play with the door open
+// wait a while for the drive's answer too.
 #include "cd/disc_device.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "platform/bounded_thread.h"
 #include "cd/cd_playback.h"
@@ -21,12 +28,6 @@
 namespace qv {
 
 namespace {
-
-using namespace std::chrono_literals;
-
-// How long Open, Eject and Play with the door open wait for the drive's answer; an image
-// answers at once, a slow drive finishes the work in the background.
-constexpr std::chrono::milliseconds settle_wait = 500ms;
 
 // A command's answer, filled in by the worker: taken and accepted once applied, done once
 // what it asked for has been done.
@@ -45,6 +46,7 @@ struct core {
     std::function<void()> notify;
     std::chrono::milliseconds update_interval{1000};
     std::chrono::milliseconds let_go_after{1000};
+    std::chrono::milliseconds settle_wait{500};
 
     // Everything below. Never held while the drive, a run or another thread is waited on.
     std::mutex mutex;
@@ -52,10 +54,19 @@ struct core {
     disc_state state;
     std::deque<queued> queue;
     std::unique_ptr<cd_playback> run;  // the worker's; here so that position() reads it live
-    // The worker now in charge. One that was left behind in the drive finds another number here
-    // when it comes back, and leaves without touching anything.
+
+    // The worker's questions to the drive thread, one at a time. A question asked while another
+    // is under way (a door move) makes that one's answer stale: it is dropped and the newer
+    // question asked next, as the drive may no longer hold what the old answer says.
+    std::optional<drive_query> handed;   // for the drive thread to take
+    bool drive_busy = false;             // a question handed and its answer not applied yet
+    std::optional<drive_query> asked_again;
+    std::vector<std::shared_ptr<reply>> awaiting, awaiting_again;  // commands waiting for those
+
+    // The worker and drive thread now in charge. Ones that were left behind find another number
+    // here when they come back, and leave without touching anything.
     unsigned worker = 0;
-    bounded_thread worker_thread;
+    bounded_thread worker_thread, drive_thread;
 };
 
 using lock_t = std::unique_lock<std::mutex>;
@@ -79,7 +90,8 @@ void finish(core& c, reply& answer) {
     c.changed.notify_all();
 }
 
-// What is still queued when a worker ends belongs to no one: a waiting command is refused.
+// What is still queued when a worker ends belongs to no one: a waiting command is refused, one
+// waiting for the drive is let go.
 void drop_queue(core& c) {
     for (const queued& q : c.queue) {
         if (!q.answer) continue;
@@ -88,6 +100,50 @@ void drop_queue(core& c) {
         finish(c, *q.answer);
     }
     c.queue.clear();
+    for (auto* waiting : {&c.awaiting, &c.awaiting_again}) {
+        for (const auto& answer : *waiting) finish(c, *answer);
+        waiting->clear();
+    }
+    c.handed.reset();
+    c.asked_again.reset();
+    c.drive_busy = false;
+}
+
+// Hands a question to the drive thread, or keeps it for when the one under way is answered.
+// The command that asked is done once the answer has been applied.
+void ask_drive(core& c, const drive_query& query, const std::vector<std::shared_ptr<reply>>& waiting) {
+    auto& awaiting = c.drive_busy ? c.awaiting_again : c.awaiting;
+    awaiting.insert(awaiting.end(), waiting.begin(), waiting.end());
+    if (c.drive_busy) {
+        c.asked_again = query;
+        return;
+    }
+    c.handed = query;
+    c.drive_busy = true;
+    c.changed.notify_all();
+}
+
+// The drive thread: does what it is handed, however long the drive takes, and posts the answer.
+void drive_work(std::shared_ptr<core> c, unsigned worker, std::shared_ptr<shared_medium> medium) {
+    lock_t lock(c->mutex);
+    for (;;) {
+        c->changed.wait(lock, [&] { return c->worker != worker || c->handed; });
+        if (c->worker != worker) return;
+        const drive_query query = *std::exchange(c->handed, std::nullopt);
+        lock.unlock();
+        disc_events::drive_answer said{};
+        {
+            std::lock_guard io(medium->io);
+            if (query.door == door_move::open) medium->medium->open_door();
+            if (query.door == door_move::close) medium->medium->close_door();
+            said.drive = medium->medium->state();
+            if (said.drive == cd_drive_state::disc_ready && query.read_contents) said.toc = medium->medium->read_toc();
+        }
+        lock.lock();
+        if (c->worker != worker) return;
+        c->queue.push_back({std::move(said), nullptr});
+        c->changed.notify_all();
+    }
 }
 
 // Ends the current run. An end it had posted already is stale now: a run ends only once.
@@ -125,64 +181,63 @@ void start_run(const std::shared_ptr<core>& c, unsigned worker, const std::share
         });
 }
 
-// Does what a step asks, in order; true when the worker is to end.
+// Does what a step asks, in order, for the commands waiting on it (those are told once it is
+// done, or once the drive's answer to it has been applied); true when the worker is to end.
 bool perform(const std::shared_ptr<core>& c, unsigned worker, const std::shared_ptr<shared_medium>& medium,
-             const disc_actions& actions) {
+             const disc_actions& actions, std::vector<std::shared_ptr<reply>> waiting) {
     if (actions.halt_run) halt(*c, worker);
     if (actions.start_run) start_run(c, worker, medium, *actions.start_run);
-    if (actions.ask_drive) {
-        disc_events::drive_answer said{};
-        {
-            std::lock_guard io(medium->io);
-            if (actions.ask_drive->door == door_move::open) medium->medium->open_door();
-            if (actions.ask_drive->door == door_move::close) medium->medium->close_door();
-            said.drive = medium->medium->state();
-            if (said.drive == cd_drive_state::disc_ready && actions.ask_drive->read_contents)
-                said.toc = medium->medium->read_toc();
-        }
-        disc_actions then;
-        {
-            lock_t lock(c->mutex);
-            if (c->worker != worker) return true;
-            then = apply(*c, {std::move(said), nullptr});
-        }
-        if (perform(c, worker, medium, then)) return true;
-    }
+    lock_t lock(c->mutex);
+    if (c->worker != worker) return true;
+    if (actions.ask_drive) ask_drive(*c, *actions.ask_drive, std::exchange(waiting, {}));
     if (actions.end_worker) {
-        lock_t lock(c->mutex);
-        if (c->worker == worker) drop_queue(*c);
+        drop_queue(*c);
+        ++c->worker;  // sends the drive thread away
+        c->changed.notify_all();
     }
+    lock.unlock();
     if (actions.notify) c->notify();
+    lock.lock();
+    for (const auto& answer : waiting) finish(*c, *answer);
     return actions.end_worker;
-}
-
-// Performs a step for the command that asked for it, then tells it so.
-bool perform_for(const std::shared_ptr<core>& c, unsigned worker, const std::shared_ptr<shared_medium>& medium,
-                 const disc_actions& actions, const std::shared_ptr<reply>& answer) {
-    const bool end = perform(c, worker, medium, actions);
-    if (answer) {
-        std::lock_guard lock(c->mutex);
-        finish(*c, *answer);
-    }
-    return end;
 }
 
 void work(std::shared_ptr<core> c, unsigned worker, std::shared_ptr<shared_medium> medium, disc_actions first,
           std::shared_ptr<reply> answer) {
-    if (perform_for(c, worker, medium, first, answer)) return;
+    if (perform(c, worker, medium, first, {answer})) return;
+    using clock = std::chrono::steady_clock;
+    clock::time_point next_poll = clock::now() + c->update_interval;
     lock_t lock(c->mutex);
     while (c->worker == worker) {
-        const bool posted = c->changed.wait_for(lock, c->update_interval,
-                                                [&] { return c->worker != worker || !c->queue.empty(); });
+        const auto posted = [&] { return c->worker != worker || !c->queue.empty(); };
+        // While the drive is busy its answer is the next poll.
+        if (c->drive_busy) {
+            c->changed.wait(lock, posted);
+        } else if (!c->changed.wait_until(lock, next_poll, posted)) {
+            c->queue.push_back({disc_events::poll_tick{}, nullptr});
+        }
         if (c->worker != worker) break;
-        queued next{disc_events::poll_tick{}, nullptr};
-        if (posted) {
-            next = std::move(c->queue.front());
-            c->queue.pop_front();
+        queued next = std::move(c->queue.front());
+        c->queue.pop_front();
+        std::vector<std::shared_ptr<reply>> waiting;
+        if (next.answer) waiting.push_back(next.answer);
+        if (std::holds_alternative<disc_events::drive_answer>(next.event)) {
+            if (c->asked_again) {
+                std::vector<std::shared_ptr<reply>> again = std::exchange(c->awaiting_again, {});
+                c->awaiting.insert(c->awaiting.end(), again.begin(), again.end());
+                c->handed = *std::exchange(c->asked_again, std::nullopt);
+                c->changed.notify_all();
+                continue;
+            }
+            c->drive_busy = false;
+            waiting = std::exchange(c->awaiting, {});
+            next_poll = clock::now() + c->update_interval;
+        } else if (std::holds_alternative<disc_events::poll_tick>(next.event)) {
+            next_poll = clock::now() + c->update_interval;  // one poll at a time, then a pause
         }
         const disc_actions actions = apply(*c, next);
         lock.unlock();
-        if (perform_for(c, worker, medium, actions, next.answer)) return;
+        if (perform(c, worker, medium, actions, std::move(waiting))) return;
         lock.lock();
     }
 }
@@ -190,11 +245,13 @@ void work(std::shared_ptr<core> c, unsigned worker, std::shared_ptr<shared_mediu
 class disc_device final : public cd_device {
 public:
     disc_device(std::function<std::unique_ptr<cd_medium>()> opener, std::shared_ptr<pcm_sink> sink,
-                std::chrono::milliseconds update_interval, std::chrono::milliseconds let_go_after)
+                std::chrono::milliseconds update_interval, std::chrono::milliseconds let_go_after,
+                std::chrono::milliseconds settle_wait)
         : core_(std::make_shared<core>()) {
         core_->opener = std::move(opener);
         core_->update_interval = update_interval;
         core_->let_go_after = let_go_after;
+        core_->settle_wait = settle_wait;
         core_->sink = sink ? std::move(sink) : std::make_shared<pcm_ring>();
         core_->notify = [n = notifier_handle()] { n->notify(); };
     }
@@ -220,6 +277,7 @@ public:
         drop_queue(*core_);
         auto answer = std::make_shared<reply>(reply{.taken = true, .accepted = true, .asks_drive = true});
         const unsigned worker = ++core_->worker;
+        core_->drive_thread = bounded_thread([c = core_, worker, medium] { drive_work(c, worker, medium); });
         core_->worker_thread = bounded_thread(
             [c = core_, worker, medium, actions = step.actions, answer] { work(c, worker, medium, actions, answer); });
         settle(lock, *answer);
@@ -228,7 +286,7 @@ public:
 
     bool close() override {
         auto answer = std::make_shared<reply>();
-        bounded_thread worker_thread;
+        bounded_thread worker_thread, drive_thread;
         unsigned worker;
         {
             lock_t lock(core_->mutex);
@@ -236,22 +294,35 @@ public:
             core_->queue.push_back({disc_events::close{}, answer});
             core_->changed.notify_all();
             worker_thread = std::move(core_->worker_thread);
+            drive_thread = std::move(core_->drive_thread);
             worker = core_->worker;
         }
-        if (worker_thread.finish_within(core_->let_go_after)) return true;
+        // Both threads together are waited for as long as one stuck thread is.
+        const auto deadline = std::chrono::steady_clock::now() + core_->let_go_after;
+        const auto left = [&] {
+            return std::chrono::ceil<std::chrono::milliseconds>(
+                std::max(deadline - std::chrono::steady_clock::now(), std::chrono::steady_clock::duration::zero()));
+        };
+        if (worker_thread.finish_within(left())) {
+            drive_thread.finish_within(left());
+            return true;
+        }
 
-        // The worker is held up in the drive: leave it behind and close here.
+        // The worker is held up (a run that does not stop): leave both behind and close here.
+        drive_thread.finish_within(std::chrono::milliseconds::zero());
         std::unique_ptr<cd_playback> run;
         {
             lock_t lock(core_->mutex);
             if (core_->worker != worker || answer->taken) {
                 if (core_->worker == worker) ++core_->worker;
+                core_->changed.notify_all();
                 return true;
             }
             std::erase_if(core_->queue, [&](const queued& q) { return q.answer == answer; });
             core_->state = transition(core_->state, disc_events::close{}).state;
             ++core_->worker;
             drop_queue(*core_);
+            core_->changed.notify_all();
             run = std::move(core_->run);
         }
         if (run) run->stop();
@@ -336,7 +407,7 @@ private:
     // Waits until the worker has done what the command asked; for the drive's part (a door, a
     // spin-up) only a while.
     void settle(lock_t& lock, const reply& answer) {
-        core_->changed.wait_for(lock, answer.asks_drive ? settle_wait : core_->let_go_after,
+        core_->changed.wait_for(lock, answer.asks_drive ? core_->settle_wait : core_->let_go_after,
                                 [&] { return answer.done || core_->state.mode == disc_mode::closed; });
     }
 
@@ -348,8 +419,10 @@ private:
 std::unique_ptr<cd_device> make_disc_device(std::function<std::unique_ptr<cd_medium>()> opener,
                                             std::shared_ptr<pcm_sink> sink,
                                             std::chrono::milliseconds update_interval,
-                                            std::chrono::milliseconds let_go_after) {
-    return std::make_unique<disc_device>(std::move(opener), std::move(sink), update_interval, let_go_after);
+                                            std::chrono::milliseconds let_go_after,
+                                            std::chrono::milliseconds settle_wait) {
+    return std::make_unique<disc_device>(std::move(opener), std::move(sink), update_interval, let_go_after,
+                                         settle_wait);
 }
 
 std::unique_ptr<cd_device> make_cd_drive_device(std::string device, std::shared_ptr<pcm_sink> sink) {
