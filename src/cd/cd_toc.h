@@ -27,10 +27,12 @@ struct cd_track {
     std::int32_t first = 0;  // first and last sector, inclusive
     std::int32_t last = 0;
     bool audio = true;
+    bool operator==(const cd_track&) const = default;
 };
 
 struct cd_toc {
     std::vector<cd_track> tracks;  // in disc order
+    bool operator==(const cd_toc&) const = default;
 
     bool has_audio() const;
     // The first frame of the first audio track; 0 when there is none.

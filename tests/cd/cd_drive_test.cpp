@@ -33,8 +33,10 @@ struct drive_script {
     cd_drive_state state = cd_drive_state::no_disc;
     cd_drive_state after_closing = cd_drive_state::not_ready;  // the door shut, the disc spins up
     cd_toc toc;
-    bool hold_reads = false, fail_reads = false;
-    int held_reads = 0, contents_read = 0;
+    // Each kind of call can be held until release(): audio reads, door moves, contents reads
+    // and the question of what the drive holds.
+    bool hold_reads = false, fail_reads = false, hold_doors = false, hold_contents = false, hold_asks = false;
+    int held_reads = 0, held_doors = 0, held_contents = 0, held_asks = 0, contents_read = 0;
 
     void set(cd_drive_state s, cd_toc t = {}) {
         std::lock_guard lock(mutex);
@@ -48,7 +50,20 @@ struct drive_script {
     void release() {
         std::lock_guard lock(mutex);
         hold_reads = false;
+        hold_doors = false;
+        hold_contents = false;
+        hold_asks = false;
         released.notify_all();
+    }
+    void hold(bool drive_script::*flag) {
+        std::lock_guard lock(mutex);
+        this->*flag = true;
+    }
+    // Holds the calling thread while the flag is set; the lock is the script's.
+    void hold_if(std::unique_lock<std::mutex>& lock, bool drive_script::*flag, int drive_script::*held) {
+        if (!(this->*flag)) return;
+        ++(this->*held);
+        released.wait(lock, [&] { return !(this->*flag); });
     }
 };
 
@@ -57,11 +72,13 @@ public:
     explicit scripted_drive(std::shared_ptr<drive_script> script) : script_(std::move(script)) {}
 
     cd_drive_state state() override {
-        std::lock_guard lock(script_->mutex);
+        std::unique_lock lock(script_->mutex);
+        script_->hold_if(lock, &drive_script::hold_asks, &drive_script::held_asks);
         return script_->state;
     }
     std::optional<cd_toc> read_toc() override {
-        std::lock_guard lock(script_->mutex);
+        std::unique_lock lock(script_->mutex);
+        script_->hold_if(lock, &drive_script::hold_contents, &drive_script::held_contents);
         ++script_->contents_read;
         if (script_->state != cd_drive_state::disc_ready) return std::nullopt;
         return script_->toc;
@@ -69,22 +86,21 @@ public:
     // Every byte of a sector is its number, so the test sees where playing went.
     bool read_audio(std::int32_t first, std::uint32_t count, unsigned char* into) override {
         std::unique_lock lock(script_->mutex);
-        if (script_->hold_reads) {
-            ++script_->held_reads;
-            script_->released.wait(lock, [&] { return !script_->hold_reads; });
-        }
+        script_->hold_if(lock, &drive_script::hold_reads, &drive_script::held_reads);
         if (script_->fail_reads || script_->state != cd_drive_state::disc_ready) return false;
         for (std::uint32_t i = 0; i < count; ++i)
             std::memset(into + i * cd_sector_bytes, static_cast<int>(first + i), cd_sector_bytes);
         return true;
     }
     bool open_door() override {
-        std::lock_guard lock(script_->mutex);
+        std::unique_lock lock(script_->mutex);
+        script_->hold_if(lock, &drive_script::hold_doors, &drive_script::held_doors);
         script_->state = cd_drive_state::door_open;
         return true;
     }
     bool close_door() override {
-        std::lock_guard lock(script_->mutex);
+        std::unique_lock lock(script_->mutex);
+        script_->hold_if(lock, &drive_script::hold_doors, &drive_script::held_doors);
         script_->state = script_->after_closing;
         return true;
     }
@@ -96,9 +112,9 @@ private:
 class CdDriveTest : public ::testing::Test {
 protected:
     void SetUp() override { make_device(1s); }
-    void make_device(std::chrono::milliseconds let_go_after) {
+    void make_device(std::chrono::milliseconds let_go_after, std::chrono::milliseconds settle_wait = 500ms) {
         device_ = make_disc_device([script = script_] { return std::make_unique<scripted_drive>(script); },
-                                   sink_, 5ms, let_go_after);
+                                   sink_, 5ms, let_go_after, settle_wait);
         device_->set_status_callback([this] { ++updates_; });
     }
     bool mode_becomes(int mode) {
@@ -194,6 +210,125 @@ TEST_F(CdDriveTest, AReadStuckInTheDriveHoldsUpNeitherCloseNorTheDevicesEnd) {
     auto ending = std::async(std::launch::async, [&] { device_.reset(); });
     ASSERT_EQ(ending.wait_for(10s), std::future_status::ready);
     script_->release();  // the readers left behind finish now
+}
+
+// A drive takes seconds to move its door or read a disc; the buttons pressed meanwhile answer
+// at once, against the player as it stands.
+TEST_F(CdDriveTest, ButtonsPressedWhileTheDriveMovesItsDoorOrReadsTheDiscAnswerAtOnce) {
+    struct held_call {
+        const char* what;
+        bool drive_script::*hold;
+        int drive_script::*held;
+    };
+    const held_call calls[] = {
+        {"the door opening", &drive_script::hold_doors, &drive_script::held_doors},
+        {"the contents being read", &drive_script::hold_contents, &drive_script::held_contents},
+    };
+    for (const held_call& call : calls) {
+        SCOPED_TRACE(call.what);
+        script_ = std::make_shared<drive_script>();
+        make_device(1s, 20ms);  // Play waits this long for the held drive, then goes on
+        script_->after_closing = cd_drive_state::disc_ready;
+        script_->set(cd_drive_state::disc_ready, audio_disc());
+        ASSERT_TRUE(device_->open());
+        ASSERT_EQ(device_->mode(), cd_mode::stopped);
+
+        std::future<bool> ejecting;
+        if (call.hold == &drive_script::hold_doors) {
+            script_->hold(call.hold);
+            ejecting = std::async(std::launch::async, [&] { return device_->eject(); });
+            ASSERT_TRUE(eventually([&] { return script_->read_count(call.held) > 0; }));
+            EXPECT_EQ(device_->mode(), cd_mode::open);
+            EXPECT_TRUE(device_->play());  // closes the door again once it has opened
+        } else {
+            ASSERT_TRUE(device_->eject());
+            script_->hold(call.hold);
+            EXPECT_TRUE(device_->play());
+            ASSERT_TRUE(eventually([&] { return script_->read_count(call.held) > 0; }));
+        }
+        EXPECT_EQ(device_->mode(), cd_mode::not_ready);
+
+        EXPECT_TRUE(device_->stop());  // calls off the Play that waits for the disc
+        EXPECT_FALSE(device_->stop());
+        EXPECT_FALSE(device_->pause());
+        EXPECT_FALSE(device_->prev_track());
+        EXPECT_FALSE(device_->next_track());
+        EXPECT_EQ(device_->mode(), cd_mode::not_ready);
+
+        script_->release();
+        if (ejecting.valid()) {
+            EXPECT_TRUE(ejecting.get());
+        }
+        // Loaded and left stopped: the late answer did not start the called-off Play.
+        ASSERT_TRUE(mode_becomes(cd_mode::stopped));
+        EXPECT_EQ(device_->track_count(), 2);
+        EXPECT_EQ(sink_->heard_frames(), 0);
+    }
+}
+
+// The door's answer that it has opened comes after the Play that closes it again: it is out of
+// date, and the Play still plays the disc once the door has shut on it.
+TEST_F(CdDriveTest, PlayPressedWhileTheDoorOpensClosesItAgainAndPlays) {
+    make_device(1s, 20ms);
+    script_->after_closing = cd_drive_state::disc_ready;
+    script_->set(cd_drive_state::disc_ready, audio_disc());
+    ASSERT_TRUE(device_->open());
+    script_->hold(&drive_script::hold_doors);
+    auto ejecting = std::async(std::launch::async, [&] { return device_->eject(); });
+    ASSERT_TRUE(eventually([&] { return script_->read_count(&drive_script::held_doors) > 0; }));
+    EXPECT_TRUE(device_->play());
+
+    script_->release();
+    EXPECT_TRUE(ejecting.get());
+    ASSERT_TRUE(mode_becomes(cd_mode::playing));
+    sink_->allow(1);
+    ASSERT_TRUE(sink_->wait_until_used_up());
+    EXPECT_EQ(sink_->heard(), std::string(4, '\0'));
+}
+
+TEST_F(CdDriveTest, ButtonsPressedWhileTheDriveIsAskedWhatItHoldsAnswerAtOnce) {
+    script_->set(cd_drive_state::disc_ready, audio_disc());
+    ASSERT_TRUE(device_->open());
+    ASSERT_TRUE(device_->play());
+    ASSERT_TRUE(device_->pause());
+    script_->hold(&drive_script::hold_asks);
+    ASSERT_TRUE(eventually([&] { return script_->read_count(&drive_script::held_asks) > 0; }));
+
+    EXPECT_TRUE(device_->next_track());
+    EXPECT_EQ(device_->track(), 2);
+    EXPECT_TRUE(device_->prev_track());
+    EXPECT_EQ(device_->track(), 1);
+    EXPECT_TRUE(device_->pause());  // resumes
+    EXPECT_EQ(device_->mode(), cd_mode::playing);
+
+    script_->release();
+    sink_->allow(1);
+    ASSERT_TRUE(sink_->wait_until_used_up());
+    EXPECT_EQ(sink_->heard(), std::string(4, '\0'));  // track 1's first frame
+    EXPECT_TRUE(device_->stop());
+    EXPECT_EQ(device_->mode(), cd_mode::stopped);
+}
+
+// Close does not wait for a door that does not move; what that door does later is what the
+// device, opened again, finds in the drive.
+TEST_F(CdDriveTest, CloseLeavesADoorStuckInTheDriveBehind) {
+    make_device(50ms);
+    script_->set(cd_drive_state::disc_ready, audio_disc());
+    ASSERT_TRUE(device_->open());
+    script_->hold(&drive_script::hold_doors);
+    auto ejecting = std::async(std::launch::async, [&] { return device_->eject(); });
+    ASSERT_TRUE(eventually([&] { return script_->read_count(&drive_script::held_doors) > 0; }));
+
+    auto closing = std::async(std::launch::async, [&] { return device_->close(); });
+    ASSERT_EQ(closing.wait_for(10s), std::future_status::ready);
+    EXPECT_TRUE(closing.get());
+    EXPECT_EQ(device_->mode(), cd_mode::not_ready);
+    EXPECT_TRUE(ejecting.get());
+
+    ASSERT_TRUE(device_->open());
+    EXPECT_EQ(device_->mode(), cd_mode::stopped);  // the door has not moved yet
+    script_->release();
+    ASSERT_TRUE(mode_becomes(cd_mode::open));
 }
 
 }  // namespace
