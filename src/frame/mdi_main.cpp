@@ -266,4 +266,9 @@ void MDImain::end_session(bool may_ask) {
     recovery_->keep_all_now();
 }
 
+void MDImain::end_unasked() {
+    recovery_->keep_all_now();
+    keep_frame_place();
+}
+
 }  // namespace qv

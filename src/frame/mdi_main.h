@@ -46,6 +46,9 @@ public:
     // the offer Quit makes; where not, or when the user stops it, the copies of the changed
     // mails are written and the frame lets the session close it.
     void end_session(bool may_ask);
+    // An ending nobody chose (a signal from a logout or a shutdown): nothing is asked; the
+    // copies of the changed mails are written first, then the frame's place.
+    void end_unasked();
 
     // 0 cascade, 1 tile one above another, 2 tile side by side, 3 line up icons.
     void arrange(int code);

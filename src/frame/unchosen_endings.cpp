@@ -33,7 +33,7 @@ void watch_unchosen_endings(MDImain& frame) {
         if (signal_number == 0) return;
         // Nobody may be there to answer: no question, and a second signal ends it at once.
         end_at_next_signal();
-        frame.recovery().keep_all_now();
+        frame.end_unasked();
         end_by_signal(signal_number);
     });
 }

@@ -19,6 +19,7 @@
 #include "editor/recovery_keeper.h"
 #include "editor/recovery_session.h"
 #include "editor/text_control.h"
+#include "formats/conf_file.h"
 #include "formats/mail_file.h"
 #include "recovery/recovery_file.h"
 #include "frame/status_bar.h"
@@ -515,6 +516,9 @@ void recovery_keeper_test::ASignalKeepsTheTypedTextForTheNextStart() {
     QCOMPARE(copies[0].state, recovery_state::whole);
     QCOMPARE(copies[0].copy, (RecoveryCopy{mail.toStdU16String(), file_mail_header, recovery_session::file_mail_text}));
     QCOMPARE(copies[1].copy, (RecoveryCopy{u"NewMail 2", recovery_session::new_mail_header, recovery_session::new_mail_text}));
+    // The frame's place is kept as a Quit keeps it.
+    const std::string conf = support_bytes(conf_file_name);
+    QVERIFY2(conf.find("frame_geometry=") != std::string::npos, conf.c_str());
 
     f.dialogs.answers = {message_answer::yes};
     f.start();
