@@ -23,12 +23,19 @@ void update_caret_column(frame_services& frame) {
     // NOTE: while the control takes a whole new text, its caret stands in no block for a
     // moment; it is put back at the start, which reports again.
     if (!caret.block().isValid()) return;
-    // Only what stands in front of the caret on its line is copied, however long the line.
+    // Only what stands in front of the caret in its piece of the line is copied, however long
+    // the line; the pieces before it are counted one at a time.
+    text_control* text1 = editor->text1();
     QTextCursor in_front(caret.block());
     in_front.setPosition(caret.position(), QTextCursor::KeepAnchor);
     const QString text = in_front.selectedText();
-    const auto columns = text_columns(u16_view(text));
-    frame.set_caret_text(QStringLiteral("%1:%2").arg(caret.blockNumber() + 1).arg(columns + 1));
+    auto columns = text_columns(u16_view(text));
+    for (QTextBlock piece = caret.block(); text_control::continues_line(piece);) {
+        piece = piece.previous();
+        const QString before = piece.text();
+        columns += text_columns(u16_view(before));
+    }
+    frame.set_caret_text(QStringLiteral("%1:%2").arg(text1->line_number(caret.block()) + 1).arg(columns + 1));
 }
 
 }  // namespace qv
