@@ -1,6 +1,9 @@
 // Long lines held in pieces: whatever is typed, pasted, deleted, undone or redone, the control's
 // text stays the text a plain model of the same edits holds, with no line end lost or added.
+#include <QAction>
 #include <QClipboard>
+#include <QLabel>
+#include <QMdiSubWindow>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -11,7 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "editor/editor_window.h"
+#include "editor/file_commands.h"
 #include "editor/text_control.h"
+#include "editor/width_guide.h"
+#include "formats/mail_file.h"
+#include "frame/status_bar.h"
+#include "support/frame_fixture.h"
+#include "text/reformat_width.h"
 
 using namespace qv;
 
@@ -48,6 +58,10 @@ class long_lines_test : public QObject {
 private slots:
     void RandomEditsKeepTheMailsText_data();
     void RandomEditsKeepTheMailsText();
+    void AMegabyteLineSavesAsItWasRead();
+    void CopyAndCaretSeeTheWholeLine();
+    void WidthGivesTheTextsBreaksAndOneUndoTheLine();
+    void ShadingGoesOnInTheLinesLaterPieces();
 };
 
 void long_lines_test::RandomEditsKeepTheMailsText_data() {
@@ -229,6 +243,116 @@ void long_lines_test::RandomEditsKeepTheMailsText() {
     QCOMPARE(text1.raw_text(), history.front());
     while (text1.document()->isRedoAvailable()) text1.redo();
     QCOMPARE(text1.raw_text(), history.back());
+}
+
+namespace {
+
+void trigger(frame_fixture& f, const char* item) { f.frame->findChild<QAction*>(QLatin1String(item))->trigger(); }
+
+int pieces(const text_control& text1) { return text1.document()->blockCount() - 1 - static_cast<int>(text1.line_breaks()); }
+
+// A line of about `units` without spaces, a double-byte character now and then.
+std::u16string long_line(size_t units) {
+    std::u16string line;
+    while (line.size() < units) line += u"QUJDREVGR0hJSktMTU5PUFFSU1RVあ";
+    return line;
+}
+
+}  // namespace
+
+void long_lines_test::AMegabyteLineSavesAsItWasRead() {
+    frame_fixture f;
+    f.start();
+    const std::u16string body = u"first\r\n" + long_line(1'000'000) + u"\r\nlast";
+    const std::string bytes = mail_bytes({u"ID0001", u"長い行", u"Sender"}, body, u"/POST");
+    f.write_bytes(QStringLiteral("line.txt"), bytes);
+    f.dialogs.files = {f.path(QStringLiteral("line.txt"))};
+    f.frame->commands().open();
+    text_control* text1 = f.current()->text1();
+    QVERIFY(pieces(*text1) >= 99);
+    QCOMPARE(text1->line_breaks(), 2L);
+    QVERIFY(text1->text() == body);
+
+    QVERIFY(f.frame->commands().over_write());
+    QVERIFY(f.read_bytes(QStringLiteral("line.txt")) == bytes);
+}
+
+void long_lines_test::CopyAndCaretSeeTheWholeLine() {
+    frame_fixture f;
+    f.start();
+    f.frame->commands().new_mail();
+    text_control* text1 = f.current()->text1();
+    // 6,000 double-byte characters, then ASCII: three pieces at least.
+    const std::u16string line = std::u16string(6'000, u'あ') + std::u16string(20'000, u'a');
+    text1->set_text(u"top\r\n" + line + u"\r\nend");
+    QVERIFY(pieces(*text1) >= 2);
+
+    // A selection from the first piece into the third copies the line's text, no break in it.
+    const int line_start = 4;
+    QTextCursor cursor = text1->textCursor();
+    cursor.setPosition(text1->document_position(line_start + 5'000));
+    cursor.setPosition(text1->document_position(line_start + 22'000), QTextCursor::KeepAnchor);
+    text1->setTextCursor(cursor);
+    const QString expected = QString::fromStdU16String(line.substr(5'000, 17'000));
+    trigger(f, "menu_copy");
+    QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(text1, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+
+    // The caret panel counts the mail's line and the columns from the line's start.
+    cursor.setPosition(text1->document_position(line_start + 21'000));
+    text1->setTextCursor(cursor);
+    QVERIFY(cursor.block().blockNumber() >= 3);
+    QCOMPARE(f.frame->status()->caret_panel()->text(), QStringLiteral("2:%1").arg(12'000 + 15'000 + 1));
+}
+
+// Width turns every piece break away in its one step: the text is what the rule gives the
+// mail's text, and one Undo brings back the text and its pieces.
+void long_lines_test::WidthGivesTheTextsBreaksAndOneUndoTheLine() {
+    frame_fixture f;
+    f.start();
+    f.state.settings.line_width = 60;
+    f.frame->commands().new_mail();
+    text_control* text1 = f.current()->text1();
+    std::u16string text = u"a short line\r\n";
+    for (int i = 0; i < 2'500; ++i) text += u"日本語の文 and words ";
+    text += u"\r\n>" + long_line(25'000) + u"\r\nend";
+    text1->set_text(text);
+    const int before = pieces(*text1);
+    QVERIFY(before >= 5);
+    QTextCursor cursor = text1->textCursor();
+    cursor.setPosition(text1->document_position(30'000));
+    text1->setTextCursor(cursor);
+    const QChar after_caret = text1->document()->characterAt(cursor.position());
+
+    trigger(f, "menu_width");
+    QVERIFY(text1->text() == reformat_width(text, 60));
+    // The quote line stays whole, and in one block now.
+    QCOMPARE(pieces(*text1), 0);
+    QCOMPARE(text1->document()->characterAt(text1->textCursor().position()), after_caret);
+
+    text1->undo();
+    QVERIFY(text1->text() == text);
+    QCOMPARE(pieces(*text1), before);
+    QVERIFY(!text1->document()->isUndoAvailable());
+}
+
+// A piece that continues a line is shaded as that line would be: from Width's first break on.
+void long_lines_test::ShadingGoesOnInTheLinesLaterPieces() {
+    frame_fixture f;
+    f.start();
+    f.frame->resize(1400, 1000);
+    f.frame->commands().new_mail();
+    f.current()->sub_window()->showMaximized();
+    text_control* text1 = f.current()->text1();
+    text1->set_piece_length(50);
+    text1->set_text(std::u16string(130, u'x') + u"\r\n>" + std::u16string(120, u'q'));
+    QCoreApplication::processEvents();
+    QCOMPARE(pieces(*text1), 4);
+    // Width breaks the first line at 60: in its second piece, and all of its third is moved.
+    const std::vector<width_guide::mark> marks = f.current()->guide()->marks_in(text1->viewport()->rect());
+    QCOMPARE(marks, (std::vector<width_guide::mark>{{1, 10}, {2, 0}}));
 }
 
 QTEST_MAIN(long_lines_test)
