@@ -1,7 +1,11 @@
 #include "editor/text_control.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QMenu>
 #include <QMimeData>
 #include <QTextBlock>
 
@@ -589,6 +593,57 @@ void text_control::inputMethodEvent(QInputMethodEvent* event) {
 }
 
 bool text_control::canInsertFromMimeData(const QMimeData* source) const { return source->hasText(); }
+
+void text_control::remove_selected() {
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    remove_selection(cursor);
+    cursor.endEditBlock();
+    setTextCursor(cursor);
+}
+
+// The menu's Cut and Delete take the selection away as the keys do.
+void text_control::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = createStandardContextMenu(event->pos());
+    if (may_hold_pieces_) {
+        for (QAction* action : menu->actions()) {
+            const bool cut = action->objectName() == QLatin1String("edit-cut");
+            if (!cut && action->objectName() != QLatin1String("edit-delete")) continue;
+            disconnect(action, &QAction::triggered, nullptr, nullptr);
+            connect(action, &QAction::triggered, this, [this, cut] {
+                if (cut) copy();
+                remove_selected();
+            });
+        }
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+// A selection dragged within the control moves as one edit; Qt's own move would take it away
+// as a plain removal.
+void text_control::dropEvent(QDropEvent* event) {
+    if (!may_hold_pieces_ || isReadOnly() || event->source() != this || event->dropAction() != Qt::MoveAction ||
+        !textCursor().hasSelection() || !canInsertFromMimeData(event->mimeData())) {
+        QPlainTextEdit::dropEvent(event);
+        return;
+    }
+    QTextCursor selection = textCursor();
+    QTextCursor target = cursorForPosition(event->position().toPoint());
+    event->acceptProposedAction();
+    if (target.position() >= selection.selectionStart() && target.position() <= selection.selectionEnd()) return;
+    const std::u16string moved = sel_text();
+    selection.beginEditBlock();
+    remove_selection(selection);
+    setTextCursor(target);
+    set_sel_text(moved);
+    selection.endEditBlock();
+    ensureCursorVisible();
+    // The control's own end of a drop (its drag state, the drop caret), with nothing to insert.
+    QMimeData nothing;
+    QDropEvent done(event->position(), Qt::CopyAction, &nothing, event->buttons(), event->modifiers());
+    QPlainTextEdit::dropEvent(&done);
+}
 
 // Copied and dragged text is the mail's: the pieces of a line come out joined.
 QMimeData* text_control::createMimeDataFromSelection() const {

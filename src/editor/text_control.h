@@ -98,6 +98,8 @@ protected:
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
     QMimeData* createMimeDataFromSelection() const override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // Lines longer than this are wrapped anywhere (see follow_long_lines).
@@ -126,6 +128,8 @@ private:
     line_starts note_line_starts(int position) const;
     void put_back_line_start(const line_starts& before, int removed_from);
     void remove_selection(QTextCursor& edit);
+    // The selection taken away as one edit, as Cut and Delete do.
+    void remove_selected();
 
     int piece_length_ = long_line;
     // Whether any piece break may stand in the document; while none does, positions and lines

@@ -1,6 +1,9 @@
 // Long lines held in pieces: whatever is typed, pasted, deleted, undone or redone, the control's
 // text stays the text a plain model of the same edits holds, with no line end lost or added.
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QClipboard>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -58,6 +61,8 @@ class long_lines_test : public QObject {
 private slots:
     void RandomEditsKeepTheMailsText_data();
     void RandomEditsKeepTheMailsText();
+    void TheMenusCutAndDeleteKeepTheLines_data();
+    void TheMenusCutAndDeleteKeepTheLines();
     void AMegabyteLineSavesAsItWasRead();
     void CopyAndCaretSeeTheWholeLine();
     void WidthGivesTheTextsBreaksAndOneUndoTheLine();
@@ -259,6 +264,39 @@ std::u16string long_line(size_t units) {
 }
 
 }  // namespace
+
+void long_lines_test::TheMenusCutAndDeleteKeepTheLines_data() {
+    QTest::addColumn<QString>("item");
+    QTest::newRow("cut") << QStringLiteral("edit-cut");
+    QTest::newRow("delete") << QStringLiteral("edit-delete");
+}
+
+// A selection from the start of a piece into the next line: Qt alone would leave a line end
+// before what remains.
+void long_lines_test::TheMenusCutAndDeleteKeepTheLines() {
+    QFETCH(QString, item);
+    text_control text1;
+    text1.set_piece_length(8);
+    text1.resize(300, 200);
+    text1.show();
+    text1.set_text(u"abcdefghijkl\r\nmnop");
+    QTextCursor cursor = text1.textCursor();
+    cursor.setPosition(text1.document_position(8));
+    QVERIFY(cursor.atBlockStart());
+    cursor.setPosition(text1.document_position(15), QTextCursor::KeepAnchor);
+    text1.setTextCursor(cursor);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), text1.mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(text1.viewport(), &event);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QAction* action = menu->findChild<QAction*>(item);
+    QVERIFY(action);
+    action->trigger();
+    menu->close();
+    QCOMPARE(QString::fromStdU16String(text1.text()), QStringLiteral("abcdefghop"));
+    text1.undo();
+    QCOMPARE(QString::fromStdU16String(text1.text()), QStringLiteral("abcdefghijkl\r\nmnop"));
+}
 
 void long_lines_test::AMegabyteLineSavesAsItWasRead() {
     frame_fixture f;
