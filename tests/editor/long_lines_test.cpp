@@ -64,6 +64,7 @@ private slots:
     void TheMenusCutAndDeleteKeepTheLines_data();
     void TheMenusCutAndDeleteKeepTheLines();
     void AMegabyteLineSavesAsItWasRead();
+    void UnwritableCharactersAreFoundInLaterPieces();
     void CopyAndCaretSeeTheWholeLine();
     void WidthGivesTheTextsBreaksAndOneUndoTheLine();
     void ShadingGoesOnInTheLinesLaterPieces();
@@ -71,7 +72,9 @@ private slots:
 
 void long_lines_test::RandomEditsKeepTheMailsText_data() {
     QTest::addColumn<unsigned>("seed");
-    for (unsigned seed = 1; seed <= qEnvironmentVariableIntValue("SEEDS") + 4; ++seed) QTest::newRow(QByteArray::number(seed).constData()) << seed;
+    // Four seeds as a rule; QV_MORE_SEEDS=N adds N more, for a longer search by hand.
+    const unsigned seeds = 4 + static_cast<unsigned>(qEnvironmentVariableIntValue("QV_MORE_SEEDS"));
+    for (unsigned seed = 1; seed <= seeds; ++seed) QTest::newRow(QByteArray::number(seed).constData()) << seed;
 }
 
 void long_lines_test::RandomEditsKeepTheMailsText() {
@@ -134,10 +137,8 @@ void long_lines_test::RandomEditsKeepTheMailsText() {
         const QTextCursor c = text1.textCursor();
         return out + QStringLiteral(" pos %1 anchor %2 undo %3").arg(c.position()).arg(c.anchor()).arg(text1.document()->availableUndoSteps());
     };
-    QString before, before2, before3;
+    QString before;  // the blocks before the step
     for (int step = 0; step < 3000; ++step) {
-        before3 = before2;
-        before2 = before;
         before = blocks();
         const int from = std::min(caret, anchor), to = std::max(caret, anchor);
         const unsigned op = random() % 100;
@@ -212,7 +213,7 @@ void long_lines_test::RandomEditsKeepTheMailsText() {
             size_t j = now;
             while (j > 0 && history[j - 1] != t) --j;
             if (now > 0) {
-                QVERIFY2(j > 0 || history[0] == t, qPrintable(QStringLiteral("seed %1 step %2: undo gave no earlier text; %3\n before %4\n after %5\n now %6\n prev %7").arg(seed).arg(step).arg(done.right(300)).arg(before3 + "\n" + before2 + "\n" + before).arg(blocks()).arg(QString(history[now]).replace(line_end, u'|')).arg(now ? QString(history[now-1]).replace(line_end, u'|') : QString())));
+                QVERIFY2(j > 0 || history[0] == t, qPrintable(QStringLiteral("seed %1 step %2: undo gave no earlier text; %3\n before %4\n after %5\n now %6\n prev %7").arg(seed).arg(step).arg(done.right(300)).arg(before).arg(blocks()).arg(QString(history[now]).replace(line_end, u'|')).arg(now ? QString(history[now-1]).replace(line_end, u'|') : QString())));
                 now = j > 0 ? j - 1 : 0;
             }
             model = history[now];
@@ -313,6 +314,31 @@ void long_lines_test::AMegabyteLineSavesAsItWasRead() {
 
     QVERIFY(f.frame->commands().over_write());
     QVERIFY(f.read_bytes(QStringLiteral("line.txt")) == bytes);
+}
+
+// Over Write answered No puts the caret on the first character code page 932 lacks, answered
+// Yes shows each such character as the "?" it was written as, both deep in a long line.
+void long_lines_test::UnwritableCharactersAreFoundInLaterPieces() {
+    frame_fixture f;
+    f.start();
+    const std::string bytes = mail_bytes({u"ID0001", u"長い行", u"Sender"}, u"top", u"/POST");
+    f.write_bytes(QStringLiteral("m.txt"), bytes);
+    f.dialogs.files = {f.path(QStringLiteral("m.txt"))};
+    f.frame->commands().open();
+    f.dialogs.clear();
+    text_control* text1 = f.current()->text1();
+    const std::u16string line = long_line(25'000);
+    text1->set_text(u"top\r\n" + line + u"é" + line + u"😀\r\nend");
+    QVERIFY(pieces(*text1) >= 4);
+
+    f.dialogs.answers.push_back(message_answer::no);
+    QVERIFY(!f.frame->commands().over_write());
+    QCOMPARE(text1->mail_position(text1->textCursor().position()), static_cast<int>(4 + line.size()));
+    QCOMPARE(text1->document()->characterAt(text1->textCursor().position()), QChar(u'é'));
+
+    f.dialogs.answers.push_back(message_answer::yes);
+    QVERIFY(f.frame->commands().over_write());
+    QVERIFY(text1->text() == u"top\r\n" + line + u"?" + line + u"?\r\nend");
 }
 
 void long_lines_test::CopyAndCaretSeeTheWholeLine() {
