@@ -22,7 +22,8 @@ namespace qv {
 namespace {
 
 // Line ends of any kind become the document's own paragraph break. Nothing else ever puts a
-// line separator (U+2028) into the document, so its block count alone gives the line count.
+// line separator (U+2028) into the document, so its blocks, less the pieces of long lines, give
+// the line count.
 // Written into room taken once: a mail of many megabytes is converted in one pass.
 QString editor_lines(std::u16string_view text) {
     QString out(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
@@ -125,7 +126,8 @@ const std::vector<int>& text_control::piece_breaks() const {
 
 int text_control::mail_position(int document_position) const {
     const std::vector<int>& breaks = piece_breaks();
-    return document_position - static_cast<int>(std::lower_bound(breaks.begin(), breaks.end(), document_position) - breaks.begin());
+    const auto before = std::lower_bound(breaks.begin(), breaks.end(), document_position) - breaks.begin();
+    return document_position - static_cast<int>(before);
 }
 
 int text_control::document_position(int mail_position) const {
@@ -137,7 +139,8 @@ int text_control::document_position(int mail_position) const {
 
 int text_control::line_number(const QTextBlock& block) const {
     const std::vector<int>& breaks = piece_breaks();
-    return block.blockNumber() - static_cast<int>(std::lower_bound(breaks.begin(), breaks.end(), block.position()) - breaks.begin());
+    const auto before = std::lower_bound(breaks.begin(), breaks.end(), block.position()) - breaks.begin();
+    return block.blockNumber() - static_cast<int>(before);
 }
 
 void text_control::join_pieces(QTextCursor& edit) {
@@ -406,7 +409,9 @@ void text_control::changeEvent(QEvent* event) {
 
 void text_control::refresh() { viewport()->update(); }
 
-long text_control::line_breaks() const { return document()->blockCount() - 1 - static_cast<long>(piece_breaks().size()); }
+long text_control::line_breaks() const {
+    return document()->blockCount() - 1 - static_cast<long>(piece_breaks().size());
+}
 
 text_control::line_starts text_control::note_line_starts(int position) const {
     line_starts noted;
@@ -449,7 +454,8 @@ namespace {
 // Whether the key types its text, as Qt's text control takes it.
 bool types_text(const QKeyEvent* event) {
     const QString text = event->text();
-    if (text.isEmpty() || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) return false;
+    if (text.isEmpty() || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
     const QChar c = text.front();
     return c.isPrint() || c == u'\t' || (c.isHighSurrogate() && text.size() > 1 && text[1].isLowSurrogate());
 }
@@ -493,7 +499,8 @@ bool text_control::delete_by_key(const QKeyEvent* event) {
         switch (how) {
         case way::back:
             if (at > 0) {
-                const bool pair = at >= 2 && doc->characterAt(at - 1).isLowSurrogate() && is_high_surrogate_at(doc, at - 2);
+                const bool pair =
+                    at >= 2 && doc->characterAt(at - 1).isLowSurrogate() && is_high_surrogate_at(doc, at - 2);
                 cursor.setPosition(at - (pair ? 2 : 1), QTextCursor::KeepAnchor);
             }
             break;
@@ -528,8 +535,10 @@ void text_control::keyPressEvent(QKeyEvent* event) {
     // the mail, or give a block the wrong word on whether it continues a line.
     if (may_hold_pieces_ && !isReadOnly()) {
         bool done = delete_by_key(event);
-        if (!done && (event->matches(QKeySequence::InsertParagraphSeparator) || event->matches(QKeySequence::InsertLineSeparator) ||
-                      event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        const bool line_end = event->matches(QKeySequence::InsertParagraphSeparator) ||
+                              event->matches(QKeySequence::InsertLineSeparator) || event->key() == Qt::Key_Return ||
+                              event->key() == Qt::Key_Enter;
+        if (!done && line_end) {
             QTextCursor cursor = textCursor();
             cursor.beginEditBlock();
             remove_selection(cursor);

@@ -3,6 +3,7 @@
 // takes only plain text in, whether typed, pasted or dropped.
 #include <QPlainTextEdit>
 #include <QTextBlock>
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -85,7 +86,7 @@ public:
     // document's positions are the mail's.
     void join_pieces(QTextCursor& edit);
     // For tests, which want many pieces in a small text; applies to text put in afterwards.
-    void set_piece_length(int units) { piece_length_ = std::max(units, 2); }
+    void set_piece_length(int units) { piece_length_ = std::clamp(units, 2, long_line); }
 
 signals:
     void key_released(int virtual_key);
