@@ -107,11 +107,32 @@ text_control::text_control(QWidget* parent) : QPlainTextEdit(parent) {
     // The style's own background, until a palette change says otherwise.
     marks_->set_back_color(palette().color(QPalette::Base));
     connect(document(), &QTextDocument::contentsChange, this, &text_control::follow_long_lines);
-    connect(document(), &QTextDocument::contentsChange, this, [this] { piece_breaks_stale_ = true; });
+    connect(document(), &QTextDocument::contentsChange, this, &text_control::follow_piece_breaks);
 }
 
 bool text_control::continues_line(const QTextBlock& block) {
     return block.isValid() && block.blockFormat().boolProperty(continues_property);
+}
+
+// Breaks before a change keep their places and those after it move with the text; only the blocks
+// the change reached are looked at again, so that a keystroke in a mail of many lines costs no
+// walk through all of them.
+void text_control::follow_piece_breaks(int from, int removed, int added) {
+    if (!may_hold_pieces_) {
+        piece_breaks_.clear();
+        return;
+    }
+    if (piece_breaks_stale_) return;
+    std::vector<int>& breaks = piece_breaks_;
+    const auto first = std::lower_bound(breaks.begin(), breaks.end(), from - 1);
+    const auto last = std::lower_bound(first, breaks.end(), from + removed);
+    for (auto at = last; at != breaks.end(); ++at) *at += added - removed;
+    std::vector<int> found;
+    for (QTextBlock block = document()->findBlock(from); block.isValid() && block.position() <= from + added;
+         block = block.next())
+        if (block.position() >= from && continues_line(block)) found.push_back(block.position() - 1);
+    const auto at = breaks.erase(first, last);
+    breaks.insert(at, found.begin(), found.end());
 }
 
 const std::vector<int>& text_control::piece_breaks() const {

@@ -109,6 +109,7 @@ private:
     void follow_long_lines(int from, int removed, int added);
     // The document positions of the piece breaks, in order.
     const std::vector<int>& piece_breaks() const;
+    void follow_piece_breaks(int from, int removed, int added);
     // The selection's text as the mail holds it, lines joined by paragraph separators.
     QString selected_mail_text() const;
     // A line end at the edit cursor: the block it starts is a line of its own.
