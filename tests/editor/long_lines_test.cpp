@@ -369,6 +369,13 @@ void long_lines_test::CopyAndCaretSeeTheWholeLine() {
     text1->setTextCursor(cursor);
     QVERIFY(cursor.block().blockNumber() >= 3);
     QCOMPARE(f.frame->status()->caret_panel()->text(), QStringLiteral("2:%1").arg(12'000 + 15'000 + 1));
+    // A character typed in an earlier piece counts there.
+    cursor.setPosition(text1->document_position(line_start + 100));
+    text1->setTextCursor(cursor);
+    QTest::keyClicks(text1, QStringLiteral("b"));
+    cursor.setPosition(text1->document_position(line_start + 21'001));
+    text1->setTextCursor(cursor);
+    QCOMPARE(f.frame->status()->caret_panel()->text(), QStringLiteral("2:%1").arg(12'000 + 15'000 + 2));
 }
 
 // Width turns every piece break away in its one step: the text is what the rule gives the
