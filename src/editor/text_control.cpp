@@ -152,10 +152,17 @@ int text_control::mail_position(int document_position) const {
 }
 
 int text_control::document_position(int mail_position) const {
+    // The breaks before the place are those with breaks[i] - i <= mail_position, which grows with i.
     const std::vector<int>& breaks = piece_breaks();
-    size_t before = 0;
-    while (before < breaks.size() && breaks[before] <= mail_position + static_cast<int>(before)) ++before;
-    return mail_position + static_cast<int>(before);
+    size_t low = 0, high = breaks.size();
+    while (low < high) {
+        const size_t mid = (low + high) / 2;
+        if (breaks[mid] - static_cast<int>(mid) <= mail_position)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return mail_position + static_cast<int>(low);
 }
 
 int text_control::line_number(const QTextBlock& block) const {
@@ -434,40 +441,23 @@ long text_control::line_breaks() const {
     return document()->blockCount() - 1 - static_cast<long>(piece_breaks().size());
 }
 
-text_control::line_starts text_control::note_line_starts(int position) const {
-    line_starts noted;
-    QTextBlock block = document()->findBlock(position);
-    for (; block.isValid() && noted.count < 3; block = block.previous()) {
-        noted.start[noted.count] = block.position();
-        noted.continues[noted.count] = continues_line(block);
-        ++noted.count;
-    }
-    return noted;
-}
-
-void text_control::put_back_line_start(const line_starts& before, int removed_from) {
-    const QTextBlock block = document()->findBlock(removed_from);
-    for (int i = 0; i < before.count; ++i) {
-        if (before.start[i] != block.position()) continue;
-        if (continues_line(block) != before.continues[i]) {
-            QTextCursor fix(block);
-            QTextBlockFormat format = fix.blockFormat();
-            if (before.continues[i])
-                format.setProperty(continues_property, true);
-            else
-                format.clearProperty(continues_property);
-            fix.setBlockFormat(format);
-        }
-        break;
-    }
-}
-
+// NOTE: Qt removes a range that starts at a block's start by leaving that block the format of
+// the last block the range reaches into, which would turn a line end into a piece break or the
+// other way round; the block keeps what it said before.
 void text_control::remove_selection(QTextCursor& edit) {
     if (!edit.hasSelection()) return;
     const int from = edit.selectionStart();
-    const line_starts before = note_line_starts(from);
+    const bool continues = continues_line(document()->findBlock(from));
     edit.removeSelectedText();
-    put_back_line_start(before, from);
+    const QTextBlock block = document()->findBlock(from);
+    if (continues_line(block) == continues) return;
+    QTextCursor fix(block);
+    QTextBlockFormat format = fix.blockFormat();
+    if (continues)
+        format.setProperty(continues_property, true);
+    else
+        format.clearProperty(continues_property);
+    fix.setBlockFormat(format);
 }
 
 namespace {

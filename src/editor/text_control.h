@@ -118,17 +118,8 @@ private:
     void cut_long_blocks(int from, int to);
     // Backspace, Delete and the keys that delete words or to the line's end; false for any other.
     bool delete_by_key(const QKeyEvent* event);
-    // Qt removes a range that starts at a block's start by leaving that block the format of the
-    // last block the range reaches into, which would turn a line end into a piece break or the
-    // other way round. What the blocks before an edit said is noted, and the block that the
-    // edit's removal started in gets its word back.
-    struct line_starts {
-        int count = 0;
-        int start[3] = {};
-        bool continues[3] = {};
-    };
-    line_starts note_line_starts(int position) const;
-    void put_back_line_start(const line_starts& before, int removed_from);
+    // Takes the edit cursor's selection away as part of the caller's edit, the block it started
+    // in still continuing its line or not as before.
     void remove_selection(QTextCursor& edit);
     // The selection taken away as one edit, as Cut and Delete do.
     void remove_selected();
