@@ -598,15 +598,28 @@ void text_control::keyReleaseEvent(QKeyEvent* event) {
 }
 
 void text_control::inputMethodEvent(QInputMethodEvent* event) {
-    // What the input method writes over a selection: the selection goes first, as a key's would.
-    if (may_hold_pieces_ && textCursor().hasSelection() && (!event->commitString().isEmpty() || !event->preeditString().isEmpty())) {
+    // What the input method writes over a selection: the selection goes first, as a key's would;
+    // a text it commits goes in with that removal, one step for Undo as in Qt's own handling.
+    const bool over_selection = may_hold_pieces_ && textCursor().hasSelection();
+    if (over_selection && !event->commitString().isEmpty() && event->replacementLength() == 0) {
         QTextCursor cursor = textCursor();
         cursor.beginEditBlock();
         remove_selection(cursor);
+        cursor.insertText(event->commitString());
         cursor.endEditBlock();
         setTextCursor(cursor);
+        QInputMethodEvent rest(event->preeditString(), event->attributes());
+        QPlainTextEdit::inputMethodEvent(&rest);
+    } else {
+        if (over_selection && (!event->commitString().isEmpty() || !event->preeditString().isEmpty())) {
+            QTextCursor cursor = textCursor();
+            cursor.beginEditBlock();
+            remove_selection(cursor);
+            cursor.endEditBlock();
+            setTextCursor(cursor);
+        }
+        QPlainTextEdit::inputMethodEvent(event);
     }
-    QPlainTextEdit::inputMethodEvent(event);
     // Japanese typed through an input method is committed without key releases reaching us;
     // it changes the mail all the same.
     if (!event->commitString().isEmpty()) emit key_released(vk_processkey);

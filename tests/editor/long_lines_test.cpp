@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTest>
@@ -195,7 +196,38 @@ void long_lines_test::RandomEditsKeepTheMailsText() {
                 edited();
                 read_caret();
             }
+        } else if (op < 80) {
+            // Words and line ends Qt finds itself: whatever it takes, it is one stretch of the
+            // mail at the caret, and nothing else changes.
+            // The keys as the platform binds them; one it leaves unbound is skipped.
+            static const QKeySequence::StandardKey keys[] = {QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfWord,
+                                                             QKeySequence::DeleteEndOfLine};
+            const QKeySequence::StandardKey k = keys[random() % 3];
+            const QList<QKeySequence> bound = QKeySequence::keyBindings(k);
+            if (bound.isEmpty()) continue;
+            const bool forward = k != QKeySequence::DeleteStartOfWord;
+            done += forward ? QStringLiteral("word-delete ") : QStringLiteral("word-backspace ");
+            key(bound.front()[0].key(), bound.front()[0].keyboardModifiers());
+            const QString t = text1.raw_text();
+            if (from != to) {
+                replace(from, to, {});
+            } else {
+                const int taken = static_cast<int>(model.size() - t.size());
+                QVERIFY(taken >= 0);
+                if (forward)
+                    replace(caret, caret + taken, {});
+                else
+                    replace(caret - taken, caret, {});
+            }
+            edited();
         } else if (op < 82) {
+            done += QStringLiteral("input-method ");
+            QInputMethodEvent commit;
+            commit.setCommitString(random() % 2 ? QStringLiteral("日本") : QStringLiteral("𠮷"));
+            QCoreApplication::sendEvent(&text1, &commit);
+            replace(from, to, commit.commitString());
+            edited();
+        } else if (op < 88) {
             const bool long_text = random() % 2;
             done += QStringLiteral("paste ");
             const QString pasted = random_text(random, long_text ? 10 + static_cast<int>(random() % 30) : 1 + static_cast<int>(random() % 5), true);
@@ -206,7 +238,7 @@ void long_lines_test::RandomEditsKeepTheMailsText() {
             in.replace(u'\n', line_end);
             replace(from, to, in);
             edited();
-        } else if (op < 92) {
+        } else if (op < 94) {
             done += QStringLiteral("undo ");
             text1.undo();
             const QString t = text1.raw_text();
@@ -231,8 +263,8 @@ void long_lines_test::RandomEditsKeepTheMailsText() {
             model = history[now];
             steps = text1.document()->availableUndoSteps();
         }
-        if (op >= 82) read_caret();
-        if (op < 50 || (op >= 72 && op < 82)) read_caret();
+        if (op >= 88) read_caret();
+        if (op < 50 || (op >= 72 && op < 88)) read_caret();
 
         const QString why = QStringLiteral("seed %1 step %2: %3").arg(seed).arg(step).arg(done.right(300));
         QVERIFY2(text1.raw_text() == model, qPrintable(why + QStringLiteral("\n before ") + before + QStringLiteral("\n after ") + blocks() + QStringLiteral("\n got  ") + text1.raw_text() + QStringLiteral("\n want ") + model));
