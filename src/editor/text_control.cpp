@@ -661,10 +661,19 @@ void text_control::dropEvent(QDropEvent* event) {
         QPlainTextEdit::dropEvent(event);
         return;
     }
-    QTextCursor selection = textCursor();
-    QTextCursor target = cursorForPosition(event->position().toPoint());
     event->acceptProposedAction();
-    if (target.position() >= selection.selectionStart() && target.position() <= selection.selectionEnd()) return;
+    move_selection(cursorForPosition(event->position().toPoint()).position());
+    // The control's own end of a drop (its drag state, the drop caret), with nothing to insert.
+    QMimeData nothing;
+    QDropEvent done(event->position(), Qt::CopyAction, &nothing, event->buttons(), event->modifiers());
+    QPlainTextEdit::dropEvent(&done);
+}
+
+void text_control::move_selection(int to) {
+    QTextCursor selection = textCursor();
+    if (to >= selection.selectionStart() && to <= selection.selectionEnd()) return;
+    QTextCursor target(document());
+    target.setPosition(to);
     const std::u16string moved = sel_text();
     selection.beginEditBlock();
     remove_selection(selection);
@@ -672,10 +681,6 @@ void text_control::dropEvent(QDropEvent* event) {
     set_sel_text(moved);
     selection.endEditBlock();
     ensureCursorVisible();
-    // The control's own end of a drop (its drag state, the drop caret), with nothing to insert.
-    QMimeData nothing;
-    QDropEvent done(event->position(), Qt::CopyAction, &nothing, event->buttons(), event->modifiers());
-    QPlainTextEdit::dropEvent(&done);
 }
 
 // Copied and dragged text is the mail's: the pieces of a line come out joined.

@@ -101,6 +101,8 @@ protected:
     QMimeData* createMimeDataFromSelection() const override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // Moves the selection to the document position, as a drag within the control does.
+    void move_selection(int to);
 
 private:
     // Lines longer than this are wrapped anywhere (see follow_long_lines).

@@ -35,6 +35,7 @@ constexpr QChar line_end = QChar::ParagraphSeparator;
 
 struct probe : text_control {
     using text_control::insertFromMimeData;
+    using text_control::move_selection;
 };
 
 // The text of random edits: letters, blanks, double-byte characters and surrogate pairs.
@@ -64,6 +65,7 @@ private slots:
     void RandomEditsKeepTheMailsText();
     void TheMenusCutAndDeleteKeepTheLines_data();
     void TheMenusCutAndDeleteKeepTheLines();
+    void ADraggedSelectionMovesAsTheMailsText();
     void AMegabyteLineSavesAsItWasRead();
     void UnwritableCharactersAreFoundInLaterPieces();
     void CopyAndCaretSeeTheWholeLine();
@@ -329,6 +331,23 @@ void long_lines_test::TheMenusCutAndDeleteKeepTheLines() {
     QCOMPARE(QString::fromStdU16String(text1.text()), QStringLiteral("abcdefghop"));
     text1.undo();
     QCOMPARE(QString::fromStdU16String(text1.text()), QStringLiteral("abcdefghijkl\r\nmnop"));
+}
+
+// From the start of a piece into the next line, dropped in the line after: the text moves as
+// the mail holds it, and one Undo puts it back.
+void long_lines_test::ADraggedSelectionMovesAsTheMailsText() {
+    probe text1;
+    text1.set_piece_length(8);
+    text1.set_text(u"abcdefghijkl\r\nmnop\r\nqrstuvwxyz");
+    QTextCursor cursor = text1.textCursor();
+    cursor.setPosition(text1.document_position(8));
+    cursor.setPosition(text1.document_position(15), QTextCursor::KeepAnchor);
+    text1.setTextCursor(cursor);
+    text1.move_selection(text1.document_position(20));
+    QCOMPARE(QString::fromStdU16String(text1.text()), QStringLiteral("abcdefghop\r\nqrijkl\r\nmnstuvwxyz"));
+    QCOMPARE(text1.line_breaks(), 2L);
+    text1.undo();
+    QCOMPARE(QString::fromStdU16String(text1.text()), QStringLiteral("abcdefghijkl\r\nmnop\r\nqrstuvwxyz"));
 }
 
 void long_lines_test::AMegabyteLineSavesAsItWasRead() {
