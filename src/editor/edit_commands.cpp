@@ -97,9 +97,9 @@ void edit_commands::reformat_width() {
     const int top = text1->mail_position(text1->cursorForPosition(QPoint(0, 0)).position());
 
     // Only the breaks go in, the last first so that the places before it hold; one edit block,
-    // so a single Undo takes them all away. Lines Width keeps are not touched. No line is long
-    // after Width, so the pieces of long lines are joined first, which makes the document's
-    // positions the mail's.
+    // so a single Undo takes them all away. Lines Width keeps are not touched. The pieces of long
+    // lines are joined first, which makes the document's positions the mail's; a quote line
+    // that stays long is cut into pieces again.
     QTextCursor edit(doc);
     edit.beginEditBlock();
     text1->join_pieces(edit);
@@ -107,6 +107,7 @@ void edit_commands::reformat_width() {
         edit.setPosition(*at);
         edit.insertBlock();
     }
+    text1->cut_long_lines();
     edit.endEditBlock();
 
     const QTextBlock top_block = doc->findBlock(position_after_breaks(breaks, top));

@@ -85,6 +85,11 @@ public:
     // Joins every line's pieces again, as part of the caller's edit: once it is done, the
     // document's positions are the mail's.
     void join_pieces(QTextCursor& edit);
+    // Cuts every line that is longer than a piece into pieces, as part of the caller's edit; a
+    // text that never held pieces has no such line.
+    void cut_long_lines() {
+        if (may_hold_pieces_) cut_long_blocks(0, document()->characterCount());
+    }
     // For tests, which want many pieces in a small text; applies to text put in afterwards.
     void set_piece_length(int units) { piece_length_ = std::clamp(units, 2, long_line); }
 

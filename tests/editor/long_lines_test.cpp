@@ -429,8 +429,8 @@ void long_lines_test::CopyAndCaretSeeTheWholeLine() {
     QCOMPARE(f.frame->status()->caret_panel()->text(), QStringLiteral("2:%1").arg(12'000 + 15'000 + 2));
 }
 
-// Width turns every piece break away in its one step: the text is what the rule gives the
-// mail's text, and one Undo brings back the text and its pieces.
+// Width turns the piece breaks of the lines it breaks away in its one step: the text is what the
+// rule gives the mail's text, and one Undo brings back the text and its pieces.
 void long_lines_test::WidthGivesTheTextsBreaksAndOneUndoTheLine() {
     frame_fixture f;
     f.start();
@@ -449,15 +449,18 @@ void long_lines_test::WidthGivesTheTextsBreaksAndOneUndoTheLine() {
     const QChar after_caret = text1->document()->characterAt(cursor.position());
 
     trigger(f, "menu_width");
-    QVERIFY(text1->text() == reformat_width(text, 60));
-    // The quote line stays whole, and in one block now.
-    QCOMPARE(pieces(*text1), 0);
+    const std::u16string reformatted = reformat_width(text, 60);
+    QVERIFY(text1->text() == reformatted);
+    // The quote line stays whole, and in pieces still.
+    QCOMPARE(pieces(*text1), 2);
     QCOMPARE(text1->document()->characterAt(text1->textCursor().position()), after_caret);
 
     text1->undo();
     QVERIFY(text1->text() == text);
     QCOMPARE(pieces(*text1), before);
     QVERIFY(!text1->document()->isUndoAvailable());
+    text1->redo();
+    QVERIFY(text1->text() == reformatted);
 }
 
 // A piece that continues a line is shaded as that line would be: from Width's first break on.
