@@ -546,9 +546,8 @@ void text_control::keyPressEvent(QKeyEvent* event) {
     // the mail, or give a block the wrong word on whether it continues a line.
     if (may_hold_pieces_ && !isReadOnly()) {
         bool done = delete_by_key(event);
-        const bool line_end = event->matches(QKeySequence::InsertParagraphSeparator) ||
-                              event->matches(QKeySequence::InsertLineSeparator) || event->key() == Qt::Key_Return ||
-                              event->key() == Qt::Key_Enter;
+        const bool line_end =
+            event->matches(QKeySequence::InsertParagraphSeparator) || event->matches(QKeySequence::InsertLineSeparator);
         if (!done && line_end) {
             QTextCursor cursor = textCursor();
             cursor.beginEditBlock();
