@@ -117,15 +117,21 @@ void until_answering(QWidget* control) {
     QCoreApplication::processEvents();
 }
 
-// KEYS letters typed in the middle of the longest line, each up to the painted window; gives the
-// median and the slowest in milliseconds.
+// KEYS letters typed in the middle of the longest line (the longest block, in a bare control),
+// each up to the painted window; gives the median and the slowest in milliseconds.
 std::pair<double, double> type_keys(QPlainTextEdit* edit, int keys) {
     if (keys <= 0) return {0, 0};
     QTextBlock longest = edit->document()->begin();
     for (QTextBlock b = longest; b.isValid(); b = b.next())
         if (b.length() > longest.length()) longest = b;
+    // Our control holds a long line as pieces: the caret goes to the middle of the whole line.
+    QTextBlock first = longest, last = longest;
+    if (qobject_cast<qv::text_control*>(edit)) {
+        while (qv::text_control::continues_line(first)) first = first.previous();
+        while (qv::text_control::continues_line(last.next())) last = last.next();
+    }
     QTextCursor cursor(longest);
-    cursor.setPosition(longest.position() + longest.length() / 2);
+    cursor.setPosition((first.position() + last.position() + last.length()) / 2);
     edit->setTextCursor(cursor);
     QCoreApplication::processEvents();
     std::vector<double> ms;

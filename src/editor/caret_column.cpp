@@ -13,6 +13,28 @@
 
 namespace qv {
 
+namespace {
+
+// The columns of a piece of a long line, kept with the piece as long as it is not changed: the
+// caret in the middle of a line of many megabytes would otherwise count all of them again at
+// each keystroke.
+struct piece_columns : QTextBlockUserData {
+    int revision;
+    size_t columns;
+    piece_columns(int r, size_t c) : revision(r), columns(c) {}
+};
+
+size_t columns_of_piece(QTextBlock piece) {
+    if (auto* kept = static_cast<piece_columns*>(piece.userData()); kept && kept->revision == piece.revision())
+        return kept->columns;
+    const QString text = piece.text();
+    const size_t columns = text_columns(u16_view(text));
+    piece.setUserData(new piece_columns(piece.revision(), columns));
+    return columns;
+}
+
+}  // namespace
+
 void update_caret_column(frame_services& frame) {
     editor_window* editor = frame.current_editor();
     if (!editor) {
@@ -23,12 +45,18 @@ void update_caret_column(frame_services& frame) {
     // NOTE: while the control takes a whole new text, its caret stands in no block for a
     // moment; it is put back at the start, which reports again.
     if (!caret.block().isValid()) return;
-    // Only what stands in front of the caret on its line is copied, however long the line.
+    // Only what stands in front of the caret in its piece of the line is copied, however long
+    // the line; the pieces before it are counted one at a time.
+    text_control* text1 = editor->text1();
     QTextCursor in_front(caret.block());
     in_front.setPosition(caret.position(), QTextCursor::KeepAnchor);
     const QString text = in_front.selectedText();
-    const auto columns = text_columns(u16_view(text));
-    frame.set_caret_text(QStringLiteral("%1:%2").arg(caret.blockNumber() + 1).arg(columns + 1));
+    auto columns = text_columns(u16_view(text));
+    for (QTextBlock piece = caret.block(); text_control::continues_line(piece);) {
+        piece = piece.previous();
+        columns += columns_of_piece(piece);
+    }
+    frame.set_caret_text(QStringLiteral("%1:%2").arg(text1->line_number(caret.block()) + 1).arg(columns + 1));
 }
 
 }  // namespace qv

@@ -34,13 +34,10 @@ void put_on_clipboard(std::u16string_view text) {
     clipboard->setText(clipboard_text(text));
 }
 
-// Where Width puts its line breaks in the document, as positions in it, in order: the breaks of
-// every line that is no quote line, then the line end Width always adds after the last line.
-// The document's blocks are the text's lines, so each is cut as Width cuts a line of text().
-std::vector<int> width_break_positions(const QTextDocument* doc, int width, bool line_rules) {
-    // One copy of the whole text, cut at its paragraph separators, is cheaper than a copy per
-    // block; a position in it is a position in the document.
-    const QString raw = doc->toRawText();
+// Where Width puts its line breaks in the mail's raw text, as positions in it, in order: the
+// breaks of every line that is no quote line, then the line end Width always adds after the last
+// line.
+std::vector<int> width_break_positions(const QString& raw, int width, bool line_rules) {
     const std::u16string_view text = u16_view(raw);
     std::vector<int> breaks;
     for (size_t start = 0; start <= text.size();) {
@@ -50,7 +47,7 @@ std::vector<int> width_break_positions(const QTextDocument* doc, int width, bool
             breaks.push_back(static_cast<int>(start + at));
         start = end + 1;
     }
-    breaks.push_back(doc->characterCount() - 1);
+    breaks.push_back(static_cast<int>(text.size()));
     return breaks;
 }
 
@@ -93,20 +90,24 @@ void edit_commands::reformat_width() {
     if (!text1) return;
     QTextDocument* doc = text1->document();
     const std::vector<int> breaks =
-        width_break_positions(doc, frame_.state().settings.line_width, frame_.state().conf.line_rules);
+        width_break_positions(text1->raw_text(), frame_.state().settings.line_width, frame_.state().conf.line_rules);
 
-    // Where the caret and the top of the view stood.
-    const int caret = text1->textCursor().position();
-    const int top = text1->cursorForPosition(QPoint(0, 0)).position();
+    // Where the caret and the top of the view stood, in the mail.
+    const int caret = text1->mail_position(text1->textCursor().position());
+    const int top = text1->mail_position(text1->cursorForPosition(QPoint(0, 0)).position());
 
     // Only the breaks go in, the last first so that the places before it hold; one edit block,
-    // so a single Undo takes them all away. Lines Width keeps are not touched.
+    // so a single Undo takes them all away. Lines Width keeps are not touched. The pieces of long
+    // lines are joined first, which makes the document's positions the mail's; a quote line
+    // that stays long is cut into pieces again.
     QTextCursor edit(doc);
     edit.beginEditBlock();
+    text1->join_pieces(edit);
     for (auto at = breaks.rbegin(); at != breaks.rend(); ++at) {
         edit.setPosition(*at);
         edit.insertBlock();
     }
+    text1->cut_long_lines();
     edit.endEditBlock();
 
     const QTextBlock top_block = doc->findBlock(position_after_breaks(breaks, top));

@@ -29,8 +29,8 @@ namespace {
 void show_as_written(DocTable& docs, int k, text_control* text1) {
     for (std::u16string* field : {&docs.doc[k].doc_to, &docs.doc[k].doc_sub, &docs.doc[k].doc_from})
         *field = with_unwritable_as_written(*field, docs.doc[k].doc_kept_bytes);
-    // The document's own text has one paragraph separator (no code page 932 character) for
-    // each line end, at the places the cursor counts.
+    // The mail's raw text has one paragraph separator (no code page 932 character) for each
+    // line end, as the document counts them.
     const QString raw = text1->raw_text();
     std::vector<cp932_misfit> places = unwritable_places(u16_view(raw), docs.doc[k].doc_kept_bytes);
     std::erase_if(places, [&](const cp932_misfit& m) { return raw[static_cast<qsizetype>(m.pos)] == QChar::ParagraphSeparator; });
@@ -38,8 +38,10 @@ void show_as_written(DocTable& docs, int k, text_control* text1) {
     QTextCursor cursor(text1->document());
     cursor.beginEditBlock();
     for (auto it = places.rbegin(); it != places.rend(); ++it) {
-        cursor.setPosition(static_cast<int>(it->pos));
-        cursor.setPosition(static_cast<int>(it->pos + it->units), QTextCursor::KeepAnchor);
+        // A piece break never falls inside a character.
+        const int at = text1->document_position(static_cast<int>(it->pos));
+        cursor.setPosition(at);
+        cursor.setPosition(at + static_cast<int>(it->units), QTextCursor::KeepAnchor);
         cursor.insertText(QStringLiteral("?"));
     }
     cursor.endEditBlock();
@@ -85,7 +87,7 @@ bool accept_unwritable(frame_services& frame) {
         // A caret position counts one unit for a line end, where the text has CR LF.
         const auto line_ends = std::count(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(first), u'\r');
         QTextCursor cursor = text1->textCursor();
-        cursor.setPosition(static_cast<int>(first - static_cast<size_t>(line_ends)));
+        cursor.setPosition(text1->document_position(static_cast<int>(first - static_cast<size_t>(line_ends))));
         text1->setTextCursor(cursor);
         text1->ensureCursorVisible();
     }

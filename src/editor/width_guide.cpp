@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "editor/text_control.h"
 #include "text/reformat_width.h"
 #include "widgets/qt_text.h"
 #include "widgets/readable_colours.h"
@@ -35,6 +36,32 @@ QString line_start(const QTextBlock& block, int W) {
     QTextCursor cursor(block);
     cursor.setPosition(block.position() + static_cast<int>(needed), QTextCursor::KeepAnchor);
     return cursor.selectedText();
+}
+
+// Where Width's first break in the block's line falls in the block: the block's own line_start
+// for a line of one block; for a piece of a longer line, the start of that line, from its first
+// piece on, and the break's place in this piece (0 when it falls in an earlier one). npos when
+// Width moves nothing of this block.
+size_t break_in_block(const QTextBlock& block, int W, bool line_rules) {
+    if (!text_control::continues_line(block) && !text_control::continues_line(block.next()))
+        return width_break(u16_view(line_start(block, W)), W, line_rules);
+    QTextBlock first = block;
+    size_t offset = 0;  // of the block in its line
+    while (text_control::continues_line(first)) {
+        first = first.previous();
+        offset += static_cast<size_t>(first.length() - 1);
+    }
+    const qsizetype needed = 2 * static_cast<qsizetype>(std::max(W, 1)) + 1;
+    QString start;
+    for (QTextBlock piece = first; start.size() <= needed; piece = piece.next()) {
+        start += line_start(piece, W);
+        if (!text_control::continues_line(piece.next())) break;
+    }
+    const size_t at = width_break(u16_view(start), W, line_rules);
+    if (at == std::u16string_view::npos) return at;
+    if (at <= offset) return 0;
+    if (at - offset >= static_cast<size_t>(block.length() - 1)) return std::u16string_view::npos;
+    return at - offset;
 }
 
 }  // namespace
@@ -92,8 +119,7 @@ std::vector<width_guide::placed_mark> width_guide::placed_marks(const QRect& are
         }
         if (origin.y() > area.bottom()) break;
         if (block.isVisible()) {
-            const QString text = line_start(block, width_);
-            const size_t at = width_break(u16_view(text), width_, line_rules_);
+            const size_t at = break_in_block(block, width_, line_rules_);
             if (at != std::u16string_view::npos)
                 marks.push_back({{block.blockNumber(), static_cast<int>(at)}, layout, origin});
         }
