@@ -160,7 +160,7 @@ int ours(const char* path, int keys) {
     qv::scripted_dialogs dialogs;
     qv::MDImain frame(app, dialogs);
     frame.start_up(QString());
-    QTest::qWaitForWindowExposed(&frame);
+    (void)QTest::qWaitForWindowExposed(&frame);
     QElapsedTimer t;
     t.start();
     dialogs.files.push_back(QString::fromLocal8Bit(path));
@@ -195,7 +195,7 @@ int bare(const char* path, int keys) {
     QPlainTextEdit edit;
     edit.resize(qv::twips(4440, 2385));
     edit.show();
-    QTest::qWaitForWindowExposed(&edit);
+    (void)QTest::qWaitForWindowExposed(&edit);
     QElapsedTimer t;
     t.start();
     edit.setPlainText(bare_text(path));
@@ -214,7 +214,7 @@ int start_ours(const char* path) {
     qv::MDImain frame(app, dialogs);
     qv::start_frame(app, frame, path ? QString::fromLocal8Bit(path) : QString());
     while (!frame.isVisible() || (path && !frame.current_editor())) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    QTest::qWaitForWindowExposed(&frame);
+    (void)QTest::qWaitForWindowExposed(&frame);
     until_answering(frame.current_editor() ? static_cast<QWidget*>(frame.current_editor()->text1()) : &frame);
     std::printf("peak_mb=%.1f\n", peak_mb());
     std::fflush(stdout);
@@ -226,7 +226,7 @@ int start_bare(const char* path) {
     edit.resize(qv::twips(4440, 2385));
     if (path) edit.setPlainText(bare_text(path));
     edit.show();
-    QTest::qWaitForWindowExposed(&edit);
+    (void)QTest::qWaitForWindowExposed(&edit);
     until_answering(&edit);
     std::printf("peak_mb=%.1f\n", peak_mb());
     std::fflush(stdout);
