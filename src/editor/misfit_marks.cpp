@@ -83,7 +83,9 @@ void misfit_marks::contents_changed(int from, int, int added) {
     // it, which is taken in a single pass.
     QString changed;
     std::u16string_view scanned;
-    if (range_end - range_start >= text_end / 2) {
+    if (range_start == 0 && range_end == text_end && expected_.size() == static_cast<size_t>(text_end)) {
+        scanned = expected_;
+    } else if (range_end - range_start >= text_end / 2) {
         changed = document_->toRawText();
         scanned = u16_view(changed).substr(static_cast<size_t>(range_start),
                                            static_cast<size_t>(range_end - range_start));

@@ -7,6 +7,7 @@
 // layout of their own); each change looks again at the blocks it touched, and nothing else.
 #include <QObject>
 #include <QTextCharFormat>
+#include <string_view>
 
 class QTextDocument;
 class QTextBlock;
@@ -23,6 +24,12 @@ public:
     // The marks keep their contrast to the background they are drawn on.
     void set_back_color(const QColor& back);
 
+    // The text a whole new document is about to be given, in a form whose positions are the
+    // document's (line ends as one unit each): the marks read it instead of copying the
+    // document's own text. It must live until the change has been made, and is then given
+    // up with an empty one.
+    void expect_whole_text(std::u16string_view text) { expected_ = text; }
+
     QTextCharFormat unwritable_format() const;
     QTextCharFormat kept_byte_format() const;
 
@@ -31,6 +38,7 @@ private:
     void mark_block(const QTextBlock& block);
 
     QTextDocument* document_ = nullptr;
+    std::u16string_view expected_;
     QColor back_ = Qt::white;
 };
 

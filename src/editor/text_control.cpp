@@ -276,7 +276,10 @@ void text_control::set_lines(const QString& lines) {
     may_hold_pieces_ = false;
     piece_breaks_stale_ = true;
     if (longest <= piece_length_) {
+        // Without pieces the document's positions are those of the lines given.
+        marks_->expect_whole_text(u16_view(lines));
         setPlainText(lines);
+        marks_->expect_whole_text({});
         return;
     }
     // The pieces go in as blocks of their own, which are then marked as continuing their line.
