@@ -139,7 +139,7 @@ void MDImain::set_status_text(int panel, const QString& text) { status_->set_pan
 
 QString MDImain::status_text(int panel) const { return status_->panel_text(panel); }
 
-void MDImain::set_caret_text(const QString& text) { status_->caret_panel()->setText(text); }
+void MDImain::set_caret_text(const QString& text) { status_->set_caret_text(text); }
 
 void MDImain::repaint_status(int panel) { status_->panel(panel)->repaint(); }
 

@@ -97,7 +97,24 @@ void status_bar::fit_typing_panels() {
 
 void status_bar::changeEvent(QEvent* event) {
     QStatusBar::changeEvent(event);
-    if (event->type() == QEvent::FontChange) fit_typing_panels();
+    if (event->type() == QEvent::FontChange) {
+        // The caret's panel takes its size from the row again, in the new font.
+        caret_->setMinimumSize(0, 0);
+        caret_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        fit_typing_panels();
+    }
+}
+
+// NOTE: a label whose size may change asks the frame's layouts again at every new text, which
+// cost more than the keystroke itself in a big mail. Once laid out, the caret's panel keeps a
+// fixed size, so a new place only repaints it; a place too long for it widens it, and it never
+// narrows again, so the panels beside it do not move back and forth.
+void status_bar::set_caret_text(const QString& text) {
+    caret_->setText(text);
+    if (!caret_->isVisible() || !caret_->testAttribute(Qt::WA_Resized)) return;  // not laid out yet
+    const int needed = std::max(caret_->width(), caret_->sizeHint().width());
+    if (caret_->minimumSize() != caret_->maximumSize() || needed > caret_->width())
+        caret_->setFixedSize(needed, caret_->height());
 }
 
 void status_bar::set_panel_text(int i, const QString& text) { panel(i)->setText(text); }

@@ -20,6 +20,7 @@ public:
     void set_panel_text(int i, const QString& text);
     QString panel_text(int i) const;
     QLabel* caret_panel() const { return caret_; }
+    void set_caret_text(const QString& text);
 
     // Brings the lock states, date and time up to date; the bar's own timer calls it.
     void refresh();

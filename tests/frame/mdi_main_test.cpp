@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QTest>
+#include <QTextCursor>
 #include <filesystem>
 
 #include <sys/stat.h>
@@ -73,6 +74,7 @@ private slots:
     void TileSideBySideSharesTheWidth();
     void HelpMenuOpensEachWindowOnce();
     void TheLineCountPanelHoldsALargeCountFromTheStart();
+    void TheCaretPanelWidensForALongPlaceAndNeverNarrows();
     void SplashAtStartIsKeptAndDecidesTheNextStart_data();
     void SplashAtStartIsKeptAndDecidesTheNextStart();
     void AMailThatCannotBeReadAtStartIsSaidOnce_data();
@@ -307,6 +309,39 @@ void mdi_main_test::TheLineCountPanelHoldsALargeCountFromTheStart() {
     QCOMPARE(lines->width(), width);
     QCOMPARE(caps->mapTo(f.frame.get(), QPoint()), caps_at);
     QVERIFY(lines->fontMetrics().horizontalAdvance(lines->text()) <= lines->contentsRect().width());
+}
+
+// The panel keeps its size while the place changes; a place too long for it widens it once, and
+// a short place afterwards leaves the panels beside it where they are.
+void mdi_main_test::TheCaretPanelWidensForALongPlaceAndNeverNarrows() {
+    frame_fixture f;
+    f.start();
+    QVERIFY(QTest::qWaitForWindowExposed(f.frame.get()));
+    f.frame->commands().new_mail();
+    QLabel* caret = f.frame->status()->caret_panel();
+    QLabel* caps = f.frame->status()->panel(3);
+    QTest::keyClicks(f.current()->text1(), QStringLiteral("abc"));
+    QCoreApplication::processEvents();
+    const int width = caret->width();
+    const QPoint caps_at = caps->mapTo(f.frame.get(), QPoint());
+    QCOMPARE(caret->height(), f.frame->status()->panel(2)->height());
+
+    f.current()->text1()->set_text(std::u16string(123'456, u'x'));
+    f.current()->text1()->moveCursor(QTextCursor::End);
+    QCoreApplication::processEvents();
+    QCOMPARE(caret->text(), QStringLiteral("1:123457"));
+    QVERIFY(caret->fontMetrics().horizontalAdvance(caret->text()) <= caret->contentsRect().width());
+    QVERIFY(caret->width() > width);
+    QCOMPARE(caret->height(), f.frame->status()->panel(2)->height());
+    const int wide = caret->width();
+    const QPoint wide_caps_at = caps->mapTo(f.frame.get(), QPoint());
+    QVERIFY(wide_caps_at.x() > caps_at.x());
+
+    f.current()->text1()->moveCursor(QTextCursor::Start);
+    QCoreApplication::processEvents();
+    QCOMPARE(caret->text(), QStringLiteral("1:1"));
+    QCOMPARE(caret->width(), wide);
+    QCOMPARE(caps->mapTo(f.frame.get(), QPoint()), wide_caps_at);
 }
 
 void mdi_main_test::SplashAtStartIsKeptAndDecidesTheNextStart_data() {
