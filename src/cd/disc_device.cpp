@@ -314,8 +314,13 @@ public:
         {
             lock_t lock(core_->mutex);
             if (core_->worker != worker || answer->taken) {
-                if (core_->worker == worker) ++core_->worker;
+                // A worker that took Close but is still held up will not send its notice once
+                // sent away: it is sent here.
+                const bool held_in_close = core_->worker == worker;
+                if (held_in_close) ++core_->worker;
                 core_->changed.notify_all();
+                lock.unlock();
+                if (held_in_close) notify_status();
                 return true;
             }
             std::erase_if(core_->queue, [&](const queued& q) { return q.answer == answer; });
