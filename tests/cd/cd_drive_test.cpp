@@ -399,5 +399,26 @@ TEST_F(CdDriveTest, CloseThatLeavesAHeldUpWorkerBehindStillSendsTheNotice) {
     sink->release();
 }
 
+// A worker left behind while it moved the run to the next track does not start the sink when
+// it comes back: the sink may belong to a later session by then.
+TEST_F(CdDriveTest, AWorkerLeftBehindTouchesTheSinkNoMore) {
+    auto sink = std::make_shared<holding_sink>();
+    make_device(50ms, 500ms, sink);
+    script_->set(cd_drive_state::disc_ready, audio_disc());
+    ASSERT_TRUE(device_->open());
+    ASSERT_TRUE(device_->play());
+
+    sink->hold();
+    EXPECT_TRUE(device_->next_track());  // the worker hangs stopping the old run
+    ASSERT_TRUE(device_->close());       // and is left behind before it took Close
+    EXPECT_EQ(device_->mode(), cd_mode::not_ready);
+    const int starts = sink->starts();
+
+    sink->release();
+    device_.reset();
+    ASSERT_TRUE(eventually([&] { return sink.use_count() == 1; }));  // every thread of it has ended
+    EXPECT_EQ(sink->starts(), starts);
+}
+
 }  // namespace
 }  // namespace qv
