@@ -166,9 +166,9 @@ void halt(core& c, unsigned worker) {
 void start_run(const std::shared_ptr<core>& c, unsigned worker, const std::shared_ptr<shared_medium>& medium,
                std::int64_t from) {
     halt(*c, worker);
-    c->sink->start();
     lock_t lock(c->mutex);
     if (c->worker != worker || !c->state.toc) return;
+    c->sink->start();  // under the lock, so that a worker sent away never starts it
     std::weak_ptr<core> weak = c;
     c->run = std::make_unique<cd_playback>(
         medium, c->sink, *c->state.toc, from, c->let_go_after, [weak, worker](cd_playback::ending how) {
