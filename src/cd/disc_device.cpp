@@ -398,8 +398,9 @@ private:
         auto answer = std::make_shared<reply>();
         core_->queue.push_back({std::move(event), answer});
         core_->changed.notify_all();
-        // A worker held up in the drive as long as a stuck thread is waited for: the device is
-        // busy, and the command is withdrawn so that it changes nothing.
+        // A worker held up as long as a stuck thread is waited for (stopping a run that does not
+        // stop; it never waits on the drive): the device is busy, and the command is withdrawn so
+        // that it changes nothing.
         if (!core_->changed.wait_for(lock, core_->let_go_after, [&] { return answer->taken; })) {
             std::erase_if(core_->queue, [&](const queued& q) { return q.answer == answer; });
             return false;
