@@ -166,9 +166,9 @@ void halt(core& c, unsigned worker) {
 void start_run(const std::shared_ptr<core>& c, unsigned worker, const std::shared_ptr<shared_medium>& medium,
                std::int64_t from) {
     halt(*c, worker);
-    c->sink->start();
     lock_t lock(c->mutex);
     if (c->worker != worker || !c->state.toc) return;
+    c->sink->start();  // under the lock, so that a worker sent away never starts it
     std::weak_ptr<core> weak = c;
     c->run = std::make_unique<cd_playback>(
         medium, c->sink, *c->state.toc, from, c->let_go_after, [weak, worker](cd_playback::ending how) {
@@ -314,8 +314,13 @@ public:
         {
             lock_t lock(core_->mutex);
             if (core_->worker != worker || answer->taken) {
-                if (core_->worker == worker) ++core_->worker;
+                // A worker that took Close but is still held up will not send its notice once
+                // sent away: it is sent here.
+                const bool held_in_close = core_->worker == worker;
+                if (held_in_close) ++core_->worker;
                 core_->changed.notify_all();
+                lock.unlock();
+                if (held_in_close) notify_status();
                 return true;
             }
             std::erase_if(core_->queue, [&](const queued& q) { return q.answer == answer; });
@@ -393,8 +398,9 @@ private:
         auto answer = std::make_shared<reply>();
         core_->queue.push_back({std::move(event), answer});
         core_->changed.notify_all();
-        // A worker held up in the drive as long as a stuck thread is waited for: the device is
-        // busy, and the command is withdrawn so that it changes nothing.
+        // A worker held up as long as a stuck thread is waited for (stopping a run that does not
+        // stop; it never waits on the drive): the device is busy, and the command is withdrawn so
+        // that it changes nothing.
         if (!core_->changed.wait_for(lock, core_->let_go_after, [&] { return answer->taken; })) {
             std::erase_if(core_->queue, [&](const queued& q) { return q.answer == answer; });
             return false;

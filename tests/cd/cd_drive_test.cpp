@@ -109,12 +109,56 @@ private:
     std::shared_ptr<drive_script> script_;
 };
 
+// A sound output that can hang in stop(), holding the run that stops it for as long as it
+// likes; it counts its starts. Writes wait, as the recording sink's do, until stop().
+class holding_sink final : public pcm_sink {
+public:
+    std::size_t write(const unsigned char* frames, std::size_t count) override { return inner_.write(frames, count); }
+    void drain() override {}
+    std::size_t stop() override {
+        {
+            std::unique_lock lock(mutex_);
+            released_.wait(lock, [&] { return !holding_; });
+        }
+        return inner_.stop();
+    }
+    void start() override {
+        {
+            std::lock_guard lock(mutex_);
+            ++starts_;
+        }
+        inner_.start();
+    }
+
+    void hold() {
+        std::lock_guard lock(mutex_);
+        holding_ = true;
+    }
+    void release() {
+        std::lock_guard lock(mutex_);
+        holding_ = false;
+        released_.notify_all();
+    }
+    int starts() {
+        std::lock_guard lock(mutex_);
+        return starts_;
+    }
+
+private:
+    test::recording_sink inner_;
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool holding_ = false;
+    int starts_ = 0;
+};
+
 class CdDriveTest : public ::testing::Test {
 protected:
     void SetUp() override { make_device(1s); }
-    void make_device(std::chrono::milliseconds let_go_after, std::chrono::milliseconds settle_wait = 500ms) {
+    void make_device(std::chrono::milliseconds let_go_after, std::chrono::milliseconds settle_wait = 500ms,
+                     std::shared_ptr<pcm_sink> sink = nullptr) {
         device_ = make_disc_device([script = script_] { return std::make_unique<scripted_drive>(script); },
-                                   sink_, 5ms, let_go_after, settle_wait);
+                                   sink ? std::move(sink) : sink_, 5ms, let_go_after, settle_wait);
         device_->set_status_callback([this] { ++updates_; });
     }
     bool mode_becomes(int mode) {
@@ -329,6 +373,51 @@ TEST_F(CdDriveTest, CloseLeavesADoorStuckInTheDriveBehind) {
     EXPECT_EQ(device_->mode(), cd_mode::stopped);  // the door has not moved yet
     script_->release();
     ASSERT_TRUE(mode_becomes(cd_mode::open));
+}
+
+// Close gives up on a worker held up by a run that does not stop once it has waited
+// let_go_after: the player still hears that the device closed.
+TEST_F(CdDriveTest, CloseThatLeavesAHeldUpWorkerBehindStillSendsTheNotice) {
+    auto sink = std::make_shared<holding_sink>();
+    make_device(50ms, 500ms, sink);
+    script_->set(cd_drive_state::disc_ready, audio_disc());
+    ASSERT_TRUE(device_->open());
+    ASSERT_TRUE(device_->play());
+    std::atomic<bool> heard_closed{false};
+    device_->set_status_callback([&] {
+        if (device_->mode() == cd_mode::not_ready) heard_closed = true;
+    });
+
+    sink->hold();  // the worker takes Close and hangs stopping the run
+    auto closing = std::async(std::launch::async, [&] { return device_->close(); });
+    ASSERT_EQ(closing.wait_for(10s), std::future_status::ready);
+    EXPECT_TRUE(closing.get());
+    EXPECT_EQ(device_->mode(), cd_mode::not_ready);
+    EXPECT_TRUE(heard_closed);
+
+    device_->set_status_callback({});
+    sink->release();
+}
+
+// A worker left behind while it moved the run to the next track does not start the sink when
+// it comes back: the sink may belong to a later session by then.
+TEST_F(CdDriveTest, AWorkerLeftBehindTouchesTheSinkNoMore) {
+    auto sink = std::make_shared<holding_sink>();
+    make_device(50ms, 500ms, sink);
+    script_->set(cd_drive_state::disc_ready, audio_disc());
+    ASSERT_TRUE(device_->open());
+    ASSERT_TRUE(device_->play());
+
+    sink->hold();
+    EXPECT_TRUE(device_->next_track());  // the worker hangs stopping the old run
+    ASSERT_TRUE(device_->close());       // and is left behind before it took Close
+    EXPECT_EQ(device_->mode(), cd_mode::not_ready);
+    const int starts = sink->starts();
+
+    sink->release();
+    device_.reset();
+    ASSERT_TRUE(eventually([&] { return sink.use_count() == 1; }));  // every thread of it has ended
+    EXPECT_EQ(sink->starts(), starts);
 }
 
 }  // namespace
