@@ -71,6 +71,8 @@ private slots:
     void CopyAndCaretSeeTheWholeLine();
     void WidthGivesTheTextsBreaksAndOneUndoTheLine();
     void ShadingGoesOnInTheLinesLaterPieces();
+    void LineEndsAnInputMethodCommitsStayLineEnds_data();
+    void LineEndsAnInputMethodCommitsStayLineEnds();
 };
 
 void long_lines_test::RandomEditsKeepTheMailsText_data() {
@@ -478,6 +480,37 @@ void long_lines_test::ShadingGoesOnInTheLinesLaterPieces() {
     // Width breaks the first line at 60: in its second piece, and all of its third is moved.
     const std::vector<width_guide::mark> marks = f.current()->guide()->marks_in(text1->viewport()->rect());
     QCOMPARE(marks, (std::vector<width_guide::mark>{{1, 10}, {2, 0}}));
+}
+
+void long_lines_test::LineEndsAnInputMethodCommitsStayLineEnds_data() {
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("expected");
+    // In the line's second piece, at a caret and over a selection.
+    QTest::newRow("caret") << 10 << 10 << QStringLiteral("abcdefghijX\r\nY\r\nZkl\r\nmn");
+    QTest::newRow("selection") << 9 << 11 << QStringLiteral("abcdefghiX\r\nY\r\nZl\r\nmn");
+}
+
+// An input method may commit several lines at once (a clipboard history's entry, say): each of
+// its line ends is one in the mail, wherever in a long line it goes, and one Undo takes it away.
+void long_lines_test::LineEndsAnInputMethodCommitsStayLineEnds() {
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, expected);
+    text_control text1;
+    text1.set_piece_length(8);
+    text1.set_text(u"abcdefghijkl\r\nmn");
+    QTextCursor cursor = text1.textCursor();
+    cursor.setPosition(text1.document_position(from));
+    cursor.setPosition(text1.document_position(to), QTextCursor::KeepAnchor);
+    text1.setTextCursor(cursor);
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("X\nY\r\nZ"));
+    QCoreApplication::sendEvent(&text1, &commit);
+    QCOMPARE(QString::fromStdU16String(text1.text()), expected);
+    QCOMPARE(text1.line_breaks(), 3L);
+    text1.undo();
+    QCOMPARE(QString::fromStdU16String(text1.text()), QStringLiteral("abcdefghijkl\r\nmn"));
 }
 
 QTEST_MAIN(long_lines_test)
