@@ -602,14 +602,15 @@ void text_control::keyReleaseEvent(QKeyEvent* event) {
 void text_control::inputMethodEvent(QInputMethodEvent* event) {
     // What the input method writes over a selection: the selection goes first, as a key's would;
     // a text it commits goes in with that removal, one step for Undo as in Qt's own handling.
+    // A commit of several lines goes in line by line too: Qt would give each new block the word
+    // of the piece it was split from, turning the line ends into piece breaks.
     const bool over_selection = may_hold_pieces_ && textCursor().hasSelection();
-    if (over_selection && !event->commitString().isEmpty() && event->replacementLength() == 0) {
-        QTextCursor cursor = textCursor();
-        cursor.beginEditBlock();
-        remove_selection(cursor);
-        cursor.insertText(event->commitString());
-        cursor.endEditBlock();
-        setTextCursor(cursor);
+    const QString& commit = event->commitString();
+    const bool commits_lines = may_hold_pieces_ && std::any_of(commit.begin(), commit.end(), [](QChar c) {
+        return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
+    });
+    if ((over_selection || commits_lines) && !commit.isEmpty() && event->replacementLength() == 0) {
+        set_sel_text(to_u16(commit));
         QInputMethodEvent rest(event->preeditString(), event->attributes());
         QPlainTextEdit::inputMethodEvent(&rest);
     } else {
