@@ -73,6 +73,7 @@ private slots:
     void ShadingGoesOnInTheLinesLaterPieces();
     void LineEndsAnInputMethodCommitsStayLineEnds_data();
     void LineEndsAnInputMethodCommitsStayLineEnds();
+    void WidthKeepsTheCaretAfterALongQuoteLine();
 };
 
 void long_lines_test::RandomEditsKeepTheMailsText_data() {
@@ -511,6 +512,29 @@ void long_lines_test::LineEndsAnInputMethodCommitsStayLineEnds() {
     QCOMPARE(text1.line_breaks(), 3L);
     text1.undo();
     QCOMPARE(QString::fromStdU16String(text1.text()), QStringLiteral("abcdefghijkl\r\nmn"));
+}
+
+// The quote line stays long and is cut into pieces again: the caret below it stays before the
+// same character.
+void long_lines_test::WidthKeepsTheCaretAfterALongQuoteLine() {
+    frame_fixture f;
+    f.start();
+    f.state.settings.line_width = 60;
+    f.frame->commands().new_mail();
+    text_control* text1 = f.current()->text1();
+    const std::u16string quote = u">" + long_line(25'000);
+    text1->set_text(quote + u"\r\nsome words\r\nend");
+    QVERIFY(pieces(*text1) >= 2);
+    const int n_in_end = static_cast<int>(quote.size()) + 1 + 10 + 1 + 1;
+    QTextCursor cursor = text1->textCursor();
+    cursor.setPosition(text1->document_position(n_in_end));
+    text1->setTextCursor(cursor);
+    QCOMPARE(text1->document()->characterAt(cursor.position()), QChar(u'n'));
+
+    trigger(f, "menu_width");
+    QVERIFY(pieces(*text1) >= 2);
+    QCOMPARE(text1->mail_position(text1->textCursor().position()), n_in_end);
+    QCOMPARE(text1->document()->characterAt(text1->textCursor().position()), QChar(u'n'));
 }
 
 QTEST_MAIN(long_lines_test)
