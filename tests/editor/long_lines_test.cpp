@@ -74,6 +74,7 @@ private slots:
     void LineEndsAnInputMethodCommitsStayLineEnds_data();
     void LineEndsAnInputMethodCommitsStayLineEnds();
     void WidthKeepsTheCaretAfterALongQuoteLine();
+    void APairAtAPiecesEndLeavesNoEmptyPiece();
 };
 
 void long_lines_test::RandomEditsKeepTheMailsText_data() {
@@ -535,6 +536,20 @@ void long_lines_test::WidthKeepsTheCaretAfterALongQuoteLine() {
     QVERIFY(pieces(*text1) >= 2);
     QCOMPARE(text1->mail_position(text1->textCursor().position()), n_in_end);
     QCOMPARE(text1->document()->characterAt(text1->textCursor().position()), QChar(u'n'));
+}
+
+// A line one unit longer than a piece, because a surrogate pair stands at the piece's end, is
+// one piece: an empty one after it would show a line end the mail does not have.
+void long_lines_test::APairAtAPiecesEndLeavesNoEmptyPiece() {
+    probe text1;
+    text1.set_piece_length(8);
+    text1.set_text(u"ab");
+    text1.moveCursor(QTextCursor::End);
+    QMimeData data;
+    data.setText(QStringLiteral("cdefg𠮷"));
+    text1.insertFromMimeData(&data);
+    QCOMPARE(QString::fromStdU16String(text1.text()), QStringLiteral("abcdefg𠮷"));
+    QCOMPARE(text1.document()->blockCount(), 1);
 }
 
 QTEST_MAIN(long_lines_test)
