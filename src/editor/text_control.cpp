@@ -196,6 +196,11 @@ void text_control::cut_long_blocks(int from, int to) {
         }
         int at = block.position() + piece_length_;
         if (is_high_surrogate_at(doc, at - 1)) ++at;
+        // The pair ends the block: nothing is left for a piece after it.
+        if (at >= block.position() + block.length() - 1) {
+            block = block.next();
+            continue;
+        }
         edit.setPosition(at);
         QTextBlockFormat format = edit.blockFormat();
         format.setProperty(continues_property, true);
