@@ -662,9 +662,10 @@ void text_control::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 // A selection dragged within the control moves as one edit; Qt's own move would take it away
-// as a plain removal.
+// as a plain removal. Qt starts the control's drags from its viewport, which is the source.
 void text_control::dropEvent(QDropEvent* event) {
-    if (!may_hold_pieces_ || isReadOnly() || event->source() != this || event->dropAction() != Qt::MoveAction ||
+    const bool own = event->source() == viewport() || event->source() == this;
+    if (!may_hold_pieces_ || isReadOnly() || !own || event->dropAction() != Qt::MoveAction ||
         !textCursor().hasSelection() || !canInsertFromMimeData(event->mimeData())) {
         QPlainTextEdit::dropEvent(event);
         return;
