@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QTextBlock>
 
 #include <algorithm>
@@ -460,12 +461,38 @@ void text_control::remove_selection(QTextCursor& edit) {
     const QTextBlock block = document()->findBlock(from);
     if (continues_line(block) == continues) return;
     QTextCursor fix(block);
+    set_continues(fix, continues);
+}
+
+void text_control::set_continues(QTextCursor& fix, bool continues) {
     QTextBlockFormat format = fix.blockFormat();
     if (continues)
         format.setProperty(continues_property, true);
     else
         format.clearProperty(continues_property);
     fix.setBlockFormat(format);
+}
+
+// A selection dragged out to another window Qt takes away itself once it is dropped there, as a
+// plain removal (see remove_selection); the block it started in gets its word back in the same
+// Undo step.
+void text_control::mouseMoveEvent(QMouseEvent* event) {
+    const QTextCursor before = textCursor();
+    if (!may_hold_pieces_ || !before.hasSelection()) {
+        QPlainTextEdit::mouseMoveEvent(event);
+        return;
+    }
+    const int from = before.selectionStart();
+    const int length = document()->characterCount() - (before.selectionEnd() - from);
+    const bool continues = continues_line(document()->findBlock(from));
+    QPlainTextEdit::mouseMoveEvent(event);
+    if (document()->characterCount() != length) return;
+    const QTextBlock block = document()->findBlock(from);
+    if (continues_line(block) == continues) return;
+    QTextCursor fix(block);
+    fix.joinPreviousEditBlock();
+    set_continues(fix, continues);
+    fix.endEditBlock();
 }
 
 namespace {

@@ -106,6 +106,7 @@ protected:
     QMimeData* createMimeDataFromSelection() const override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     // Moves the selection to the document position, as a drag within the control does.
     void move_selection(int to);
 
@@ -128,6 +129,8 @@ private:
     // Takes the edit cursor's selection away as part of the caller's edit, the block it started
     // in still continuing its line or not as before.
     void remove_selection(QTextCursor& edit);
+    // Says at the edit cursor's block whether it continues the line of the block before it.
+    static void set_continues(QTextCursor& fix, bool continues);
     // The selection taken away as one edit, as Cut and Delete do.
     void remove_selected();
 
