@@ -71,9 +71,10 @@ public:
     long line_breaks() const;
 
     // A line longer than the piece length is held as several blocks of at most that length
-    // (more by one where a surrogate pair would be cut), so that an edit in it lays out one
-    // piece, not the whole line. The break between two pieces of a line is no line end: the
-    // block after it continues the line. Whatever reads the text sees the mail, never these.
+    // (more by one where a surrogate pair would be cut) as it goes in, so that an edit in it lays
+    // out one piece, not the whole line; typing may make a piece longer, until a paste goes into
+    // it. The break between two pieces of a line is no line end: the block after it continues
+    // the line. Whatever reads the text sees the mail, never these.
     static bool continues_line(const QTextBlock& block);
     // Positions in the mail's raw text (one unit for a line end, as the document counts them)
     // and in the document. A mail position maps to the place after any piece break there, so
