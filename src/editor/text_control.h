@@ -87,7 +87,7 @@ public:
     // document's positions are the mail's.
     void join_pieces(QTextCursor& edit);
     // Cuts every line that is longer than a piece into pieces, as part of the caller's edit; a
-    // text that never held pieces has no such line.
+    // text that never held pieces is left whole, as typing leaves a line it lengthens.
     void cut_long_lines() {
         if (may_hold_pieces_) cut_long_blocks(0, document()->characterCount());
     }
