@@ -110,10 +110,11 @@ void edit_commands::reformat_width() {
     text1->cut_long_lines();
     edit.endEditBlock();
 
-    const QTextBlock top_block = doc->findBlock(position_after_breaks(breaks, top));
+    // The places are the mail's; a quote line cut into pieces again moves the document's.
+    const QTextBlock top_block = doc->findBlock(text1->document_position(position_after_breaks(breaks, top)));
     text1->verticalScrollBar()->setValue(top_block.firstLineNumber());
     QTextCursor cursor(doc);
-    cursor.setPosition(position_after_breaks(breaks, caret));
+    cursor.setPosition(text1->document_position(position_after_breaks(breaks, caret)));
     text1->setTextCursor(cursor);
 }
 

@@ -77,10 +77,10 @@ void misfit_marks::contents_changed(int from, int, int added) {
     const int text_end = document_->characterCount() - 1;  // the last block's separator is none
     const int range_start = first.position();
     const int range_end = last.isValid() ? std::min(last.position() + last.length(), text_end) : text_end;
-    // NOTE: a selection's text is gathered piece by piece, each piece found afresh in the
-    // document, which costs more than the scan itself once an edit of many lines (Width) has cut
-    // the text into many pieces. A range of half the text or more is cut from one copy of all of
-    // it, which is taken in a single pass.
+    // NOTE: a selection's text is gathered fragment by fragment of Qt's text store, each found
+    // afresh in the document, which costs more than the scan itself once an edit of many lines
+    // (Width) has cut the text into many fragments. A range of half the text or more is cut from
+    // one copy of all of it, which is taken in a single pass.
     QString changed;
     std::u16string_view scanned;
     if (range_start == 0 && range_end == text_end && expected_.size() == static_cast<size_t>(text_end)) {

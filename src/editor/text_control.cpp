@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QTextBlock>
 
 #include <algorithm>
@@ -196,6 +197,11 @@ void text_control::cut_long_blocks(int from, int to) {
         }
         int at = block.position() + piece_length_;
         if (is_high_surrogate_at(doc, at - 1)) ++at;
+        // The pair ends the block: nothing is left for a piece after it.
+        if (at >= block.position() + block.length() - 1) {
+            block = block.next();
+            continue;
+        }
         edit.setPosition(at);
         QTextBlockFormat format = edit.blockFormat();
         format.setProperty(continues_property, true);
@@ -455,12 +461,38 @@ void text_control::remove_selection(QTextCursor& edit) {
     const QTextBlock block = document()->findBlock(from);
     if (continues_line(block) == continues) return;
     QTextCursor fix(block);
+    set_continues(fix, continues);
+}
+
+void text_control::set_continues(QTextCursor& fix, bool continues) {
     QTextBlockFormat format = fix.blockFormat();
     if (continues)
         format.setProperty(continues_property, true);
     else
         format.clearProperty(continues_property);
     fix.setBlockFormat(format);
+}
+
+// A selection dragged out to another window Qt takes away itself once it is dropped there, as a
+// plain removal (see remove_selection); the block it started in gets its word back in the same
+// Undo step.
+void text_control::mouseMoveEvent(QMouseEvent* event) {
+    const QTextCursor before = textCursor();
+    if (!may_hold_pieces_ || !before.hasSelection()) {
+        QPlainTextEdit::mouseMoveEvent(event);
+        return;
+    }
+    const int from = before.selectionStart();
+    const int length = document()->characterCount() - (before.selectionEnd() - from);
+    const bool continues = continues_line(document()->findBlock(from));
+    QPlainTextEdit::mouseMoveEvent(event);
+    if (document()->characterCount() != length) return;
+    const QTextBlock block = document()->findBlock(from);
+    if (continues_line(block) == continues) return;
+    QTextCursor fix(block);
+    fix.joinPreviousEditBlock();
+    set_continues(fix, continues);
+    fix.endEditBlock();
 }
 
 namespace {
@@ -602,14 +634,15 @@ void text_control::keyReleaseEvent(QKeyEvent* event) {
 void text_control::inputMethodEvent(QInputMethodEvent* event) {
     // What the input method writes over a selection: the selection goes first, as a key's would;
     // a text it commits goes in with that removal, one step for Undo as in Qt's own handling.
+    // A commit of several lines goes in line by line too: Qt would give each new block the word
+    // of the piece it was split from, turning the line ends into piece breaks.
     const bool over_selection = may_hold_pieces_ && textCursor().hasSelection();
-    if (over_selection && !event->commitString().isEmpty() && event->replacementLength() == 0) {
-        QTextCursor cursor = textCursor();
-        cursor.beginEditBlock();
-        remove_selection(cursor);
-        cursor.insertText(event->commitString());
-        cursor.endEditBlock();
-        setTextCursor(cursor);
+    const QString& commit = event->commitString();
+    const bool commits_lines = may_hold_pieces_ && std::any_of(commit.begin(), commit.end(), [](QChar c) {
+        return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
+    });
+    if ((over_selection || commits_lines) && !commit.isEmpty() && event->replacementLength() == 0) {
+        set_sel_text(to_u16(commit));
         QInputMethodEvent rest(event->preeditString(), event->attributes());
         QPlainTextEdit::inputMethodEvent(&rest);
     } else {
@@ -656,9 +689,10 @@ void text_control::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 // A selection dragged within the control moves as one edit; Qt's own move would take it away
-// as a plain removal.
+// as a plain removal. Qt starts the control's drags from its viewport, which is the source.
 void text_control::dropEvent(QDropEvent* event) {
-    if (!may_hold_pieces_ || isReadOnly() || event->source() != this || event->dropAction() != Qt::MoveAction ||
+    const bool own = event->source() == viewport() || event->source() == this;
+    if (!may_hold_pieces_ || isReadOnly() || !own || event->dropAction() != Qt::MoveAction ||
         !textCursor().hasSelection() || !canInsertFromMimeData(event->mimeData())) {
         QPlainTextEdit::dropEvent(event);
         return;

@@ -71,9 +71,10 @@ public:
     long line_breaks() const;
 
     // A line longer than the piece length is held as several blocks of at most that length
-    // (more by one where a surrogate pair would be cut), so that an edit in it lays out one
-    // piece, not the whole line. The break between two pieces of a line is no line end: the
-    // block after it continues the line. Whatever reads the text sees the mail, never these.
+    // (more by one where a surrogate pair would be cut) as it goes in, so that an edit in it lays
+    // out one piece, not the whole line; typing may make a piece longer, until a paste goes into
+    // it. The break between two pieces of a line is no line end: the block after it continues
+    // the line. Whatever reads the text sees the mail, never these.
     static bool continues_line(const QTextBlock& block);
     // Positions in the mail's raw text (one unit for a line end, as the document counts them)
     // and in the document. A mail position maps to the place after any piece break there, so
@@ -86,7 +87,7 @@ public:
     // document's positions are the mail's.
     void join_pieces(QTextCursor& edit);
     // Cuts every line that is longer than a piece into pieces, as part of the caller's edit; a
-    // text that never held pieces has no such line.
+    // text that never held pieces is left whole, as typing leaves a line it lengthens.
     void cut_long_lines() {
         if (may_hold_pieces_) cut_long_blocks(0, document()->characterCount());
     }
@@ -106,6 +107,7 @@ protected:
     QMimeData* createMimeDataFromSelection() const override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     // Moves the selection to the document position, as a drag within the control does.
     void move_selection(int to);
 
@@ -128,6 +130,8 @@ private:
     // Takes the edit cursor's selection away as part of the caller's edit, the block it started
     // in still continuing its line or not as before.
     void remove_selection(QTextCursor& edit);
+    // Says at the edit cursor's block whether it continues the line of the block before it.
+    static void set_continues(QTextCursor& fix, bool continues);
     // The selection taken away as one edit, as Cut and Delete do.
     void remove_selected();
 

@@ -71,6 +71,10 @@ private slots:
     void CopyAndCaretSeeTheWholeLine();
     void WidthGivesTheTextsBreaksAndOneUndoTheLine();
     void ShadingGoesOnInTheLinesLaterPieces();
+    void LineEndsAnInputMethodCommitsStayLineEnds_data();
+    void LineEndsAnInputMethodCommitsStayLineEnds();
+    void WidthKeepsTheCaretAfterALongQuoteLine();
+    void APairAtAPiecesEndLeavesNoEmptyPiece();
 };
 
 void long_lines_test::RandomEditsKeepTheMailsText_data() {
@@ -478,6 +482,74 @@ void long_lines_test::ShadingGoesOnInTheLinesLaterPieces() {
     // Width breaks the first line at 60: in its second piece, and all of its third is moved.
     const std::vector<width_guide::mark> marks = f.current()->guide()->marks_in(text1->viewport()->rect());
     QCOMPARE(marks, (std::vector<width_guide::mark>{{1, 10}, {2, 0}}));
+}
+
+void long_lines_test::LineEndsAnInputMethodCommitsStayLineEnds_data() {
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("expected");
+    // In the line's second piece, at a caret and over a selection.
+    QTest::newRow("caret") << 10 << 10 << QStringLiteral("abcdefghijX\r\nY\r\nZkl\r\nmn");
+    QTest::newRow("selection") << 9 << 11 << QStringLiteral("abcdefghiX\r\nY\r\nZl\r\nmn");
+}
+
+// An input method may commit several lines at once (a clipboard history's entry, say): each of
+// its line ends is one in the mail, wherever in a long line it goes, and one Undo takes it away.
+void long_lines_test::LineEndsAnInputMethodCommitsStayLineEnds() {
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, expected);
+    text_control text1;
+    text1.set_piece_length(8);
+    text1.set_text(u"abcdefghijkl\r\nmn");
+    QTextCursor cursor = text1.textCursor();
+    cursor.setPosition(text1.document_position(from));
+    cursor.setPosition(text1.document_position(to), QTextCursor::KeepAnchor);
+    text1.setTextCursor(cursor);
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("X\nY\r\nZ"));
+    QCoreApplication::sendEvent(&text1, &commit);
+    QCOMPARE(QString::fromStdU16String(text1.text()), expected);
+    QCOMPARE(text1.line_breaks(), 3L);
+    text1.undo();
+    QCOMPARE(QString::fromStdU16String(text1.text()), QStringLiteral("abcdefghijkl\r\nmn"));
+}
+
+// The quote line stays long and is cut into pieces again: the caret below it stays before the
+// same character.
+void long_lines_test::WidthKeepsTheCaretAfterALongQuoteLine() {
+    frame_fixture f;
+    f.start();
+    f.state.settings.line_width = 60;
+    f.frame->commands().new_mail();
+    text_control* text1 = f.current()->text1();
+    const std::u16string quote = u">" + long_line(25'000);
+    text1->set_text(quote + u"\r\nsome words\r\nend");
+    QVERIFY(pieces(*text1) >= 2);
+    const int n_in_end = static_cast<int>(quote.size()) + 1 + 10 + 1 + 1;
+    QTextCursor cursor = text1->textCursor();
+    cursor.setPosition(text1->document_position(n_in_end));
+    text1->setTextCursor(cursor);
+    QCOMPARE(text1->document()->characterAt(cursor.position()), QChar(u'n'));
+
+    trigger(f, "menu_width");
+    QVERIFY(pieces(*text1) >= 2);
+    QCOMPARE(text1->mail_position(text1->textCursor().position()), n_in_end);
+    QCOMPARE(text1->document()->characterAt(text1->textCursor().position()), QChar(u'n'));
+}
+
+// A line one unit longer than a piece, because a surrogate pair stands at the piece's end, is
+// one piece: an empty one after it would show a line end the mail does not have.
+void long_lines_test::APairAtAPiecesEndLeavesNoEmptyPiece() {
+    probe text1;
+    text1.set_piece_length(8);
+    text1.set_text(u"ab");
+    text1.moveCursor(QTextCursor::End);
+    QMimeData data;
+    data.setText(QStringLiteral("cdefg𠮷"));
+    text1.insertFromMimeData(&data);
+    QCOMPARE(QString::fromStdU16String(text1.text()), QStringLiteral("abcdefg𠮷"));
+    QCOMPARE(text1.document()->blockCount(), 1);
 }
 
 QTEST_MAIN(long_lines_test)
