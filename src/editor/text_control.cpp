@@ -56,6 +56,16 @@ bool is_high_surrogate_at(const QTextDocument* doc, int position) {
     return position >= 0 && position < doc->characterCount() && doc->characterAt(position).isHighSurrogate();
 }
 
+// Where a piece that starts at `from` in a line ending at `end` ends: `length` units on, one
+// more where a surrogate pair would be parted; `end` when nothing is left for a piece after it.
+template <class IsHighSurrogate>
+qsizetype piece_end(qsizetype from, qsizetype end, int length, IsHighSurrogate is_high_surrogate) {
+    if (end - from <= length) return end;
+    qsizetype cut = from + length;
+    if (is_high_surrogate(cut - 1)) ++cut;
+    return std::min(cut, end);
+}
+
 }  // namespace
 
 // NOTE: toPlainText() would turn a no-break space into a blank; the raw text keeps it.
@@ -191,14 +201,10 @@ void text_control::cut_long_blocks(int from, int to) {
     QTextDocument* doc = document();
     QTextCursor edit(doc);
     for (QTextBlock block = doc->findBlock(from); block.isValid() && block.position() <= to;) {
-        if (block.length() - 1 <= piece_length_) {
-            block = block.next();
-            continue;
-        }
-        int at = block.position() + piece_length_;
-        if (is_high_surrogate_at(doc, at - 1)) ++at;
-        // The pair ends the block: nothing is left for a piece after it.
-        if (at >= block.position() + block.length() - 1) {
+        const int end = block.position() + block.length() - 1;
+        const auto at = static_cast<int>(piece_end(block.position(), end, piece_length_,
+                                                   [doc](qsizetype i) { return is_high_surrogate_at(doc, static_cast<int>(i)); }));
+        if (at == end) {
             block = block.next();
             continue;
         }
@@ -297,10 +303,8 @@ void text_control::set_lines(const QString& lines) {
         qsizetype end = lines.indexOf(u'\n', start);
         if (end < 0) end = lines.size();
         qsizetype from = start;
-        while (end - from > piece_length_) {
-            qsizetype cut = from + piece_length_;
-            if (lines[cut - 1].isHighSurrogate()) ++cut;
-            if (cut >= end) break;
+        const auto is_high_surrogate = [&lines](qsizetype i) { return lines[i].isHighSurrogate(); };
+        for (qsizetype cut; (cut = piece_end(from, end, piece_length_, is_high_surrogate)) != end;) {
             pieced.append(QStringView(lines).mid(from, cut - from));
             pieced.append(u'\n');
             continuing.push_back(++block_number);
@@ -591,12 +595,15 @@ void text_control::keyPressEvent(QKeyEvent* event) {
             cursor.endEditBlock();
             setTextCursor(cursor);
             done = true;
-        } else if (!done && textCursor().hasSelection() && (event->matches(QKeySequence::Cut) || types_text(event))) {
-            if (event->matches(QKeySequence::Cut)) copy();
+        } else if (!done && textCursor().hasSelection() && event->matches(QKeySequence::Cut)) {
+            copy();
+            remove_selected();
+            done = true;
+        } else if (!done && textCursor().hasSelection() && types_text(event)) {
             QTextCursor cursor = textCursor();
             cursor.beginEditBlock();
             remove_selection(cursor);
-            if (!event->matches(QKeySequence::Cut)) cursor.insertText(event->text());
+            cursor.insertText(event->text());
             cursor.endEditBlock();
             setTextCursor(cursor);
             done = true;
@@ -646,13 +653,7 @@ void text_control::inputMethodEvent(QInputMethodEvent* event) {
         QInputMethodEvent rest(event->preeditString(), event->attributes());
         QPlainTextEdit::inputMethodEvent(&rest);
     } else {
-        if (over_selection && (!event->commitString().isEmpty() || !event->preeditString().isEmpty())) {
-            QTextCursor cursor = textCursor();
-            cursor.beginEditBlock();
-            remove_selection(cursor);
-            cursor.endEditBlock();
-            setTextCursor(cursor);
-        }
+        if (over_selection && (!event->commitString().isEmpty() || !event->preeditString().isEmpty())) remove_selected();
         QPlainTextEdit::inputMethodEvent(event);
     }
     // Japanese typed through an input method is committed without key releases reaching us;
