@@ -31,6 +31,10 @@ struct cd_buttons {
 };
 cd_buttons enabled_buttons(int mode);
 
+// Why a device is not ready, as the player says it: no drive to open, or a drive that holds
+// no disc it can play. None while a disc loads or plays.
+enum class cd_absence { none, no_drive, no_disc };
+
 class cd_device {
 public:
     using status_callback = std::function<void()>;
@@ -65,6 +69,7 @@ public:
     virtual bool eject() = 0;
 
     virtual int mode() const = 0;
+    virtual cd_absence absence() const = 0;
 
     // Positions are packed in this format (cd_time_format; msf at first). It may be set
     // while closed, and stays across Close and Open. The player sets tmsf (10: track,

@@ -10,6 +10,7 @@
 #include "cd/disc_device.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -266,7 +267,11 @@ public:
             if (core_->state.mode != disc_mode::closed) return true;
         }
         auto opened = core_->opener();  // a drive may take a moment: not under the lock
-        if (!opened) return false;
+        open_failed_ = !opened;
+        if (!opened) {
+            notify_status();
+            return false;
+        }
         auto medium = std::make_shared<shared_medium>();
         medium->medium = std::move(opened);
 
@@ -347,6 +352,13 @@ public:
         std::lock_guard lock(core_->mutex);
         return mode_number(core_->state.mode);
     }
+    cd_absence absence() const override {
+        std::lock_guard lock(core_->mutex);
+        const disc_state& s = core_->state;
+        if (s.mode == disc_mode::closed) return open_failed_ ? cd_absence::no_drive : cd_absence::none;
+        if (s.mode == disc_mode::not_ready && (s.no_disc || s.unplayable)) return cd_absence::no_disc;
+        return cd_absence::none;
+    }
 
     // These two only touch the format and the origin, which nothing the worker does waits on:
     // they apply at once, with the device open or not.
@@ -418,6 +430,8 @@ private:
     }
 
     std::shared_ptr<core> core_;
+    // The last Open found nothing to open: no drive answers at the path, or the image is unreadable.
+    std::atomic<bool> open_failed_ = false;
 };
 
 }  // namespace

@@ -76,6 +76,7 @@ disc_step on(stepper& t, const ev::close&) {
     t.forget_disc(disc_mode::closed);
     t.s.play_when_ready = false;
     t.s.unplayable = false;
+    t.s.no_disc = false;
     t.a.end_worker = true;
     return t.done();
 }
@@ -184,6 +185,7 @@ disc_step on(stepper& t, const ev::poll_tick&) {
 disc_step on(stepper& t, const ev::drive_answer& e) {
     disc_state& s = t.s;
     if (s.mode == disc_mode::closed) return t.quiet();
+    s.no_disc = e.drive == cd_drive_state::no_disc;
     switch (e.drive) {
     case cd_drive_state::door_open:
         s.unplayable = false;

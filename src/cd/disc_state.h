@@ -22,6 +22,7 @@ struct disc_state {
     int format = cd_time_format::msf;
     bool play_when_ready = false;  // a Play waits for the disc to load
     bool unplayable = false;       // the disc in the drive holds no audio: no need to read it again
+    bool no_disc = false;          // the drive said it holds no disc, and has said nothing since
 
     bool operator==(const disc_state&) const = default;
 };

@@ -17,6 +17,7 @@ public:
     bool next_track() override { return true; }
     bool eject() override { return true; }
     int mode() const override { return cd_mode::not_ready; }
+    cd_absence absence() const override { return cd_absence::no_drive; }
     bool set_time_format(int format) override {
         if (is_cd_time_format(format)) format_ = format;
         return true;

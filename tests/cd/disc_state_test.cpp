@@ -39,6 +39,10 @@ disc_state unplayable(disc_state s) {
     s.unplayable = true;
     return s;
 }
+disc_state told_empty(disc_state s) {
+    s.no_disc = true;
+    return s;
+}
 
 const disc_actions none{};
 disc_actions notice() {
@@ -196,15 +200,17 @@ TEST(DiscTransition, WhatTheDriveAndTheRunReport) {
         {"data disc polled", unplayable(in(m::not_ready)), ev::poll_tick{}, unplayable(in(m::not_ready)), true,
          poll(false)},
         {"data disc taken out", unplayable(in(m::not_ready)), ev::drive_answer{cd_drive_state::no_disc, {}},
-         in(m::not_ready), true, notice()},
+         told_empty(in(m::not_ready)), true, notice()},
 
         // The door opened by hand, the disc taken out.
         {"door opened while playing", with_origin(in(m::playing, 9), 0),
          ev::drive_answer{cd_drive_state::door_open, {}}, in(m::door_open), true, halt()},
-        {"door shut on nothing", in(m::door_open), ev::drive_answer{cd_drive_state::no_disc, {}}, in(m::not_ready),
-         true, notice()},
-        {"disc gone", in(m::paused, 9), ev::drive_answer{cd_drive_state::no_disc, {}}, in(m::not_ready), true,
-         halt()},
+        {"door shut on nothing", in(m::door_open), ev::drive_answer{cd_drive_state::no_disc, {}},
+         told_empty(in(m::not_ready)), true, notice()},
+        {"disc gone", in(m::paused, 9), ev::drive_answer{cd_drive_state::no_disc, {}},
+         told_empty(in(m::not_ready)), true, halt()},
+        {"disc put in an empty drive", told_empty(in(m::not_ready)), ev::drive_answer{cd_drive_state::not_ready, {}},
+         in(m::not_ready), true, notice()},
 
         // Polls ask for the contents only where a disc may have come.
         {"poll stopped", in(m::stopped), ev::poll_tick{}, in(m::stopped), true,

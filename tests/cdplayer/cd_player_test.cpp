@@ -2,7 +2,9 @@
 // operations, the start-up and the frame's closing. A disc image stands in for the drive where
 // sound matters; a scripted device where the order of commands does.
 #include <QAction>
+#include <QLabel>
 #include <QMdiArea>
+#include <QMimeData>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QTest>
@@ -60,6 +62,7 @@ public:
     bool next_track() override { return command("Next"); }
     bool eject() override { return command("Eject"); }
     int mode() const override { return mode_; }
+    cd_absence absence() const override { return absence_; }
     bool set_time_format(int format) override {
         log_.add(QStringLiteral("time format %1").arg(format));
         return !refuse_;
@@ -72,8 +75,9 @@ public:
     bool set_play_origin(std::uint32_t) override { return !refuse_; }
 
     // As the device's own threads do.
-    void report(int mode) {
+    void report(int mode, cd_absence absence = cd_absence::none) {
         mode_ = mode;
+        absence_ = absence;
         std::thread([this] { notify_status(); }).join();
     }
 
@@ -85,6 +89,7 @@ private:
     call_log& log_;
     bool refuse_;
     std::atomic<int> mode_{cd_mode::not_ready};
+    std::atomic<cd_absence> absence_{cd_absence::none};
 };
 
 void write_cd_on(int cd_on) {
@@ -129,6 +134,12 @@ bool choose(const frame_fixture& f, const char* name) {
 
 int mode(const frame_fixture& f) { return audio(f)->device().mode(); }
 
+// What the player's window says over its buttons; empty while it says nothing.
+QString notice(const frame_fixture& f) {
+    const auto* label = audio(f)->findChild<QLabel*>(QStringLiteral("notice"));
+    return label->isVisible() ? label->text() : QString();
+}
+
 }  // namespace
 
 class cd_player_test : public QObject {
@@ -158,6 +169,12 @@ private slots:
     void SwitchingOnWhilePlayingKeepsPlaying();
     void QuitAndTheFramesClosingShutThePlayer();
     void VolumeWithoutAMixerSaysSo();
+
+    void TheWindowSaysWhyNothingPlays_data();
+    void TheWindowSaysWhyNothingPlays();
+    void ADiscImageChosenInThePlayerPlaysThroughItsButtons_data();
+    void ADiscImageChosenInThePlayerPlaysThroughItsButtons();
+    void AnUnreadableDiscImageIsSaidAndTheDriveStays();
 
 private:
     // The next player windows drive a disc image of three tracks: one, four and a little
@@ -520,6 +537,101 @@ void cd_player_test::VolumeWithoutAMixerSaysSo() {
              QStringList{QStringLiteral("I cannot start a volume control. Please install one, such as pavucontrol.")});
     QCOMPARE(f.dialogs.messages.first().icon, message_icon::exclamation);
     QVERIFY(audio(f));
+}
+
+void cd_player_test::TheWindowSaysWhyNothingPlays_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("absence");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("no drive") << cd_mode::not_ready << int(cd_absence::no_drive) << QStringLiteral("No drive");
+    QTest::newRow("no disc") << cd_mode::not_ready << int(cd_absence::no_disc) << QStringLiteral("No disc");
+    QTest::newRow("loading") << cd_mode::not_ready << int(cd_absence::none) << QString();
+    QTest::newRow("stopped") << cd_mode::stopped << int(cd_absence::none) << QString();
+    QTest::newRow("door open") << cd_mode::open << int(cd_absence::none) << QString();
+}
+
+void cd_player_test::TheWindowSaysWhyNothingPlays() {
+    QFETCH(int, mode);
+    QFETCH(int, absence);
+    QFETCH(QString, said);
+    frame_fixture f;
+    write_cd_on(1);
+    f.start();
+    scripted_->report(mode, static_cast<cd_absence>(absence));
+    QTRY_COMPARE(notice(f), said);
+    // The devices themselves: a machine without a drive, and a drive that is not there.
+    if (absence != int(cd_absence::no_drive)) return;
+    set_cd_device_factory([](std::shared_ptr<pcm_sink>) { return make_null_cd_device(); });
+    unload_audio(*f.frame);
+    start_cd_player(*f.frame);
+    QTRY_COMPARE(notice(f), said);
+    const std::filesystem::path missing = f.path(QStringLiteral("missing.cue")).toStdString();
+    set_cd_device_factory([missing](std::shared_ptr<pcm_sink> sink) { return make_cd_image_device(missing, std::move(sink)); });
+    unload_audio(*f.frame);
+    start_cd_player(*f.frame);
+    QTRY_COMPARE(notice(f), said);
+}
+
+void cd_player_test::ADiscImageChosenInThePlayerPlaysThroughItsButtons_data() {
+    QTest::addColumn<bool>("dropped");
+    QTest::newRow("context menu") << false;
+    QTest::newRow("dropped on the window") << true;
+}
+
+void cd_player_test::ADiscImageChosenInThePlayerPlaysThroughItsButtons() {
+    QFETCH(bool, dropped);
+    use_image();
+    // The window's own device: a machine without a drive.
+    set_cd_device_factory([](std::shared_ptr<pcm_sink>) { return make_null_cd_device(); });
+    frame_fixture f;
+    write_cd_on(1);
+    f.start();
+    QTRY_COMPARE(notice(f), QStringLiteral("No drive"));
+    const QString sheet = QString::fromStdString(image_.cue_sheet.string());
+    if (dropped) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(sheet), QUrl::fromLocalFile(sheet.chopped(3) + QStringLiteral("bin"))});
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(audio(f), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(audio(f), &drop);
+        QVERIFY(drop.isAccepted());
+    } else {
+        f.dialogs.files.push_back(sheet);
+        audio(f)->choose_image();
+        QCOMPARE(f.dialogs.file_dialogs.size(), 1);
+        QVERIFY(!f.dialogs.file_dialogs.first().save);
+    }
+    QTRY_COMPARE(mode(f), cd_mode::stopped);
+    QCOMPARE(notice(f), QString());
+    QCOMPARE(audio(f)->device().track_count(), 3);
+    QCOMPARE(audio(f)->device().time_format(), int(cd_time_format::tmsf));
+    QTRY_COMPARE(enabled_buttons(audio(f)), QStringLiteral("Play Stop Eject"));
+    QTest::mouseClick(button(f, "Play"), Qt::LeftButton);
+    QCOMPARE(mode(f), cd_mode::playing);
+    // Without a sound output the disc is paced in real time.
+    const std::uint32_t start = audio(f)->device().position();
+    QTRY_VERIFY(audio(f)->device().position() != start);
+    QTest::mouseClick(button(f, "Stop"), Qt::LeftButton);
+    QCOMPARE(mode(f), cd_mode::stopped);
+    // The Audio menu drives the image as it drives a drive.
+    QVERIFY(choose(f, "menu_start"));
+    QCOMPARE(mode(f), cd_mode::playing);
+    QCOMPARE(f.dialogs.messages.size(), 0);
+}
+
+void cd_player_test::AnUnreadableDiscImageIsSaidAndTheDriveStays() {
+    frame_fixture f;
+    write_cd_on(1);
+    f.start();
+    scripted_device* drive = scripted_;
+    f.write_bytes(QStringLiteral("noise.cue"), "this is no CUE sheet\r\n");
+    QVERIFY(!audio(f)->load_image(f.path(QStringLiteral("noise.cue"))));
+    QCOMPARE(f.dialogs.message_texts(),
+             QStringList{QStringLiteral("Cannot play this disc image!\n") + f.path(QStringLiteral("noise.cue"))});
+    QCOMPARE(&audio(f)->device(), static_cast<cd_device*>(drive));
+    QVERIFY(!log_.take().contains(QStringLiteral("Close")));
 }
 
 QTEST_MAIN(cd_player_test)
