@@ -10,6 +10,9 @@
 //   start-ours [FILE]             the program's start (its support folder's switches) to an
 //                                 answering frame, the mail on the command line open
 //   start-bare [FILE]             a bare QPlainTextEdit showing the file, to answering
+//   copy-ours FILE                Open as ours does, one keystroke, and its recovery copy written
+//                                 (the copy stays in XDG_STATE_HOME for offer-ours)
+//   offer-ours                    a start that offers the copy left there, Yes, to answering
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -28,6 +31,7 @@
 #include <vector>
 
 #include "editor/editor_window.h"
+#include "editor/recovery_keeper.h"
 #include "editor/file_commands.h"
 #include "editor/text_control.h"
 #include "encoding/cp932.h"
@@ -178,6 +182,58 @@ int ours(const char* path, int keys) {
     std::_Exit(0);  // the text's teardown is no part of the measurement
 }
 
+// The copy of a changed mail: one key at the text's start, then the copy written at once.
+int copy_ours(const char* path) {
+    qv::app_state app;
+    qv::scripted_dialogs dialogs;
+    qv::MDImain frame(app, dialogs);
+    frame.start_up(QString());
+    (void)QTest::qWaitForWindowExposed(&frame);
+    dialogs.files.push_back(QString::fromLocal8Bit(path));
+    frame.commands().open();
+    if (!frame.current_editor()) {
+        std::fprintf(stderr, "big_mail_tool: the mail did not open\n");
+        return 1;
+    }
+    qv::text_control* text1 = frame.current_editor()->text1();
+    until_answering(text1);
+    QElapsedTimer t;
+    t.start();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QCoreApplication::sendEvent(text1, &press);
+    QCoreApplication::sendEvent(text1, &release);
+    frame.recovery().write_pending();
+    frame.recovery().wait_for_writes();
+    if (frame.recovery().copy_of(frame.current_editor()).empty()) {
+        std::fprintf(stderr, "big_mail_tool: no copy was written\n");
+        return 1;
+    }
+    report(static_cast<double>(t.nsecsElapsed()) / 1e6, text1, {0, 0});
+    std::fflush(stdout);
+    std::_Exit(0);  // the copy stays for the next start to offer
+}
+
+int offer_ours() {
+    qv::app_state app;
+    qv::scripted_dialogs dialogs;
+    dialogs.answers.push_back(qv::message_answer::yes);
+    qv::MDImain frame(app, dialogs);
+    QElapsedTimer t;
+    t.start();
+    frame.start_up(QString());
+    frame.offer_left_mails();
+    if (!frame.current_editor()) {
+        std::fprintf(stderr, "big_mail_tool: no copy was offered\n");
+        return 1;
+    }
+    qv::text_control* text1 = frame.current_editor()->text1();
+    until_answering(text1);
+    report(static_cast<double>(t.nsecsElapsed()) / 1e6, text1, {0, 0});
+    std::fflush(stdout);
+    std::_Exit(0);  // the copy is left again, for the next round
+}
+
 // What a bare control needs to show the file: its bytes decoded, line ends as the control
 // takes them.
 QString bare_text(const char* path) {
@@ -234,7 +290,7 @@ int start_bare(const char* path) {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: big_mail_tool make-mail|make-line|make-limit|ours|bare|start-ours|start-bare ...\n");
+    std::fprintf(stderr, "usage: big_mail_tool make-mail|make-line|make-limit|ours|bare|copy-ours|offer-ours|start-ours|start-bare ...\n");
     return 2;
 }
 
@@ -260,6 +316,8 @@ int main(int argc, char** argv) {
     const int keys = argc >= 4 ? std::atoi(argv[3]) : 0;
     if (mode == "ours" && argc >= 3) return ours(argv[2], keys);
     if (mode == "bare" && argc >= 3) return bare(argv[2], keys);
+    if (mode == "copy-ours" && argc >= 3) return copy_ours(argv[2]);
+    if (mode == "offer-ours") return offer_ours();
     if (mode == "start-ours") return start_ours(argc >= 3 ? argv[2] : nullptr);
     if (mode == "start-bare") return start_bare(argc >= 3 ? argv[2] : nullptr);
     return usage();

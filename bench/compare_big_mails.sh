@@ -10,6 +10,9 @@
 #                                               here: without spaces it takes minutes)
 #   bench/compare_big_mails.sh limit [MB]       57-byte lines at the size limit (512 MB), memory
 #   bench/compare_big_mails.sh start            start to an answering frame, Splash at Start off
+#   bench/compare_big_mails.sh copies [MB]      57-byte lines (512 MB unless given): memory while
+#                                               a keystroke's recovery copy is written, and while
+#                                               the copy is offered and opened at a start
 # Needs big_mail_tool built (BUILD_DIR, default build-bench, built as Release).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -71,6 +74,11 @@ case ${1:-open} in
   limit)
     "$tool" make-limit "$work/limit.txt" "${2:-512}"
     RUNS=${RUNS:-3} pair "${2:-512} MB of 57-byte lines vs bare" "$work/limit.txt" 0 ours bare ;;
+  copies)
+    "$tool" make-limit "$work/limit.txt" "${2:-512}"
+    pair "${2:-512} MB, its copy written, vs bare" "$work/limit.txt" 0 copy-ours bare
+    # Each offer adopts the copy and leaves it again when it ends, for the next round.
+    pair "${2:-512} MB, its copy offered, vs bare" "" 0 offer-ours bare "$work/limit.txt" ;;
   start)
     : >"$work/empty.txt"
     printf 'splash=0\n' >"$XDG_CONFIG_HOME/quondelvane/quondelvane.conf"

@@ -114,12 +114,12 @@ void file_commands::open_command_line(const QString& text, std::future<mail_read
     if (editor_window* editor = read_mail(frame_, text, std::move(ahead))) opened(editor, text);
 }
 
-editor_window* file_commands::open_recovered(const RecoveryCopy& copy) {
+editor_window* file_commands::open_recovered(RecoveryCopy&& copy) {
     if (doc_table_full(frame_.state().doc_table)) return nullptr;
     editor_window* editor = frame_.create_editor();
     const int n = restore_doc(frame_.state().doc_table, copy);
     // Left marked changed, so that Close and Quit offer to save it.
-    editor->text1()->set_text(copy.text);
+    editor->text1()->set_text_freeing(std::move(copy.text));
     opened(editor, to_qstring(frame_.state().doc_table.doc[n].doc_name));
     return editor;
 }

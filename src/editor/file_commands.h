@@ -37,7 +37,7 @@ public:
     void open_command_line(const QString& text, std::future<mail_read> ahead = {});
     // Opens a mail again from its recovery copy: its name, header values and text, still
     // changed. Nothing when no slot is free.
-    editor_window* open_recovered(const RecoveryCopy& copy);
+    editor_window* open_recovered(RecoveryCopy&& copy);
 
 private:
     // Over Write's steps; declined when the user said No to a question before the write.

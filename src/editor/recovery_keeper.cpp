@@ -42,7 +42,7 @@ recovery_keeper::~recovery_keeper() {
     lock_.reset();
 }
 
-void recovery_keeper::offer_left_mails(const std::function<editor_window*(const RecoveryCopy&)>& open) {
+void recovery_keeper::offer_left_mails(const std::function<editor_window*(RecoveryCopy&&)>& open) {
     if (!lock_) {
         frame_.set_status_text(1, QStringLiteral("Mails are kept without recovery copies: ") + unavailable_);
         return;
@@ -53,8 +53,8 @@ void recovery_keeper::offer_left_mails(const std::function<editor_window*(const 
         return frame_.dialogs().message(to_qstring(question), message_buttons::yes_no, message_icon::question) ==
                message_answer::yes;
     };
-    hooks.open = [&](const RecoveryCopy& copy, const std::filesystem::path& own_copy) {
-        editor_window* editor = open(copy);
+    hooks.open = [&](RecoveryCopy&& copy, const std::filesystem::path& own_copy) {
+        editor_window* editor = open(std::move(copy));
         auto it = mails_.find(editor);
         if (it == mails_.end()) return;
         // The copy holds what the window shows already.
@@ -168,11 +168,12 @@ void recovery_keeper::write(editor_window* editor, mail& m) {
         return;
     }
     // Only the snapshot is taken on this thread; the conversions and the write are the writer's.
-    RecoveryCopy copy{docs.doc[k].doc_name, header_of(docs, k), {}};
+    // Converted and written in parts from this one snapshot: a copy of a big mail costs no
+    // more memory than its text once more.
     m.has_copy = true;
-    writer_->write(m.copy, [copy = std::move(copy), raw = std::move(raw)]() mutable {
-        copy.text = text_control::crlf_text(raw);
-        return recovery_bytes(copy);
+    writer_->write_in_parts(m.copy, [name = docs.doc[k].doc_name, header = header_of(docs, k),
+                                     raw = std::move(raw)](const recovery_part_sink& put) {
+        return recovery_bytes_in_parts(name, header, u16_view(raw), put);
     });
 }
 

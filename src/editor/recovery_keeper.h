@@ -34,7 +34,7 @@ public:
 
     // Offers the mails that programs which ended without saving left; open makes the window of
     // one of them.
-    void offer_left_mails(const std::function<editor_window*(const RecoveryCopy&)>& open);
+    void offer_left_mails(const std::function<editor_window*(RecoveryCopy&&)>& open);
 
     // Follows a new mail window: its changes, its saves, its close.
     void watch(editor_window* editor);

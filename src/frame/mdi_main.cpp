@@ -118,7 +118,7 @@ void MDImain::keep_frame_place() {
 }
 
 void MDImain::offer_left_mails() {
-    recovery_->offer_left_mails([this](const RecoveryCopy& copy) { return commands_->open_recovered(copy); });
+    recovery_->offer_left_mails([this](RecoveryCopy&& copy) { return commands_->open_recovered(std::move(copy)); });
 }
 
 void MDImain::header_changed() { recovery_->header_changed(); }

@@ -111,7 +111,7 @@ left_mails_outcome offer_left_mails(recovery_lock& own, const left_mails_hooks& 
         }
         return out;
     }
-    for (const readable& r : offered) {
+    for (readable& r : offered) {
         const std::filesystem::path own_copy = own.next_copy_path();
         // What a damaged copy holds beyond the point where reading stopped goes with the next
         // write of the restored mail: its bytes are kept in old/ first.
@@ -125,7 +125,7 @@ left_mails_outcome offer_left_mails(recovery_lock& own, const left_mails_hooks& 
         }
         // A copy read only in part is written whole, so the next start reads what is shown.
         if (r.parsed.state == recovery_state::cut_short) write_private_file(own_copy, recovery_bytes(r.parsed.copy));
-        hooks.open(r.parsed.copy, own_copy);
+        hooks.open(std::move(r.parsed.copy), own_copy);
         ++out.opened;
     }
     return out;

@@ -28,7 +28,8 @@ struct left_mails_hooks {
     // Puts the question; true for Yes.
     std::function<bool(std::u16string_view question)> ask;
     // Opens one mail again; own_copy is its recovery copy from now on.
-    std::function<void(const RecoveryCopy& copy, const std::filesystem::path& own_copy)> open;
+    // The copy is the window's to take: a big mail's text is not held twice.
+    std::function<void(RecoveryCopy&& copy, const std::filesystem::path& own_copy)> open;
 };
 
 struct left_mails_outcome {

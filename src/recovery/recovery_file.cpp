@@ -1,5 +1,6 @@
 #include "recovery/recovery_file.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "encoding/utf8.h"
@@ -63,7 +64,59 @@ bool take_field(std::string_view& rest, std::string_view key, std::u16string& va
     return true;
 }
 
+std::string field_head(std::string_view key, std::uintmax_t length) {
+    return std::string(key) + ' ' + std::to_string(length) + '\n';
+}
+
+// One part of the editor's text at a time, as the copy's text field holds it: its line ends as
+// CR LF, the rest as utf8_with_kept_units gives it. A part never ends between the halves of a
+// surrogate pair, so the parts together give what the whole would.
+class editor_text_parts {
+public:
+    explicit editor_text_parts(std::u16string_view text) : rest_(text) {}
+
+    // False when the text is used up; else `out` holds the next part's bytes.
+    bool next(std::string& out) {
+        if (rest_.empty()) return false;
+        constexpr size_t part_units = size_t{1} << 19;
+        size_t n = std::min(part_units, rest_.size());
+        if (n < rest_.size() && n > 1 && rest_[n - 1] >= 0xD800 && rest_[n - 1] <= 0xDBFF) --n;
+        crlf_.clear();
+        for (char16_t c : rest_.substr(0, n)) {
+            if (c == u'\u2029' || c == u'\u2028')
+                crlf_ += u"\r\n";
+            else
+                crlf_ += c;
+        }
+        rest_.remove_prefix(n);
+        out = utf8_with_kept_units(crlf_);
+        return true;
+    }
+
+private:
+    std::u16string_view rest_;
+    std::u16string crlf_;
+};
+
 }  // namespace
+
+bool recovery_bytes_in_parts(std::u16string_view name, const MailHeader& header, std::u16string_view editor_text,
+                             const recovery_part_sink& put) {
+    std::string head(magic_line);
+    append_field(head, "name", name_bytes(name));
+    append_field(head, "to", utf8_with_kept_units(header.to));
+    append_field(head, "sub", utf8_with_kept_units(header.sub));
+    append_field(head, "from", utf8_with_kept_units(header.from));
+    // The field's length goes before its bytes: a first pass counts them, as the second gives them.
+    std::uintmax_t length = 0;
+    std::string part;
+    for (editor_text_parts parts(editor_text); parts.next(part);) length += part.size();
+    head += field_head("text", length);
+    if (!put(head)) return false;
+    for (editor_text_parts parts(editor_text); parts.next(part);)
+        if (!put(part)) return false;
+    return put("\nend\n");
+}
 
 std::string recovery_bytes(const RecoveryCopy& copy) {
     std::string out;

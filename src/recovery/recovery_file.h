@@ -14,6 +14,7 @@
 // breaks included, and a file cut short shows where: whatever came before the cut can still be
 // read.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,14 @@ struct RecoveryCopy {
 };
 
 std::string recovery_bytes(const RecoveryCopy& copy);
+
+// The same bytes for a copy whose text comes as the editor's document holds it, each line end
+// one U+2029 (or U+2028) unit, handed to put in parts of about a megabyte: the copy of a big
+// mail is never held whole beside its text, nor is the text's CR LF form. Stops, false, as
+// soon as put says false.
+using recovery_part_sink = std::function<bool(std::string_view part)>;
+bool recovery_bytes_in_parts(std::u16string_view name, const MailHeader& header, std::u16string_view editor_text,
+                             const recovery_part_sink& put);
 
 enum class recovery_state {
     whole,       // every field and the end mark

@@ -12,11 +12,37 @@
 
 namespace qv {
 
+namespace {
+
+io_status write_parts(const std::filesystem::path& file, const recovery_writer::producer& produce) {
+    atomic_file out(file, 0600);
+    std::uintmax_t written = 0;
+    bool too_large = false;
+    const bool whole = produce([&](std::string_view part) {
+        // A copy that a start would refuse to read is never written: the last one that fits
+        // stays.
+        written += part.size();
+        if (written > max_recovery_bytes) {
+            too_large = true;
+            return false;
+        }
+        return static_cast<bool>(out.write(part));
+    });
+    if (too_large)
+        return io_status::failure("the mail is larger than a recovery copy can hold (" +
+                                  std::to_string(max_recovery_bytes >> 20) + " MB)");
+    if (io_status s = out.write({}); !s) return s;
+    if (!whole) return io_status::failure("the copy was not made");
+    return out.commit();
+}
+
+}  // namespace
+
 struct recovery_writer::queue {
     std::mutex mutex;
     std::condition_variable changed;
     // An empty producer asks for the file's removal.
-    std::map<std::filesystem::path, std::function<std::string()>> waiting;
+    std::map<std::filesystem::path, producer> waiting;
     std::optional<std::filesystem::path> busy;
     bool stopping = false;
 
@@ -34,13 +60,7 @@ struct recovery_writer::queue {
 
             io_status result;
             if (job.mapped()) {
-                // A copy that a start would refuse to read is never written: the last one that
-                // fits stays.
-                const std::string bytes = job.mapped()();
-                result = bytes.size() > max_recovery_bytes
-                             ? io_status::failure("the mail is larger than a recovery copy can hold (" +
-                                                  std::to_string(max_recovery_bytes >> 20) + " MB)")
-                             : write_private_file(job.key(), bytes);
+                result = write_parts(job.key(), job.mapped());
             } else if (::unlink(job.key().c_str()) != 0 && errno != ENOENT) {
                 result = io_status::failure("Cannot remove " + job.key().string() + ": " + std::strerror(errno));
             }
@@ -73,8 +93,14 @@ recovery_writer::~recovery_writer() {
 }
 
 void recovery_writer::write(std::filesystem::path file, std::function<std::string()> make_bytes) {
+    write_in_parts(std::move(file), [make_bytes = std::move(make_bytes)](const recovery_part_sink& put) {
+        return put(make_bytes());
+    });
+}
+
+void recovery_writer::write_in_parts(std::filesystem::path file, producer produce) {
     std::lock_guard lock(queue_->mutex);
-    queue_->waiting[std::move(file)] = std::move(make_bytes);
+    queue_->waiting[std::move(file)] = std::move(produce);
     queue_->changed.notify_all();
 }
 

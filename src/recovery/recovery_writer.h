@@ -9,6 +9,7 @@
 
 #include "platform/bounded_thread.h"
 #include "platform/files.h"
+#include "recovery/recovery_file.h"
 
 namespace qv {
 
@@ -25,6 +26,11 @@ public:
 
     // make_bytes runs on the writer's thread; the file is replaced atomically, mode 0600.
     void write(std::filesystem::path file, std::function<std::string()> make_bytes);
+    // The same for bytes that come in parts: produce hands each to its sink as it is made, and
+    // each goes to the file before the next is asked for. What is too large for a copy, or
+    // stopped by produce's false, leaves the copy before it as it was.
+    using producer = std::function<bool(const recovery_part_sink& put)>;
+    void write_in_parts(std::filesystem::path file, producer produce);
     void remove(std::filesystem::path file);
 
     // Waits until nothing is queued or being written.

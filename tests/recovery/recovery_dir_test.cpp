@@ -231,5 +231,23 @@ TEST_F(RecoveryDir, WriterKeepsOnlyTheNewestRequestPerFile) {
     EXPECT_NE(errors[0].find("gone"), std::string::npos);
 }
 
+TEST_F(RecoveryDir, ACopyWrittenInPartsReplacesTheOldOneOnlyWhenWhole) {
+    std::vector<std::string> errors;
+    recovery_writer writer([&](const fs::path&, const io_status& s) {
+        if (!s) errors.push_back(s.error);
+    });
+    const fs::path copy = folder / "a.qvr";
+    writer.write_in_parts(copy, [](const recovery_part_sink& put) { return put("one ") && put("two"); });
+    writer.flush();
+    EXPECT_EQ(test::read_bytes(copy), "one two");
+    EXPECT_EQ(fs::status(copy).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    // Given up halfway: the copy before stays, and nothing is left beside it.
+    writer.write_in_parts(copy, [](const recovery_part_sink& put) { return put("half") && false; });
+    writer.flush();
+    EXPECT_EQ(test::read_bytes(copy), "one two");
+    EXPECT_EQ(names_in(folder), std::vector<std::string>{"a.qvr"});
+    EXPECT_EQ(errors.size(), 1u);
+}
+
 }  // namespace
 }  // namespace qv

@@ -84,6 +84,53 @@ TEST(RecoveryFile, ReadsBackWhatItWrote) {
     }
 }
 
+// What the parts give, put together.
+std::string in_parts(const RecoveryCopy& fields, std::u16string_view editor_text, size_t* parts = nullptr) {
+    std::string out;
+    size_t count = 0;
+    EXPECT_TRUE(recovery_bytes_in_parts(fields.name, fields.header, editor_text, [&](std::string_view part) {
+        out += part;
+        ++count;
+        return true;
+    }));
+    if (parts) *parts = count;
+    return out;
+}
+
+TEST(RecoveryFile, ACopyWrittenInPartsIsTheCopyWrittenWhole) {
+    // The editor's document ends a line with U+2029 (U+2028 from a pasted line separator); the
+    // copy holds CR LF. Parts are cut every 2^19 units: a pair and a kept byte stand at the cut.
+    constexpr size_t cut = size_t{1} << 19;
+    std::u16string long_text(cut - 1, u'\u5143');
+    long_text += u"\U0001F600";
+    long_text += std::u16string(cut - 2, u'a');
+    long_text += u"\xDC81\u2029\xD83D";  // a kept byte, a line end, and a lone high half at the end
+    const std::u16string table[] = {
+        u"",
+        u"a\u2029b\u2028c\u2029",
+        u"\u2029\u2029",
+        u"a\xDC00\xDC41z\xDCC3\xDCA9\xDCFF\U0001F600\xD800z",
+        long_text,
+    };
+    for (const std::u16string& editor_text : table) {
+        std::u16string crlf;
+        for (char16_t c : editor_text) {
+            if (c == u'\u2029' || c == u'\u2028')
+                crlf += u"\r\n";
+            else
+                crlf += c;
+        }
+        const RecoveryCopy whole{sample.name, sample.header, crlf};
+        size_t parts = 0;
+        EXPECT_EQ(in_parts(whole, editor_text, &parts), recovery_bytes(whole)) << editor_text.size();
+        if (editor_text.size() > 2 * cut) EXPECT_GE(parts, 3u);
+    }
+    // A sink that says no ends the parts there.
+    size_t asked = 0;
+    EXPECT_FALSE(recovery_bytes_in_parts(u"n", {}, long_text, [&](std::string_view) { return ++asked < 2; }));
+    EXPECT_EQ(asked, 2u);
+}
+
 TEST(RecoveryFile, ANameThatIsNoUtf8ComesBackAsTheSameFile) {
     const std::filesystem::path file("/m/\xFF\x81.txt");
     const std::string bytes = recovery_bytes({to_text(file), {}, u""});
