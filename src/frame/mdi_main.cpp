@@ -74,8 +74,8 @@ MDImain::~MDImain() {
 void MDImain::start_up(const QString& command_line, std::future<mail_read> ahead) {
     // Drive letters have no counterpart here: the current folder stays as the program found it.
     load_conf(state_);
+    load_settings(state_);  // a first start's frame takes its width from the mail font
     place_frame();
-    load_settings(state_);
     load_addr_book(state_);
     load_hot_strings(state_);
     menu_action(menu_item::menu_guide)->setChecked(state_.conf.width_guide);
@@ -97,6 +97,8 @@ void MDImain::place_frame() {
     // The first run opens at the design size in the middle; later ones where the last one was
     // left, on whatever screens there are now.
     if (!state_.conf.frame_place) {
+        // Wide enough that the first mail shows a whole line and the guide beside it.
+        widen_for_first_mail(this, workspace_, editor_window(*this).width_for_line());
         centre_on_screen(this);
         return;
     }
@@ -167,8 +169,7 @@ editor_window* MDImain::create_editor() {
     } else {
         sub->show();
         // Wide enough for a whole line of the line width, where the workspace has the room.
-        const int wanted = sub->width() - editor->width() + editor->width_for_line();
-        if (wanted > sub->width()) sub->resize(std::min(wanted, workspace_->viewport()->width()), sub->height());
+        place_new_window(workspace_, sub, sub->width() - editor->width() + editor->width_for_line());
     }
     workspace_->setActiveSubWindow(sub);
     editor->text1()->setFocus();

@@ -316,6 +316,8 @@ void mdi_main_test::TheLineCountPanelHoldsALargeCountFromTheStart() {
 void mdi_main_test::TheCaretPanelWidensForALongPlaceAndNeverNarrows() {
     frame_fixture f;
     f.start();
+    // The design width, where the status bar has no room to spare.
+    f.frame->resize(twips(7830), f.frame->height());
     QVERIFY(QTest::qWaitForWindowExposed(f.frame.get()));
     f.frame->commands().new_mail();
     QLabel* caret = f.frame->status()->caret_panel();
@@ -409,10 +411,12 @@ void mdi_main_test::AMailThatCannotBeReadAtStartIsSaidOnce() {
 void mdi_main_test::TheFrameComesBackAsItWasLeft() {
     frame_fixture f;
     f.start();
-    // A first start: the design size, in the middle of the screen.
+    // A first start: the design height, wide enough for a line of the first mail, in the middle
+    // of the screen.
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    QCOMPARE(f.frame->width(), twips(7830));
-    QVERIFY(std::abs(f.frame->frameGeometry().center().x() - screen.center().x()) <= 2);
+    QVERIFY(f.frame->width() > twips(7830));
+    // Within the width of the window's border, which is not known before it is shown.
+    QVERIFY(std::abs(f.frame->frameGeometry().center().x() - screen.center().x()) <= 4);
 
     const QRect left_at(60, 50, 700, 450);
     f.frame->setGeometry(left_at);
