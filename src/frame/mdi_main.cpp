@@ -86,8 +86,8 @@ void MDImain::start_up(const QString& command_line, std::future<mail_read> ahead
         showMaximized();
     } else {
         show();
-        // Shown, the frame knows the window manager's border, which must be on the screen too.
-        if (state_.conf.frame_place) place_frame();
+        // The window manager's border, known once the frame is shown, must be on the screen too.
+        keep_on_screens(this);
     }
     if (state_.settings.cd_on == 1) start_cd_player(*this);
     commands_->open_command_line(command_line, std::move(ahead));
@@ -103,12 +103,8 @@ void MDImain::place_frame() {
         return;
     }
     const WindowPlace& p = *state_.conf.frame_place;
-    // The window manager's frame must be on the screen too, as far as it is known yet.
-    const QRect inner = geometry(), outer = frameGeometry();
-    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                         outer.bottom() - inner.bottom());
-    const QRect wanted = QRect(p.left, p.top, p.width, p.height).marginsAdded(frame);
-    setGeometry(place_on_screens(wanted, screen_areas()).marginsRemoved(frame));
+    setGeometry(place_on_screens(QRect(p.left, p.top, p.width, p.height), decoration_of(this),
+                                 minimumSize().expandedTo(minimumSizeHint()), screen_areas()));
 }
 
 void MDImain::keep_frame_place() {

@@ -471,6 +471,9 @@ void mdi_main_test::APlaceOffTheScreensComesBackOnThem_data() {
     QTest::newRow("above and left") << QByteArray("-3000,-2000,600,400");
     QTest::newRow("larger than the screen") << QByteArray("-10,-10,9000,7000");
     QTest::newRow("half off the right edge") << QByteArray("600,100,600,400");
+    QTest::newRow("a removed monitor on the left") << QByteArray("-1920,0,600,400");
+    QTest::newRow("near the top left") << QByteArray("10,10,600,400");
+    QTest::newRow("smaller than the frame can be, at the right edge") << QByteArray("1250,0,100,100");
 }
 
 void mdi_main_test::APlaceOffTheScreensComesBackOnThem() {
@@ -483,7 +486,8 @@ void mdi_main_test::APlaceOffTheScreensComesBackOnThem() {
     QVERIFY(screen.contains(f.frame->frameGeometry()));
     const QList<QByteArray> values = place.split(',');
     const int frame_width = f.frame->frameGeometry().width() - f.frame->width();
-    QCOMPARE(f.frame->width(), std::min(values[2].toInt(), screen.width() - frame_width));
+    const int least = f.frame->minimumSizeHint().width();
+    QCOMPARE(f.frame->width(), std::min(std::max(values[2].toInt(), least), screen.width() - frame_width));
 }
 
 void mdi_main_test::ANewMailIsWideEnoughForALineWhereThereIsRoom() {
