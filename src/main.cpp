@@ -1,7 +1,10 @@
 #include <QApplication>
 #include <QLocale>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -9,6 +12,7 @@
 #include "frame/start_frame.h"
 #include "frame/unchosen_endings.h"
 #include "platform/command_line.h"
+#include "platform/support_dir.h"
 #include "state/app_state.h"
 #include "widgets/gothic_font.h"
 #include "widgets/program_icon.h"
@@ -27,6 +31,16 @@ int main(int argc, char* argv[]) {
     qv::install_qt_translations(QLocale());
     qv::app_state state;
     qv::qt_user_dialogs dialogs;
+    if (qv::home_dir().empty()) {
+        // Settings, address book and the copies of unsaved mails would lie where another user
+        // can read and replace them.
+        const QString text = QStringLiteral("Quondelvane has no folder of its own: HOME is not set, and /tmp/quondelvane-%1 "
+                                            "belongs to someone else. Set HOME and start it again.")
+                                 .arg(::geteuid());
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+        dialogs.message(text, qv::message_buttons::ok, qv::message_icon::exclamation);
+        return 1;
+    }
     qv::MDImain frame(state, dialogs);
     qv::watch_unchosen_endings(frame);
     // What is left after the program's name is the path of a mail, its parts joined by single

@@ -136,7 +136,7 @@ void CustomizeDialog::ok() {
     s.line_width = static_cast<int16_t>(*width);
     show_width_guide(f);
     s.footer = option_[1]->isChecked() ? u"/POST" : option_[2]->isChecked() ? u"/END" : u"";
-    s.data_folder = text1_->text().isEmpty() ? windows_dir() : to_u16(text1_->text());
+    s.data_folder = text1_->text().isEmpty() ? documents_dir() : to_u16(text1_->text());
     if (option_[4]->isChecked()) {
         s.line_count_on = 1;
         if (f.state().doc_table.doc_count != 0) update_line_count(f);

@@ -47,18 +47,20 @@ void misfit_marks::set_back_color(const QColor& back) {
 QTextCharFormat misfit_marks::unwritable_format() const {
     QTextCharFormat f;
     f.setUnderlineStyle(QTextCharFormat::WaveUnderline);
-    f.setUnderlineColor(readable_on(QColor(0xD0, 0x10, 0x10), back_));
+    // The wave is thin and smoothed: its colour must read where it shows only in part.
+    f.setUnderlineColor(readable_thin_on(QColor(0xD0, 0x10, 0x10), back_));
     return f;
 }
 
 // The box is a light background of the byte's own: its sign is drawn dark on it, whatever the
-// text colour, and its underline keeps to the mail's background.
+// text colour, and its underline, drawn inside the box, keeps to the box.
 QTextCharFormat misfit_marks::kept_byte_format() const {
     QTextCharFormat f;
+    const QColor box(0xFF, 0xE2, 0xA8);
     f.setUnderlineStyle(QTextCharFormat::WaveUnderline);
-    f.setUnderlineColor(readable_on(QColor(0xC0, 0x70, 0x00), back_));
+    f.setUnderlineColor(readable_thin_on(QColor(0xC0, 0x70, 0x00), box));
     f.setForeground(QColor(Qt::black));
-    f.setBackground(QColor(0xFF, 0xE2, 0xA8));
+    f.setBackground(box);
     return f;
 }
 

@@ -67,15 +67,18 @@ template <class... F>
 struct overloaded : F... {
     using F::operator()...;
 };
+// NOTE: clang before 17 does not deduce an aggregate's template arguments by itself.
+template <class... F>
+overloaded(F...) -> overloaded<F...>;
 
 }  // namespace
 
-Settings default_settings(std::u16string_view windows_dir) {
+Settings default_settings(std::u16string_view data_folder) {
     Settings s;
     for (const settings_field& field : fields) {
         std::visit(overloaded{[&](std::u16string Settings::*m) {
                                   s.*m = std::holds_alternative<the_folder>(field.default_value)
-                                             ? std::u16string(windows_dir)
+                                             ? std::u16string(data_folder)
                                              : std::u16string(std::get<std::u16string_view>(field.default_value));
                               },
                               [&](auto m) {
@@ -87,12 +90,12 @@ Settings default_settings(std::u16string_view windows_dir) {
     return s;
 }
 
-std::u16string fresh_settings_text(std::u16string_view windows_dir) {
+std::u16string fresh_settings_text(std::u16string_view data_folder) {
     std::u16string out;
     for (const settings_field& field : fields) {
         std::visit(overloaded{[&](long n) { put_number_line(out, n); },
                               [&](std::u16string_view text) { put_text_line(out, text); },
-                              [&](the_folder) { put_text_line(out, windows_dir); }},
+                              [&](the_folder) { put_text_line(out, data_folder); }},
                    field.fresh);
     }
     return out;
@@ -160,7 +163,8 @@ std::filesystem::path broken_copy_path(const std::filesystem::path& path) {
 }  // namespace
 
 void load_settings(app_state& state) {
-    const std::u16string dir = windows_dir();
+    // Mails start among the user's documents, never beside the support files.
+    const std::u16string dir = documents_dir();
     const std::filesystem::path path = support_file(settings_file_name);
     state.settings = default_settings(dir);
     std::string bytes;

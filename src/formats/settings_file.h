@@ -12,12 +12,13 @@ namespace qv {
 
 inline constexpr std::u16string_view settings_file_name = u"quondelvane.ini";
 
-// What memory holds when the file cannot be read.
-Settings default_settings(std::u16string_view windows_dir);
+// What memory holds when the file cannot be read; `data_folder` is the default one
+// (documents_dir()).
+Settings default_settings(std::u16string_view data_folder);
 
 // The file written when none can be read. It differs from the defaults in font size, the font
 // flags and the workspace colour, and the next start reads it.
-std::u16string fresh_settings_text(std::u16string_view windows_dir);
+std::u16string fresh_settings_text(std::u16string_view data_folder);
 
 inline constexpr int settings_line_count = 14;
 

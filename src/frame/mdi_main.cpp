@@ -74,8 +74,8 @@ MDImain::~MDImain() {
 void MDImain::start_up(const QString& command_line, std::future<mail_read> ahead) {
     // Drive letters have no counterpart here: the current folder stays as the program found it.
     load_conf(state_);
+    load_settings(state_);  // a first start's frame takes its width from the mail font
     place_frame();
-    load_settings(state_);
     load_addr_book(state_);
     load_hot_strings(state_);
     menu_action(menu_item::menu_guide)->setChecked(state_.conf.width_guide);
@@ -86,8 +86,8 @@ void MDImain::start_up(const QString& command_line, std::future<mail_read> ahead
         showMaximized();
     } else {
         show();
-        // Shown, the frame knows the window manager's border, which must be on the screen too.
-        if (state_.conf.frame_place) place_frame();
+        // The window manager's border, known once the frame is shown, must be on the screen too.
+        keep_on_screens(this);
     }
     if (state_.settings.cd_on == 1) start_cd_player(*this);
     commands_->open_command_line(command_line, std::move(ahead));
@@ -97,16 +97,14 @@ void MDImain::place_frame() {
     // The first run opens at the design size in the middle; later ones where the last one was
     // left, on whatever screens there are now.
     if (!state_.conf.frame_place) {
+        // Wide enough that the first mail shows a whole line and the guide beside it.
+        widen_for_first_mail(this, workspace_, editor_window(*this).width_for_line());
         centre_on_screen(this);
         return;
     }
     const WindowPlace& p = *state_.conf.frame_place;
-    // The window manager's frame must be on the screen too, as far as it is known yet.
-    const QRect inner = geometry(), outer = frameGeometry();
-    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                         outer.bottom() - inner.bottom());
-    const QRect wanted = QRect(p.left, p.top, p.width, p.height).marginsAdded(frame);
-    setGeometry(place_on_screens(wanted, screen_areas()).marginsRemoved(frame));
+    setGeometry(place_on_screens(QRect(p.left, p.top, p.width, p.height), decoration_of(this),
+                                 minimumSize().expandedTo(minimumSizeHint()), screen_areas()));
 }
 
 void MDImain::keep_frame_place() {
@@ -167,8 +165,7 @@ editor_window* MDImain::create_editor() {
     } else {
         sub->show();
         // Wide enough for a whole line of the line width, where the workspace has the room.
-        const int wanted = sub->width() - editor->width() + editor->width_for_line();
-        if (wanted > sub->width()) sub->resize(std::min(wanted, workspace_->viewport()->width()), sub->height());
+        place_new_window(workspace_, sub, sub->width() - editor->width() + editor->width_for_line());
     }
     workspace_->setActiveSubWindow(sub);
     editor->text1()->setFocus();

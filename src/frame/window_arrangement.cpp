@@ -2,6 +2,8 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStyle>
 
 #include <algorithm>
@@ -29,6 +31,10 @@ QRect grid_cell(const QRect& room, int i, int n, int across) {
     const int x1 = edge(room.left(), room.width(), column + 1, in_row);
     const int y0 = edge(room.top(), room.height(), row, rows), y1 = edge(room.top(), room.height(), row + 1, rows);
     return {x0, y0, x1 - x0, y1 - y0};
+}
+
+int title_step(QMdiSubWindow* w) {
+    return std::max(8, w->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, w));
 }
 
 QRect transposed(const QRect& r) { return {r.y(), r.x(), r.height(), r.width()}; }
@@ -59,8 +65,7 @@ void cascade(QMdiArea* area) {
     const QList<QMdiSubWindow*> windows = visible_windows(area, false);
     if (windows.isEmpty()) return;
     const QRect room = area->viewport()->rect();
-    const int step = std::max(8, windows.first()->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr,
-                                                                       windows.first()));
+    const int step = title_step(windows.first());
     const int n = static_cast<int>(windows.size());
     const QSize size(std::max(room.width() * 2 / 3, room.width() - step * (n - 1)),
                      std::max(room.height() * 2 / 3, room.height() - step * (n - 1)));
@@ -91,6 +96,36 @@ void line_up_icons(QMdiArea* area) {
 }
 
 }  // namespace
+
+void place_new_window(QMdiArea* area, QMdiSubWindow* window, int wanted_width) {
+    const QRect room = area->viewport()->rect();
+    const QSize size = QSize(std::max(window->width(), wanted_width), window->height()).boundedTo(room.size());
+    QPoint at = room.topLeft();
+    const QList<QMdiSubWindow*> before = visible_windows(area, false);
+    for (qsizetype i = before.size() - 1; i >= 0; --i) {
+        QMdiSubWindow* last = before.at(i);
+        if (last == window || last->isMaximized()) continue;
+        const int step = title_step(window);
+        at = last->pos() + QPoint(step, step);
+        break;
+    }
+    if (!room.contains(QRect(at, size))) at = room.topLeft();
+    window->setGeometry(QRect(at, size));
+    window->raise();
+    area->setActiveSubWindow(window);
+}
+
+void widen_for_first_mail(QWidget* frame, QMdiArea* area, int editor_width) {
+    area->ensurePolished();
+    // A mail window's border is the style's frame width on either side.
+    const int border = area->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, nullptr);
+    const int wanted = editor_width + 2 * border + 2 * area->frameWidth();
+    if (wanted <= frame->width()) return;
+    QScreen* screen = frame->screen() ? frame->screen() : QGuiApplication::primaryScreen();
+    const int room = screen ? screen->availableGeometry().width() : wanted;
+    // The least width the menu bar and the status bar take, as the frame will have it once shown.
+    frame->resize(std::max(std::min(wanted, room), frame->minimumSizeHint().width()), frame->height());
+}
 
 void arrange(QMdiArea* area, int code) {
     switch (code) {

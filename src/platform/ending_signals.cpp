@@ -38,6 +38,9 @@ int catch_ending_signals() {
         return -1;
     }
     set_action(note_signal);
+    // A reader that goes away must not end the program with its mails unsaved: a write to it
+    // fails with EPIPE instead, which every write already reports.
+    ::signal(SIGPIPE, SIG_IGN);
     // A signal that came before the handler (a start under a closing terminal) is not lost
     // when it was blocked; unblock them now that someone listens.
     sigset_t set;

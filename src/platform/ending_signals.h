@@ -2,7 +2,7 @@
 // The signals that end a program it did not choose to end: SIGTERM (a logout, a shutdown, a
 // service manager), SIGHUP (its terminal closed) and SIGINT (Ctrl+C). The handler only writes
 // the signal's number into a pipe; the program reads it in its event loop, where it may do
-// anything, and then ends as the signal would have ended it.
+// anything, and then ends as the signal would have ended it. SIGPIPE is ignored from then on.
 #include <csignal>
 #include <initializer_list>
 
@@ -10,7 +10,7 @@ namespace qv {
 
 inline constexpr std::initializer_list<int> ending_signal_numbers = {SIGTERM, SIGHUP, SIGINT};
 
-// Installs the handlers once per process; the descriptor to watch for reading, or -1 when no
+// Installs the handlers once per process and ignores SIGPIPE; the descriptor to watch for reading, or -1 when no
 // pipe could be made (the signals then keep their default action). Each byte read from it is
 // one signal's number.
 int catch_ending_signals();

@@ -2,6 +2,7 @@
 // Window sizes are designed in twips; Qt lays out in device-independent pixels, 15 twips each,
 // so display scaling keeps every window's proportions.
 #include <QList>
+#include <QMargins>
 #include <QRect>
 #include <QSize>
 
@@ -16,9 +17,20 @@ constexpr QSize twips(int w, int h) { return {twips(w), twips(h)}; }
 // screen minus half the window's outer size.
 void centre_on_screen(QWidget* window);
 
-// A window's place brought onto the screens there are now: onto the one it overlaps most (the
-// first when it overlaps none), no larger than that screen and wholly inside it.
-QRect place_on_screens(const QRect& wanted, const QList<QRect>& screens);
+// A window's place brought onto the screens there are now: `wanted` is the window's own area,
+// `decoration` what the window manager draws around it, `least` the smallest size the window
+// takes. The whole of it, decoration included, goes onto the screen it overlaps most (the first
+// when it overlaps none), no larger than that screen and wholly inside it. The window's own area.
+QRect place_on_screens(const QRect& wanted, const QMargins& decoration, const QSize& least,
+                       const QList<QRect>& screens);
+
+// The window manager's decoration around a shown window, as far as it is known yet.
+QMargins decoration_of(const QWidget* window);
+
+// Brings a shown window wholly onto the screens now, and once more when the window manager's
+// decoration becomes known (it draws it a moment after the window is shown), unless the window
+// has been maximised or moved by then.
+void keep_on_screens(QWidget* window);
 
 // The available areas of the screens there are now, the primary first.
 QList<QRect> screen_areas();

@@ -30,21 +30,39 @@ QColor readable_text(const QColor& fore, const QColor& back) {
     return contrast_ratio(fore, back) >= min_contrast ? fore : stronger_extreme(back);
 }
 
-QColor readable_on(const QColor& wanted, const QColor& back) {
-    if (contrast_ratio(wanted, back) >= min_contrast) return wanted;
-    // The extreme contrasts at least 4.58:1 with any colour, so some share of it is enough.
+namespace {
+
+QColor mixed(const QColor& from, const QColor& to, double share) {
+    auto m = [share](int a, int b) { return static_cast<int>(std::lround(a + (b - a) * share)); };
+    return QColor(m(from.red(), to.red()), m(from.green(), to.green()), m(from.blue(), to.blue()));
+}
+
+// `wanted` moved toward the stronger extreme as little as it takes for `reads` to hold; the
+// extreme when even that does not read.
+template <class Reads>
+QColor moved_until(const QColor& wanted, const QColor& back, Reads reads) {
+    if (reads(wanted)) return wanted;
     const QColor extreme = stronger_extreme(back);
-    auto mix = [&](double share) {
-        auto m = [share](int a, int b) { return static_cast<int>(std::lround(a + (b - a) * share)); };
-        return QColor(m(wanted.red(), extreme.red()), m(wanted.green(), extreme.green()),
-                      m(wanted.blue(), extreme.blue()));
-    };
+    if (!reads(extreme)) return extreme;
     double low = 0, high = 1;
     for (int step = 0; step < 16; ++step) {
         const double middle = (low + high) / 2;
-        (contrast_ratio(mix(middle), back) >= min_contrast ? high : low) = middle;
+        (reads(mixed(wanted, extreme, middle)) ? high : low) = middle;
     }
-    return mix(high);
+    return mixed(wanted, extreme, high);
+}
+
+}  // namespace
+
+QColor readable_on(const QColor& wanted, const QColor& back) {
+    // The extreme contrasts at least 4.58:1 with any colour, so some share of it is enough.
+    return moved_until(wanted, back, [&](const QColor& c) { return contrast_ratio(c, back) >= min_contrast; });
+}
+
+QColor readable_thin_on(const QColor& wanted, const QColor& back) {
+    return moved_until(wanted, back, [&](const QColor& c) {
+        return contrast_ratio(mixed(back, c, thin_line_cover), back) >= min_contrast;
+    });
 }
 
 }  // namespace qv

@@ -18,4 +18,13 @@ QColor readable_text(const QColor& fore, const QColor& back);
 // it takes to contrast enough with `back`.
 QColor readable_on(const QColor& wanted, const QColor& back);
 
+// How much of its colour the strongest pixels of a one-pixel smoothed line show (a wavy
+// underline): the rest is the background's.
+inline constexpr double thin_line_cover = 0.6;
+
+// The same for a mark drawn as such a line: moved until even those pixels contrast enough.
+// Where no colour can do that (backgrounds of middle brightness), black or white, whichever
+// comes nearest.
+QColor readable_thin_on(const QColor& wanted, const QColor& back);
+
 }  // namespace qv

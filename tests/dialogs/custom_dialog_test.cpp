@@ -175,7 +175,7 @@ void custom_dialog_test::WidthIsRoundedHalfToEven() {
     QCOMPARE(f.dialogs.messages.size(), 0);
     QCOMPARE(f.state.settings.line_width, int16_t(stored));
     // Customize writes its own lines; the others keep what the file held, here the fresh file.
-    const QStringList fresh = QString::fromStdU16String(fresh_settings_text(windows_dir())).split(QStringLiteral("\r\n"));
+    const QStringList fresh = QString::fromStdU16String(fresh_settings_text(documents_dir())).split(QStringLiteral("\r\n"));
     std::string expected;
     for (int n = 1; n <= settings_line_count; ++n)
         expected += customize_lines.test(static_cast<size_t>(n))
@@ -201,7 +201,7 @@ void custom_dialog_test::FooterAndFolderAreStoredAndWritten() {
         QString folder;
         std::u16string stored_folder;
     };
-    for (const step& s : {step{"Option3", u"", QString(), windows_dir()},
+    for (const step& s : {step{"Option3", u"", QString(), documents_dir()},
                           step{"Option1", u"/POST", QStringLiteral(" /ﾒｰﾙ/送信 "), u" /ﾒｰﾙ/送信 "},
                           step{"Option2", u"/END", QStringLiteral("/no/such/folder"), u"/no/such/folder"}}) {
         QWidget* w = open_custom(f);

@@ -136,6 +136,7 @@ private slots:
     void ASignalKeepsTheTypedTextForTheNextStart_data();
     void ASignalKeepsTheTypedTextForTheNextStart();
     void ASignalDuringALargeSaveLeavesTheFileOldOrNewAndTheCopiesWhole();
+    void ABrokenPipeEndsNothing();
     void ALostDisplayKeepsTheTypedText();
     void ALogoutWithoutQuestionsKeepsTheCopiesAndLetsTheFrameClose();
     void ALogoutThatMayAskMakesQuitsOffer();
@@ -549,6 +550,23 @@ void recovery_keeper_test::ASignalDuringALargeSaveLeavesTheFileOldOrNewAndTheCop
     QCOMPARE(copies.size(), old ? size_t(2) : size_t(1));
     QCOMPARE(copies.back().copy.text, recovery_session::new_mail_text);
     if (old) QCOMPARE(copies.front().copy.text, recovery_session::large_text());
+}
+
+// A reader that went away (SIGPIPE) must not end the program: the SIGTERM after it does, and
+// keeps the copies as ever. Pending signals are delivered lowest first, so an unignored SIGPIPE
+// would have ended the child before SIGTERM came.
+void recovery_keeper_test::ABrokenPipeEndsNothing() {
+    frame_fixture f;
+    const QString mail = write_file_mail(f);
+    QProcess child;
+    QVERIFY(start_child(child, mail, {}, "typed\n"));
+    const auto pid = static_cast<pid_t>(child.processId());
+    QCOMPARE(::kill(pid, SIGPIPE), 0);
+    QCOMPARE(::kill(pid, SIGTERM), 0);
+    QVERIFY(child.waitForFinished(20000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(child.exitCode(), SIGTERM);
+    QCOMPARE(read_copies(recovery_folder_of(f)).size(), size_t(2));
 }
 
 void recovery_keeper_test::ALostDisplayKeepsTheTypedText() {

@@ -615,13 +615,14 @@ void width_guide_test::GuideShadingAndTextReadOnANavyBackground() {
     const QColor line = image.pixelColor(static_cast<int>(guide), line_middle(f, 72));
     QVERIFY(contrast_ratio(line, navy) >= 3);
     QVERIFY(contrast_ratio(readable_on(QColor(255, 140, 0), navy), navy) >= 3);
-    // The marks of characters, too; the box of a kept byte carries its own dark sign.
+    // The marks of characters, too; the box of a kept byte carries its own dark sign and its
+    // own wave.
     const auto* marks = text1(f)->document()->findChild<misfit_marks*>(QStringLiteral("misfit_marks"));
     QVERIFY(marks);
-    for (const QTextCharFormat& mark : {marks->unwritable_format(), marks->kept_byte_format()})
-        QVERIFY(contrast_ratio(mark.underlineColor(), navy) >= 3);
+    QVERIFY(contrast_ratio(marks->unwritable_format().underlineColor(), navy) >= 3);
     const QTextCharFormat kept = marks->kept_byte_format();
     QVERIFY(contrast_ratio(kept.foreground().color(), kept.background().color()) >= 3);
+    QVERIFY(contrast_ratio(kept.underlineColor(), kept.background().color()) >= 3);
 }
 
 void width_guide_test::MarksOnTheTextTakeALaterBackground() {

@@ -371,7 +371,7 @@ void fault_commands_test::UnwritableSupportFolderStartsWithDefaults() {
     f.start();
     QVERIFY(f.frame->isVisible());
     QCOMPARE(f.state.settings.line_width, int16_t(60));
-    QCOMPARE(f.state.settings.data_folder, windows_dir());
+    QCOMPARE(f.state.settings.data_folder, documents_dir());
     QCOMPARE(f.state.addr_book.addr_count, int16_t(0));
     QCOMPARE(other_entries(folder, {}), files);  // no half-written settings file
 

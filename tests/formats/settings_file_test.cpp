@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+
 #include "encoding/cp932.h"
 #include "formats/file_statements.h"
 #include "platform/files.h"
@@ -16,8 +19,21 @@ using test::write_bytes;
 
 class SettingsFile : public test::TempHome {
 protected:
+    // A home of the test's own, where the data folder starts when user-dirs.dirs names none.
+    void SetUp() override {
+        TempHome::SetUp();
+        if (const char* h = std::getenv("HOME")) old_home_ = h;
+        std::filesystem::create_directories(home());
+        ::setenv("HOME", home().c_str(), 1);
+    }
+    void TearDown() override {
+        if (old_home_) ::setenv("HOME", old_home_->c_str(), 1);
+        else ::unsetenv("HOME");
+        TempHome::TearDown();
+    }
+    std::filesystem::path home() const { return root() / "home"; }
     std::filesystem::path ini() const { return support_folder() / "quondelvane.ini"; }
-    std::string dir_text() const { return support_folder().string(); }
+    std::string dir_text() const { return home().string(); }
 
     // Writes a settings file whose fourteen lines are those given, then loads it.
     Settings load_lines(const std::vector<std::string>& lines) {
@@ -32,6 +48,9 @@ protected:
     std::vector<std::string> saved_lines() const {
         return {" 72", "/END", "/data", "IPAGothic", " 12 ", "-1", "0", "0", "0", " 255 ", " 16777215 ", " 1 ", " 1677725 ", " 1 "};
     }
+
+private:
+    std::optional<std::string> old_home_;
 };
 
 TEST_F(SettingsFile, FreshFileIsByteExactAndMemoryTakesTheDefaults) {
@@ -45,7 +64,7 @@ TEST_F(SettingsFile, FreshFileIsByteExactAndMemoryTakesTheDefaults) {
     const Settings& s = state.settings;
     EXPECT_EQ(s.line_width, 60);
     EXPECT_EQ(s.footer, u"/POST");
-    EXPECT_EQ(to_path(s.data_folder), support_folder());
+    EXPECT_EQ(to_path(s.data_folder), home());
     EXPECT_EQ(s.font_name, u"System");
     EXPECT_EQ(s.font_size, 14);
     EXPECT_EQ(s.font_bold, u"False");
@@ -103,6 +122,42 @@ TEST_F(SettingsFile, LineOneTakesTheNumberAtItsStartRoundedHalfToEven) {
     }
 }
 
+// Mails start among the user's documents, as user-dirs.dirs names them, else in the home; the
+// settings file itself stays in the support folder.
+TEST_F(SettingsFile, TheFreshDataFolderIsTheDocumentsFolder) {
+    struct case_ {
+        const char* dirs;  // user-dirs.dirs; nullptr for none
+        const char* made;  // a folder made in home first
+        std::filesystem::path expected;
+    };
+    const std::filesystem::path outside = root() / "elsewhere docs";
+    std::filesystem::create_directories(outside);
+    const std::string outside_line = "XDG_DOCUMENTS_DIR=\"" + outside.string() + "\"\n";
+    const case_ cases[] = {
+        {nullptr, nullptr, home()},
+        {"# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n",
+         "Dokumente", home() / "Dokumente"},
+        {"XDG_DOCUMENTS_DIR=\"$HOME/My \\\"Mails\\\"\"\n", "My \"Mails\"", home() / "My \"Mails\""},
+        {outside_line.c_str(), nullptr, outside},
+        {"XDG_DOCUMENTS_DIR=\"$HOME/\"\n", nullptr, home()},
+        {"XDG_DOCUMENTS_DIR=\"$HOME/Missing\"\n", nullptr, home()},
+        {"XDG_DOCUMENTS_DIR=relative\n", nullptr, home()},
+    };
+    for (const case_& c : cases) {
+        std::filesystem::remove(ini());
+        std::filesystem::remove(root() / "user-dirs.dirs");
+        if (c.dirs) write_bytes(root() / "user-dirs.dirs", c.dirs);
+        if (c.made) std::filesystem::create_directories(home() / c.made);
+        app_state state;
+        load_settings(state);
+        EXPECT_EQ(to_path(state.settings.data_folder), c.expected) << (c.dirs ? c.dirs : "no user-dirs.dirs");
+        const std::string bytes = read_bytes(ini());
+        const size_t line3 = bytes.find("\r\n", bytes.find("\r\n") + 2) + 2;
+        EXPECT_EQ(bytes.substr(line3, bytes.find("\r\n", line3) - line3), c.expected.string());
+        EXPECT_FALSE(std::filesystem::exists(c.expected / "quondelvane.ini"));
+    }
+}
+
 TEST_F(SettingsFile, BrokenFilesAreReplacedByTheFreshOneAndKeptBesideIt) {
     auto thirteen = saved_lines();
     thirteen.pop_back();
@@ -114,8 +169,8 @@ TEST_F(SettingsFile, BrokenFilesAreReplacedByTheFreshOneAndKeptBesideIt) {
         std::string broken;
         for (const auto& l : lines) broken += l + "\r\n";
         Settings s = load_lines(lines);
-        EXPECT_EQ(s, default_settings(windows_dir()));
-        EXPECT_EQ(read_bytes(ini()), encode_cp932(fresh_settings_text(windows_dir())));
+        EXPECT_EQ(s, default_settings(documents_dir()));
+        EXPECT_EQ(read_bytes(ini()), encode_cp932(fresh_settings_text(documents_dir())));
         EXPECT_EQ(read_bytes(support_folder() / "quondelvane.ini.broken"), broken);  // the newest one
     }
 }

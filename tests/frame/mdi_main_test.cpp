@@ -316,6 +316,8 @@ void mdi_main_test::TheLineCountPanelHoldsALargeCountFromTheStart() {
 void mdi_main_test::TheCaretPanelWidensForALongPlaceAndNeverNarrows() {
     frame_fixture f;
     f.start();
+    // The design width, where the status bar has no room to spare.
+    f.frame->resize(twips(7830), f.frame->height());
     QVERIFY(QTest::qWaitForWindowExposed(f.frame.get()));
     f.frame->commands().new_mail();
     QLabel* caret = f.frame->status()->caret_panel();
@@ -409,10 +411,12 @@ void mdi_main_test::AMailThatCannotBeReadAtStartIsSaidOnce() {
 void mdi_main_test::TheFrameComesBackAsItWasLeft() {
     frame_fixture f;
     f.start();
-    // A first start: the design size, in the middle of the screen.
+    // A first start: the design height, wide enough for a line of the first mail, in the middle
+    // of the screen.
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    QCOMPARE(f.frame->width(), twips(7830));
-    QVERIFY(std::abs(f.frame->frameGeometry().center().x() - screen.center().x()) <= 2);
+    QVERIFY(f.frame->width() > twips(7830));
+    // Within the width of the window's border, which is not known before it is shown.
+    QVERIFY(std::abs(f.frame->frameGeometry().center().x() - screen.center().x()) <= 4);
 
     const QRect left_at(60, 50, 700, 450);
     f.frame->setGeometry(left_at);
@@ -467,6 +471,9 @@ void mdi_main_test::APlaceOffTheScreensComesBackOnThem_data() {
     QTest::newRow("above and left") << QByteArray("-3000,-2000,600,400");
     QTest::newRow("larger than the screen") << QByteArray("-10,-10,9000,7000");
     QTest::newRow("half off the right edge") << QByteArray("600,100,600,400");
+    QTest::newRow("a removed monitor on the left") << QByteArray("-1920,0,600,400");
+    QTest::newRow("near the top left") << QByteArray("10,10,600,400");
+    QTest::newRow("smaller than the frame can be, at the right edge") << QByteArray("1250,0,100,100");
 }
 
 void mdi_main_test::APlaceOffTheScreensComesBackOnThem() {
@@ -479,7 +486,8 @@ void mdi_main_test::APlaceOffTheScreensComesBackOnThem() {
     QVERIFY(screen.contains(f.frame->frameGeometry()));
     const QList<QByteArray> values = place.split(',');
     const int frame_width = f.frame->frameGeometry().width() - f.frame->width();
-    QCOMPARE(f.frame->width(), std::min(values[2].toInt(), screen.width() - frame_width));
+    const int least = f.frame->minimumSizeHint().width();
+    QCOMPARE(f.frame->width(), std::min(std::max(values[2].toInt(), least), screen.width() - frame_width));
 }
 
 void mdi_main_test::ANewMailIsWideEnoughForALineWhereThereIsRoom() {
