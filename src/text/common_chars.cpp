@@ -318,17 +318,4 @@ common_changes make_common(std::u16string_view text, bool ascii_width) {
     return out;
 }
 
-std::u16string with_changes(std::u16string_view text, std::span<const text_change> changes) {
-    std::u16string out;
-    out.reserve(text.size() + 4 * changes.size());
-    size_t from = 0;
-    for (const text_change& c : changes) {
-        out.append(text.substr(from, c.pos - from));
-        out.append(c.to);
-        from = c.pos + c.length;
-    }
-    out.append(text.substr(from));
-    return out;
-}
-
 }  // namespace qv

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/text_change.h"
+
 namespace qv {
 
 // One conversion of Make Common.
@@ -30,16 +32,8 @@ bool is_machine_dependent(char16_t c);
 // How many machine-dependent characters the text holds.
 size_t count_machine_dependent(std::u16string_view text);
 
-// A replacement of units pos..pos + length of a text.
-struct text_change {
-    size_t pos = 0;
-    size_t length = 0;
-    std::u16string_view to;  // lives as long as the table
-    bool operator==(const text_change&) const = default;
-};
-
 struct common_changes {
-    std::vector<text_change> changes;  // in order
+    std::vector<text_change> changes;  // in order; each `to` lives as long as the table
     // The machine-dependent characters without a common form (the kanji 髙, 﨑, 德 …), each
     // once, in order of appearance, and how many there are in all.
     std::vector<char16_t> left;
@@ -48,8 +42,5 @@ struct common_changes {
 
 // What Make Common changes in the text.
 common_changes make_common(std::u16string_view text, bool ascii_width);
-
-// The text with the changes (in order, not overlapping) made.
-std::u16string with_changes(std::u16string_view text, std::span<const text_change> changes);
 
 }  // namespace qv
