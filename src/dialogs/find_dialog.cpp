@@ -51,10 +51,9 @@ void find_again(frame_services& frame, bool backwards) {
             if (is_find_notice(frame.status_text(1))) frame.set_status_text(1, QString());
             break;
         case find_result::wrapped:
-            say(frame, backwards ? QStringLiteral("passed the start of the mail, went on from the end")
-                                 : QStringLiteral("passed the end of the mail, went on from the start"));
+            say(frame, backwards ? QStringLiteral("went on from the end") : QStringLiteral("went on from the start"));
             break;
-        case find_result::not_found: say(frame, QStringLiteral("\"%1\" was not found").arg(last.find)); break;
+        case find_result::not_found: say(frame, QStringLiteral("\"%1\" not found").arg(last.find)); break;
     }
 }
 
@@ -144,11 +143,11 @@ void FindDialog::replace_all() {
     const std::u16string replacement = pattern_text(u16_view(last.replace));
     const size_t n = replace_all_in_mail(*editor->text1(), search, replacement);
     if (n == 0) {
-        say(frame(), QStringLiteral("\"%1\" was not found").arg(last.find));
+        say(frame(), QStringLiteral("\"%1\" not found").arg(last.find));
         return;
     }
     mark_changed(frame());
-    say(frame(), n == 1 ? QStringLiteral("replaced 1 time") : QStringLiteral("replaced %1 times").arg(n));
+    say(frame(), n == 1 ? QStringLiteral("replaced 1") : QStringLiteral("replaced %1").arg(n));
 }
 
 void FindDialog::keyPressEvent(QKeyEvent* event) {

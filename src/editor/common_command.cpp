@@ -61,16 +61,15 @@ void make_common_command(frame_services& frame, bool ascii_width) {
     if (!found.changes.empty())
         if (const int k = frame.current_doc(); k != 0) frame.state().doc_table.doc[k].doc_dirty = 1;
 
+    // Short, for the panel's width.
     QString said = found.changes.empty() ? QStringLiteral("Nothing to make common")
-                   : found.changes.size() == 1
-                       ? QStringLiteral("Made 1 character common")
-                       : QStringLiteral("Made %1 characters common").arg(found.changes.size());
+                                         : QStringLiteral("Made common: %1").arg(found.changes.size());
     if (!found.left.empty()) {
         std::u16string named;
         for (const char16_t c : found.left) named += c;
-        said += QStringLiteral("; no common form for %1").arg(to_qstring(named));
+        said += QStringLiteral("; no common form: %1").arg(to_qstring(named));
     }
-    if (too_wide) said += QStringLiteral("; a line now passes the width (Width fixes it)");
+    if (too_wide) said += QStringLiteral("; a line passes the width");
     frame.set_status_text(1, said);
 }
 

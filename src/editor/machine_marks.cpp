@@ -124,14 +124,14 @@ void machine_marks::paint(const QRect& area) const {
 }
 
 QString machine_count_text(size_t count) {
-    if (count == 0) return QStringLiteral("This mail holds no machine-dependent characters");
-    if (count == 1) return QStringLiteral("This mail holds 1 machine-dependent character");
-    return QStringLiteral("This mail holds %1 machine-dependent characters").arg(count);
+    if (count == 0) return QStringLiteral("No machine-dependent characters");
+    if (count == 1) return QStringLiteral("1 machine-dependent character");
+    return QStringLiteral("%1 machine-dependent characters").arg(count);
 }
 
 namespace {
 
-bool is_count_text(const QString& text) { return text.startsWith(QStringLiteral("This mail holds ")); }
+bool is_count_text(const QString& text) { return text.contains(QStringLiteral(" machine-dependent character")); }
 
 editor_window* editor_of(const text_control* text1) {
     for (QObject* p = text1->parent(); p; p = p->parent())

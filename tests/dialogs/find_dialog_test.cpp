@@ -105,7 +105,7 @@ void find_dialog_test::EnterFindsWithEachOption() {
     QTest::keyClick(child<QLineEdit>(dialog, "Text1"), Qt::Key_Return);
     QCOMPARE(selected(f), found);
     if (start < 0) {
-        QVERIFY2(panel1(f).contains(QStringLiteral("was not found")), qPrintable(panel1(f)));
+        QVERIFY2(panel1(f).contains(QStringLiteral("not found")), qPrintable(panel1(f)));
     } else {
         const QString before = mail_text(f).left(start);
         QCOMPARE(text_of(f)->textCursor().selectionStart(), start - before.count(QStringLiteral("\r\n")));
@@ -193,7 +193,7 @@ void find_dialog_test::ReplaceAllIsOneUndoStepAndCounts() {
     type_into(child<QLineEdit>(dialog, "Text2"), QStringLiteral("guide\\n"));
     click(dialog, "Command4");
     QCOMPARE(mail_text(f), QStringLiteral("guide\r\n and guide\r\n\r\nguide\r\n, dog"));
-    QVERIFY2(panel1(f).contains(QStringLiteral("replaced 3 times")), qPrintable(panel1(f)));
+    QVERIFY2(panel1(f).contains(QStringLiteral("replaced 3")), qPrintable(panel1(f)));
     QCOMPARE(dirty(f), 1);
     QVERIFY(f.current()->text_changed());
     // The caret stays in front of the same text.
@@ -204,7 +204,7 @@ void find_dialog_test::ReplaceAllIsOneUndoStepAndCounts() {
     QCOMPARE(mail_text(f), QStringLiteral("guide\r\n and guide\r\n\r\nguide\r\n, dog"));
     // A second Replace All finds nothing and says so.
     click(dialog, "Command4");
-    QVERIFY2(panel1(f).contains(QStringLiteral("was not found")), qPrintable(panel1(f)));
+    QVERIFY2(panel1(f).contains(QStringLiteral("not found")), qPrintable(panel1(f)));
     QCOMPARE(f.dialogs.messages.size(), 0);
 }
 
@@ -218,7 +218,7 @@ void find_dialog_test::ReplacedTextTheFileCannotHoldIsMarked() {
     QWidget* dialog = find_dialog_for(f, QStringLiteral("smile"));
     type_into(child<QLineEdit>(dialog, "Text2"), QStringLiteral("☺"));
     click(dialog, "Command4");
-    QVERIFY2(panel1(f).contains(QStringLiteral("replaced 100 times")), qPrintable(panel1(f)));
+    QVERIFY2(panel1(f).contains(QStringLiteral("replaced 100")), qPrintable(panel1(f)));
     for (QTextBlock block : {text_of(f)->document()->begin(), text_of(f)->document()->findBlockByNumber(99)}) {
         QCOMPARE(block.text(), QStringLiteral("☺"));
         const QList<QTextLayout::FormatRange> formats = block.layout()->formats();

@@ -106,7 +106,7 @@ void machine_marks_test::MakeCommonWorksOnTheSelectionOrTheWholeMail() {
     choose(f, "menu_make_common");
     QCOMPARE(mail_text(f), QStringLiteral("①(株)ガイﾄﾞ\r\n№５ ℡ＡＢ"));
     QCOMPARE(f.state.doc_table.doc[f.frame->current_doc()].doc_dirty, 1);
-    QVERIFY2(panel1(f).contains(QStringLiteral("Made 3 characters common")), qPrintable(panel1(f)));
+    QVERIFY2(panel1(f).contains(QStringLiteral("Made common: 3")), qPrintable(panel1(f)));
 
     select(f, 0, 0);
     choose(f, "menu_make_common_ascii");
@@ -131,13 +131,13 @@ void machine_marks_test::MakeCommonNamesKanjiWithoutACommonFormAndALineTooWide()
     mail_with(f, QStringLiteral("髙橋ｶﾞｲﾄﾞ\r\n﨑"));
     choose(f, "menu_make_common");
     QCOMPARE(mail_text(f), QStringLiteral("髙橋ガイド\r\n﨑"));
-    QVERIFY2(panel1(f).contains(QStringLiteral("no common form for 髙﨑")), qPrintable(panel1(f)));
+    QVERIFY2(panel1(f).contains(QStringLiteral("no common form: 髙﨑")), qPrintable(panel1(f)));
     // Seven columns became ten: still within the width.
     QVERIFY2(!panel1(f).contains(QStringLiteral("passes the width")), qPrintable(panel1(f)));
     mail_with(f, QStringLiteral("あいうｴｵ①"));
     choose(f, "menu_make_common");
     QCOMPARE(mail_text(f), QStringLiteral("あいうエオ(1)"));
-    QVERIFY2(panel1(f).contains(QStringLiteral("a line now passes the width")), qPrintable(panel1(f)));
+    QVERIFY2(panel1(f).contains(QStringLiteral("a line passes the width")), qPrintable(panel1(f)));
 }
 
 void machine_marks_test::AMailOfRow13AndHalfWidthKanaConvertsAndWritesByteExact() {
