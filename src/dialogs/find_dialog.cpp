@@ -9,6 +9,7 @@
 
 #include "editor/editor_window.h"
 #include "editor/find_replace.h"
+#include "editor/machine_marks.h"
 #include "editor/text_control.h"
 #include "widgets/form_controls.h"
 #include "widgets/frame_services.h"
@@ -126,6 +127,7 @@ void FindDialog::replace() {
     // The match found last goes first; then the next one is found, ready for the next Replace.
     if (editor && !search.empty() && selection_matches(*editor->text1(), search)) {
         editor->text1()->set_sel_text(pattern_text(u16_view(last.replace)));
+        settle_machine_count(editor->text1());
         mark_changed(frame());
     }
     find_again(frame(), false);
@@ -142,6 +144,7 @@ void FindDialog::replace_all() {
     if (search.empty()) return;
     const std::u16string replacement = pattern_text(u16_view(last.replace));
     const size_t n = replace_all_in_mail(*editor->text1(), search, replacement);
+    settle_machine_count(editor->text1());
     if (n == 0) {
         say(frame(), QStringLiteral("\"%1\" not found").arg(last.find));
         return;

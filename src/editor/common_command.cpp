@@ -6,6 +6,7 @@
 
 #include "editor/editor_window.h"
 #include "editor/find_replace.h"
+#include "editor/machine_marks.h"
 #include "editor/text_control.h"
 #include "text/common_chars.h"
 #include "text/reformat_width.h"
@@ -58,6 +59,7 @@ void make_common_command(frame_services& frame, bool ascii_width) {
     const app_state& state = frame.state();
     const bool too_wide = passes_width_now(text, found.changes, state.settings.line_width, state.conf.line_rules);
     apply_mail_changes(*text1, text, found.changes);
+    settle_machine_count(text1);
     if (!found.changes.empty())
         if (const int k = frame.current_doc(); k != 0) frame.state().doc_table.doc[k].doc_dirty = 1;
 

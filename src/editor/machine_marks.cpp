@@ -56,6 +56,7 @@ void machine_marks::contents_changed(int from, int, int added) {
 }
 
 void machine_marks::recount() {
+    recount_.stop();
     const size_t n = shown_ ? count_machine_dependent(u16_view(edit_->document()->toRawText())) : 0;
     if (n == count_) return;
     count_ = n;
@@ -148,6 +149,10 @@ void report_count(frame_services& frame, const machine_marks* marks) {
 
 machine_marks* machine_marks_of(const text_control* text1) {
     return text1->findChild<machine_marks*>(QStringLiteral("machine_marks"), Qt::FindDirectChildrenOnly);
+}
+
+void settle_machine_count(const text_control* text1) {
+    if (machine_marks* marks = machine_marks_of(text1)) marks->recount();
 }
 
 machine_marks* attach_machine_marks(frame_services& frame, text_control* text1) {

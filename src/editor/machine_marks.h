@@ -27,6 +27,10 @@ public:
     // The machine-dependent characters of the whole mail, while shown.
     size_t count() const { return count_; }
 
+    // Counts at once what an edit just changed, so that a command's own notice in panel 1 comes
+    // after the count's and is not replaced by it.
+    void recount();
+
     // Where the marks stand in the viewport's `area`, as painting draws them.
     std::vector<QRectF> marks_in(const QRect& area) const;
 
@@ -38,7 +42,6 @@ protected:
 
 private:
     void contents_changed(int from, int removed, int added);
-    void recount();
     void paint(const QRect& area) const;
 
     text_control* edit_;
@@ -53,6 +56,8 @@ private:
 // count of the current mail when it changes, and when a mail becomes current.
 machine_marks* attach_machine_marks(frame_services& frame, text_control* text1);
 machine_marks* machine_marks_of(const text_control* text1);
+// The count of the control's marks brought up to date now, as recount() does.
+void settle_machine_count(const text_control* text1);
 
 // Option → Mark Machine-Dependent Characters: switches the marks in every mail window and keeps
 // the choice in quondelvane.conf.

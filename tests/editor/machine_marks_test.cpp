@@ -128,8 +128,10 @@ void machine_marks_test::MakeCommonNamesKanjiWithoutACommonFormAndALineTooWide()
     frame_fixture f;
     f.start();
     f.state.settings.line_width = 10;
+    choose(f, "menu_machine_marks");  // its count must not take the panel from the notice
     mail_with(f, QStringLiteral("髙橋ｶﾞｲﾄﾞ\r\n﨑"));
     choose(f, "menu_make_common");
+    QCoreApplication::processEvents();  // where a pending recount would run
     QCOMPARE(mail_text(f), QStringLiteral("髙橋ガイド\r\n﨑"));
     QVERIFY2(panel1(f).contains(QStringLiteral("no common form: 髙﨑")), qPrintable(panel1(f)));
     // Seven columns became ten: still within the width.
