@@ -69,7 +69,7 @@ void make_common_command(frame_services& frame, bool ascii_width) {
     if (!found.left.empty()) {
         std::u16string named;
         for (const char16_t c : found.left) named += c;
-        said += QStringLiteral("; no common form: %1").arg(to_qstring(named));
+        said += QStringLiteral("; kept: %1").arg(to_qstring(named));
     }
     if (too_wide) said += QStringLiteral("; a line passes the width");
     frame.set_status_text(1, said);

@@ -133,7 +133,7 @@ void machine_marks_test::MakeCommonNamesKanjiWithoutACommonFormAndALineTooWide()
     choose(f, "menu_make_common");
     QCoreApplication::processEvents();  // where a pending recount would run
     QCOMPARE(mail_text(f), QStringLiteral("髙橋ガイド\r\n﨑"));
-    QVERIFY2(panel1(f).contains(QStringLiteral("no common form: 髙﨑")), qPrintable(panel1(f)));
+    QVERIFY2(panel1(f).contains(QStringLiteral("kept: 髙﨑")), qPrintable(panel1(f)));
     // Seven columns became ten: still within the width.
     QVERIFY2(!panel1(f).contains(QStringLiteral("passes the width")), qPrintable(panel1(f)));
     mail_with(f, QStringLiteral("あいうｴｵ①"));
