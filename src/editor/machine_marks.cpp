@@ -9,6 +9,8 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
+#include <algorithm>
+
 #include "editor/editor_window.h"
 #include "editor/text_control.h"
 #include "formats/conf_file.h"
@@ -23,7 +25,7 @@ namespace qv {
 machine_marks::machine_marks(text_control* edit) : QObject(edit), edit_(edit), viewport_(edit->viewport()) {
     setObjectName(QStringLiteral("machine_marks"));
     recount_.setSingleShot(true);
-    recount_.setInterval(0);
+    recount_.setInterval(250);
     connect(&recount_, &QTimer::timeout, this, &machine_marks::recount);
     connect(edit_->document(), &QTextDocument::contentsChange, this, &machine_marks::contents_changed);
 }
@@ -31,36 +33,80 @@ machine_marks::machine_marks(text_control* edit) : QObject(edit), edit_(edit), v
 void machine_marks::set_shown(bool on) {
     if (on == shown_) return;
     shown_ = on;
-    if (on) {
+    if (on)
         viewport_->installEventFilter(this);
-        recount();
-    } else {
+    else
         viewport_->removeEventFilter(this);
-        recount_.stop();
-    }
+    recount();
     viewport_->update();
 }
 
-void machine_marks::contents_changed(int from, int, int added) {
+void machine_marks::contents_changed(int from, int removed, int added) {
     if (!shown_) return;
-    // While the mail holds none, only what came in needs a look: typing costs no scan of a big
-    // mail. Once it holds some, what went out may have been one of them: the whole is counted
-    // again once the edits of this turn are done.
-    if (count_ == 0) {
-        QTextCursor range(edit_->document());
-        range.setPosition(std::min(from, edit_->document()->characterCount() - 1));
-        range.setPosition(std::min(from + added, edit_->document()->characterCount() - 1), QTextCursor::KeepAnchor);
-        if (count_machine_dependent(u16_view(range.selectedText())) == 0) return;
+    if (too_many_) {
+        recount_.start();
+        return;
     }
-    recount_.start();
+    // What the edit took away goes, what follows it moves, and only what came in is looked at.
+    const auto first = std::lower_bound(at_.begin(), at_.end(), from);
+    const auto last = std::lower_bound(first, at_.end(), from + removed);
+    const auto rest = at_.erase(first, last);
+    for (auto p = rest; p != at_.end(); ++p) *p += added - removed;
+    QTextDocument* doc = edit_->document();
+    const int end = std::min(from + added, doc->characterCount() - 1);
+    if (end > from) {
+        // NOTE: as the misfit marks found, a long range costs less cut from one copy of the whole
+        // text than gathered fragment by fragment.
+        QString whole;
+        QString part;
+        std::u16string_view came;
+        if (end - from >= doc->characterCount() / 2) {
+            whole = doc->toRawText();
+            came = u16_view(whole).substr(static_cast<size_t>(from), static_cast<size_t>(end - from));
+        } else {
+            QTextCursor range(doc);
+            range.setPosition(from);
+            range.setPosition(end, QTextCursor::KeepAnchor);
+            part = range.selectedText();
+            came = u16_view(part);
+        }
+        std::vector<int> found;
+        for (size_t i = 0; i < came.size(); ++i)
+            if (is_machine_dependent(came[i])) found.push_back(from + static_cast<int>(i));
+        at_.insert(std::lower_bound(at_.begin(), at_.end(), from), found.begin(), found.end());
+    }
+    if (at_.size() > most_kept) {
+        recount();
+        return;
+    }
+    tell_count();
 }
 
 void machine_marks::recount() {
     recount_.stop();
-    const size_t n = shown_ ? count_machine_dependent(u16_view(edit_->document()->toRawText())) : 0;
-    if (n == count_) return;
-    count_ = n;
-    emit count_changed(n);
+    at_.clear();
+    too_many_ = false;
+    count_ = 0;
+    if (shown_) {
+        const QString raw = edit_->document()->toRawText();
+        const std::u16string_view text = u16_view(raw);
+        count_ = count_machine_dependent(text);
+        too_many_ = count_ > most_kept;
+        if (!too_many_)
+            for (size_t i = 0; i < text.size(); ++i)
+                if (is_machine_dependent(text[i])) at_.push_back(static_cast<int>(i));
+    }
+    tell_count();
+}
+
+void machine_marks::settle() {
+    if (recount_.isActive()) recount();
+}
+
+void machine_marks::tell_count() {
+    if (count() == told_) return;
+    told_ = count();
+    emit count_changed(told_);
 }
 
 std::vector<QRectF> machine_marks::marks_in(const QRect& area) const {
@@ -152,7 +198,7 @@ machine_marks* machine_marks_of(const text_control* text1) {
 }
 
 void settle_machine_count(const text_control* text1) {
-    if (machine_marks* marks = machine_marks_of(text1)) marks->recount();
+    if (machine_marks* marks = machine_marks_of(text1)) marks->settle();
 }
 
 machine_marks* attach_machine_marks(frame_services& frame, text_control* text1) {

@@ -86,6 +86,13 @@ void machine_marks_test::MarksComeAndGoWithTheSwitchAndWithEdits() {
     QTest::keyClick(text_of(f), Qt::Key_Delete);
     QTRY_COMPARE(panel1(f), machine_count_text(3));
     QCOMPARE(marks_shown(f), size_t{3});
+    // Back in the middle and out again, past the ones that moved.
+    text_of(f)->undo();
+    QTRY_COMPARE(panel1(f), machine_count_text(5));
+    select(f, 5, 7);  // ｶﾅ
+    QTest::keyClick(text_of(f), Qt::Key_Backspace);
+    QTRY_COMPARE(panel1(f), machine_count_text(3));
+    QCOMPARE(marks_shown(f), size_t{3});
 
     item->trigger();
     QCOMPARE(marks_shown(f), size_t{0});
