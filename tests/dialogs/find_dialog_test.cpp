@@ -217,8 +217,15 @@ void find_dialog_test::ReplacedTextTheFileCannotHoldIsMarked() {
     mail_with(f, mail);
     QWidget* dialog = find_dialog_for(f, QStringLiteral("smile"));
     type_into(child<QLineEdit>(dialog, "Text2"), QStringLiteral("☺"));
+    QScrollBar* bar = text_of(f)->verticalScrollBar();
+    bar->setValue(40);
+    const int caret = text_of(f)->textCursor().position();
     click(dialog, "Command4");
     QVERIFY2(panel1(f).contains(QStringLiteral("replaced 100")), qPrintable(panel1(f)));
+    // The view and the caret stay in front of the same lines.
+    QCOMPARE(bar->value(), 40);
+    QCOMPARE(text_of(f)->document()->findBlock(text_of(f)->textCursor().position()).blockNumber(),
+             text_of(f)->document()->findBlock(caret).blockNumber());
     for (QTextBlock block : {text_of(f)->document()->begin(), text_of(f)->document()->findBlockByNumber(99)}) {
         QCOMPARE(block.text(), QStringLiteral("☺"));
         const QList<QTextLayout::FormatRange> formats = block.layout()->formats();
