@@ -12,6 +12,7 @@
 
 #include "editor/caret_column.h"
 #include "editor/line_count.h"
+#include "editor/machine_marks.h"
 #include "editor/text_control.h"
 #include "editor/virtual_keys.h"
 #include "editor/width_guide.h"
@@ -39,6 +40,7 @@ editor_window::editor_window(frame_services& frame, QWidget* parent) : QWidget(p
     setFocusProxy(text1_);
     connect(text1_, &text_control::key_released, this, &editor_window::key_released);
     guide_ = new width_guide(text1_);
+    attach_machine_marks(frame_, text1_);
     // Text can change in front of the caret without moving it (Width, Centering, Paste).
     auto caret_moved = [this] {
         if (frame_.current_editor() == this) update_caret_column(frame_);

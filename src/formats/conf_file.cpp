@@ -15,6 +15,7 @@ constexpr std::string_view frame_maximized_key = "frame_maximized";
 constexpr std::string_view mails_maximized_key = "mail_maximized";
 constexpr std::string_view line_rules_key = "line_rules";
 constexpr std::string_view splash_key = "splash";
+constexpr std::string_view machine_marks_key = "machine_marks";
 constexpr std::string_view utf8_bom = "\xEF\xBB\xBF";
 
 std::string_view trimmed(std::string_view s) {
@@ -113,6 +114,7 @@ ProgramConf read_conf(std::string_view bytes) {
     read_switch(bytes, mails_maximized_key, conf.mails_maximized);
     read_switch(bytes, line_rules_key, conf.line_rules);
     read_switch(bytes, splash_key, conf.splash);
+    read_switch(bytes, machine_marks_key, conf.machine_marks);
     return conf;
 }
 
@@ -126,6 +128,7 @@ std::string_view key_name(conf_key key) {
         case conf_key::mails_maximized: return mails_maximized_key;
         case conf_key::line_rules: return line_rules_key;
         case conf_key::splash: return splash_key;
+        case conf_key::machine_marks: return machine_marks_key;
     }
     return {};
 }
@@ -143,6 +146,7 @@ std::optional<std::string> key_text(const ProgramConf& conf, conf_key key) {
         case conf_key::mails_maximized: return std::string(switch_text(conf.mails_maximized));
         case conf_key::line_rules: return std::string(switch_text(conf.line_rules));
         case conf_key::splash: return std::string(switch_text(conf.splash));
+        case conf_key::machine_marks: return std::string(switch_text(conf.machine_marks));
     }
     return std::nullopt;
 }
@@ -186,6 +190,10 @@ io_status save_line_rules(app_state& state, bool on) {
 
 io_status save_splash(app_state& state, bool on) {
     return change_conf(state, {conf_key::splash}, [on](ProgramConf& conf) { conf.splash = on; });
+}
+
+io_status save_machine_marks(app_state& state, bool on) {
+    return change_conf(state, {conf_key::machine_marks}, [on](ProgramConf& conf) { conf.machine_marks = on; });
 }
 
 io_status save_frame_place(app_state& state, const WindowPlace& place, bool frame_maximized, bool mails_maximized) {

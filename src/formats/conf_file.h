@@ -26,7 +26,7 @@ std::string with_conf_value(std::string_view bytes, std::string_view key, std::s
 ProgramConf read_conf(std::string_view bytes);
 
 // The options this program writes, each on its own line.
-enum class conf_key { width_guide, frame_place, frame_maximized, mails_maximized, line_rules, splash };
+enum class conf_key { width_guide, frame_place, frame_maximized, mails_maximized, line_rules, splash, machine_marks };
 
 // The file's bytes `now` with the lines of `keys` holding what `conf` holds, in the manner of
 // with_conf_value: every other byte stays as it was, and a key without a line is added last,
@@ -54,5 +54,8 @@ io_status save_line_rules(app_state& state, bool on);
 
 // The splash window at start ("splash").
 io_status save_splash(app_state& state, bool on);
+
+// The marks on machine-dependent characters ("machine_marks").
+io_status save_machine_marks(app_state& state, bool on);
 
 }  // namespace qv

@@ -11,11 +11,16 @@
 #include "cdplayer/audio_menu.h"
 #include "dialogs/common_dialog.h"
 #include "dialogs/custom_dialog.h"
+#include "dialogs/find_dialog.h"
 #include "dialogs/font_colour_commands.h"
 #include "dialogs/strings_dialog.h"
+#include "editor/common_command.h"
 #include "editor/edit_commands.h"
+#include "editor/editor_window.h"
 #include "editor/file_commands.h"
 #include "editor/guide_switch.h"
+#include "editor/machine_marks.h"
+#include "editor/text_control.h"
 #include "frame/mdi_main.h"
 #include "frame/splash_window.h"
 #include "frame/window_arrangement.h"
@@ -81,6 +86,28 @@ constexpr menu_row menu_rows[] = {
      .doc = 7, .handler = [](MDImain& f, bool) { edit_commands(f).reformat_width(); }},
     {.id = menu_center, .name = "menu_center", .caption = "Centering", .in = menu_edit,
      .handler = [](MDImain& f, bool) { edit_commands(f).center_selection(); }},
+    // The keys of the text itself, shown here (after the tab) without taking them from it.
+    {.id = bar07, .name = "bar07", .kind = row_kind::bar, .in = menu_edit},
+    {.id = menu_undo, .name = "menu_undo", .caption = "Undo(&U)\tCtrl+Z", .in = menu_edit,
+     .handler = [](MDImain& f, bool) { if (editor_window* e = f.current_editor()) e->text1()->undo(); }},
+    {.id = menu_redo, .name = "menu_redo", .caption = "Redo(&R)\tCtrl+Y", .in = menu_edit,
+     .handler = [](MDImain& f, bool) { if (editor_window* e = f.current_editor()) e->text1()->redo(); }},
+    {.id = menu_select_all, .name = "menu_select_all", .caption = "Select All(&A)\tCtrl+A", .in = menu_edit,
+     .handler = [](MDImain& f, bool) { if (editor_window* e = f.current_editor()) e->text1()->selectAll(); }},
+    {.id = bar08, .name = "bar08", .kind = row_kind::bar, .in = menu_edit},
+    {.id = menu_find, .name = "menu_find", .caption = "Find(&F)...", .in = menu_edit, .shortcut = Qt::CTRL | Qt::Key_F,
+     .handler = [](MDImain& f, bool) { show_find(f); }},
+    {.id = menu_find_next, .name = "menu_find_next", .caption = "Find Next(&N)", .in = menu_edit,
+     .shortcut = Qt::Key_F3, .handler = [](MDImain& f, bool) { find_next_command(f); }},
+    {.id = menu_find_previous, .name = "menu_find_previous", .caption = "Find Previous(&V)", .in = menu_edit,
+     .shortcut = Qt::SHIFT | Qt::Key_F3, .handler = [](MDImain& f, bool) { find_previous_command(f); }},
+    {.id = menu_replace, .name = "menu_replace", .caption = "Replace(&H)...", .in = menu_edit,
+     .shortcut = Qt::CTRL | Qt::Key_H, .handler = [](MDImain& f, bool) { show_find(f, true); }},
+    {.id = bar09, .name = "bar09", .kind = row_kind::bar, .in = menu_edit},
+    {.id = menu_make_common, .name = "menu_make_common", .caption = "Make Common", .in = menu_edit,
+     .handler = [](MDImain& f, bool) { make_common_command(f, false); }},
+    {.id = menu_make_common_ascii, .name = "menu_make_common_ascii", .caption = "Make Common with Letters and Digits",
+     .in = menu_edit, .handler = [](MDImain& f, bool) { make_common_command(f, true); }},
 
     // A top-level item that acts by itself, without a menu below it.
     {.id = menu_common, .name = "menu_common", .caption = "Common(&M)", .doc = 10,
@@ -104,6 +131,9 @@ constexpr menu_row menu_rows[] = {
      .check = check_mark::off, .handler = [](MDImain& f, bool checked) { switch_line_rules(f, checked); }},
     {.id = menu_splash, .name = "menu_splash", .caption = "Splash at Start", .in = menu_option,
      .check = check_mark::on, .handler = [](MDImain& f, bool checked) { switch_splash(f.state(), f.dialogs(), checked); }},
+    {.id = menu_machine_marks, .name = "menu_machine_marks", .caption = "Mark Machine-Dependent Characters",
+     .in = menu_option, .check = check_mark::off,
+     .handler = [](MDImain& f, bool checked) { switch_machine_marks(f, checked); }},
 
     {.id = menu_audio, .name = "menu_audio", .caption = "Audio(&A)", .kind = row_kind::menu,
      .handler = [](MDImain& f, bool) { set_audio_menu(f); }},

@@ -81,6 +81,7 @@ void MDImain::start_up(const QString& command_line, std::future<mail_read> ahead
     menu_action(menu_item::menu_guide)->setChecked(state_.conf.width_guide);
     menu_action(menu_item::menu_line_rules)->setChecked(state_.conf.line_rules);
     menu_action(menu_item::menu_splash)->setChecked(state_.conf.splash);
+    menu_action(menu_item::menu_machine_marks)->setChecked(state_.conf.machine_marks);
     apply_wall_color();
     if (state_.conf.frame_place && state_.conf.frame_maximized) {
         showMaximized();

@@ -58,6 +58,7 @@ struct ProgramConf {
     bool mails_maximized = false;
     bool line_rules = false;  // Width's line-break rules: no 。 first, no 「 last, no word cut
     bool splash = true;       // the splash window's animation before the frame
+    bool machine_marks = false;  // a mark on each character that only some systems show
 
     bool operator==(const ProgramConf&) const = default;
 };
