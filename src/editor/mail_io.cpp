@@ -169,6 +169,9 @@ editor_window* open_read_file(frame_services& frame, const QString& path, text_e
     if (mail.to) docs.doc[n].doc_to = std::move(*mail.to);
     if (mail.sub) docs.doc[n].doc_sub = std::move(*mail.sub);
     if (mail.from) docs.doc[n].doc_from = std::move(*mail.from);
+    // Captioned before it is marked unchanged: the state kept as the file's own is found by
+    // the caption, header values included.
+    editor->set_caption(to_qstring(doc_caption(docs.doc[n].doc_name)));
     editor->text1()->set_text_freeing(std::move(mail.body));
     editor->mark_unchanged();
     show_read_as(frame, encoding);

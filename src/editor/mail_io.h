@@ -57,13 +57,13 @@ mail_read read_mail_text(const std::u16string& path);
 // named path, as a mail when it is one and as plain text otherwise. Nothing is made, and
 // nothing is left in the status bar, when the file cannot be read; a file that is there but
 // is refused (no regular file, too large, no permission) is reported. The caller has checked
-// that a slot is free, and sets the caption. `ahead`, when valid, is that file being read
+// that a slot is free. `ahead`, when valid, is that file being read
 // already (read_mail_text); it is waited for in place of reading the file again.
 editor_window* read_mail(frame_services& frame, const QString& path, std::future<mail_read> ahead = {});
 
 // A file read already, in a new editor window and a new slot named path: the header values it
-// has, its text, the encoding and the stamp of the file as it was read, unchanged. The caller has checked that a
-// slot is free, and sets the caption.
+// has, its text, the encoding and the stamp of the file as it was read, captioned and unchanged.
+// The caller has checked that a slot is free.
 editor_window* open_read_file(frame_services& frame, const QString& path, text_encoding encoding,
                               const file_stamp& stamp, ParsedMail&& mail);
 
