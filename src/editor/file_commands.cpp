@@ -43,6 +43,19 @@ file_request mail_file_request(const Settings& settings) {
     return request;
 }
 
+namespace {
+
+// Where the link at path leads, as far as a write would follow it, else its first step.
+std::filesystem::path link_end(const std::filesystem::path& path) {
+    std::filesystem::path real;
+    if (write_target(path, real) && real != path) return real;
+    std::error_code ec;
+    const std::filesystem::path next = std::filesystem::read_symlink(path, ec);
+    return ec ? path : next.is_absolute() ? next : path.parent_path() / next;
+}
+
+}  // namespace
+
 bool file_commands::refuse_when_full() {
     if (!doc_table_full(frame_.state().doc_table)) return false;
     frame_.dialogs().message(QStringLiteral("Cannot open more than 12 mails! Please close one first."),
@@ -137,10 +150,24 @@ write_outcome file_commands::write_own_file() {
     }
     // Another program may have written the file since, or another file may stand at its name
     // now (a folder moved, a link put in its place).
-    const std::optional<file_stamp> now = stamp_of(to_path(docs.doc[k].doc_name));
-    if (docs.doc[k].doc_stamp && now && *now != *docs.doc[k].doc_stamp &&
-        !ask(frame_, "This file has changed on disk since it was read. Over Write it?", message_icon::question))
+    const std::filesystem::path file = to_path(docs.doc[k].doc_name);
+    const std::optional<file_stamp>& read = docs.doc[k].doc_stamp;
+    const std::optional<file_stamp> now = stamp_of(file);
+    // Only the link the mail was read through is followed. Another one (a member of a shared
+    // folder may swap one in, to a file of the user's) is named, and Yes replaces the link
+    // itself; the write never follows a link at the name unless that one was there.
+    const ino_t link = link_at(file);
+    const bool follow_link = read && read->link != 0 && link == read->link;
+    const QString changed_question = QStringLiteral("This file has changed on disk since it was read. Over Write it?");
+    if (link != 0 && !follow_link) {
+        if (frame_.dialogs().message(changed_question + link_note(to_qstring(docs.doc[k].doc_name), link_end(file)),
+                                     message_buttons::yes_no, message_icon::question) != message_answer::yes)
+            return write_outcome::declined;
+    } else if (read && now && *now != *read &&
+               frame_.dialogs().message(changed_question, message_buttons::yes_no, message_icon::question) !=
+                   message_answer::yes) {
         return write_outcome::declined;
+    }
     // A file read in another encoding becomes a mail only when the user has heard so, once.
     if (docs.doc[k].doc_encoding != text_encoding::cp932 &&
         frame_.dialogs().message(to_qstring(reencoding_question(docs.doc[k].doc_encoding)), message_buttons::yes_no,
@@ -148,7 +175,7 @@ write_outcome file_commands::write_own_file() {
         return write_outcome::declined;
     if (!accept_unwritable(frame_)) return write_outcome::declined;
     const QString path = to_qstring(docs.doc[k].doc_name);
-    const io_status status = write_mail_file(frame_, path);
+    const io_status status = write_mail_file(frame_, path, !follow_link);
     if (!status) {
         report_write_failure(frame_, path, status);
         return write_outcome::failed;

@@ -58,13 +58,15 @@ void pause_before_reading() {
 
 }  // namespace
 
-io_status write_mail_file(frame_services& frame, const QString& path) {
+io_status write_mail_file(frame_services& frame, const QString& path, bool replace_link) {
     const int k = frame.current_doc();
     editor_window* editor = frame.current_editor();
     if (k == 0 || !editor) return io_status::failure("no mail is active");
     DocTable& docs = frame.state().doc_table;
-    io_status status = write_file_atomic(to_path(to_u16(path)), mail_bytes(header_of(docs, k), editor->text1()->text(),
-                                                                          frame.state().settings.footer, docs.doc[k].doc_kept_bytes));
+    const std::string bytes =
+        mail_bytes(header_of(docs, k), editor->text1()->text(), frame.state().settings.footer, docs.doc[k].doc_kept_bytes);
+    const std::filesystem::path file = to_path(to_u16(path));
+    io_status status = replace_link ? write_file_replacing_link(file, bytes) : write_file_atomic(file, bytes);
     if (status) show_as_written(docs, k, editor->text1());
     return status;
 }
@@ -108,6 +110,14 @@ void show_current_read_as(frame_services& frame) {
         frame.set_status_text(1, QString());
 }
 
+QString link_note(const QString& path, const std::filesystem::path& real) {
+    if (real == to_path(to_u16(path))) return {};
+    std::error_code ec;
+    return QStringLiteral("\n%1 is a link to\n%2")
+        .arg(to_qstring(shown_path_text(to_u16(path))),
+             to_qstring(shown_path_text(to_text(std::filesystem::absolute(real, ec).lexically_normal()))));
+}
+
 write_result write_mail(frame_services& frame, const QString& path) {
     // Asked whenever anything stands at path: a file we may not read is still somebody's file,
     // and the write would replace it.
@@ -117,12 +127,7 @@ write_result write_mail(frame_services& frame, const QString& path) {
     // A link the write would refuse to follow asks nothing: the write says why.
     const bool reachable = write_target(target, real).ok;
     if (reachable && (can_read_file(target) || std::filesystem::exists(std::filesystem::symlink_status(target, ec)))) {
-        QString question = QStringLiteral("This File Already Exist! Over Write?");
-        // Through a link the file replaced is another: the question names it.
-        if (real != target)
-            question += QStringLiteral("\n%1 is a link to\n%2")
-                            .arg(to_qstring(shown_path_text(to_u16(path))),
-                                 to_qstring(shown_path_text(to_text(std::filesystem::absolute(real, ec).lexically_normal()))));
+        const QString question = QStringLiteral("This File Already Exist! Over Write?") + link_note(path, real);
         if (frame.dialogs().message(question, message_buttons::yes_no, message_icon::question) != message_answer::yes) {
             frame.dialogs().message(QStringLiteral("I abort to save"), message_buttons::ok, message_icon::exclamation);
             return {write_outcome::declined, {}};

@@ -3,6 +3,7 @@
 // its editor window.
 #include <QString>
 
+#include <filesystem>
 #include <future>
 #include <string>
 
@@ -18,8 +19,13 @@ class editor_window;
 struct DocTable;
 
 // Writes the current mail to path without a question, replacing the whole file at once; a
-// failure leaves any old file whole.
-io_status write_mail_file(frame_services& frame, const QString& path);
+// failure leaves any old file whole. replace_link: a symbolic link at path is replaced itself,
+// never written through.
+io_status write_mail_file(frame_services& frame, const QString& path, bool replace_link = false);
+
+// "\nPATH is a link to\nTARGET" for a question about replacing what stands at path, when the
+// file replaced (real) is another; empty otherwise.
+QString link_note(const QString& path, const std::filesystem::path& real);
 
 enum class write_outcome { written, declined, failed };
 struct write_result {
