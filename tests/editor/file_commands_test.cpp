@@ -347,9 +347,7 @@ void file_commands_test::OpenThatCannotReadLeavesNothingBehind() {
 void file_commands_test::TextOpenThenOverWriteMakesAMailFile() {
     frame_fixture f;
     f.start();
-    f.write_bytes(QStringLiteral("t.txt"), sample_mail);
-    f.dialogs.files = {f.path(QStringLiteral("t.txt"))};
-    f.frame->commands().text_open();
+    f.open_file(QStringLiteral("t.txt"), sample_mail, open_with::text_open);
     QCOMPARE(text_of(f), QString::fromLatin1(sample_mail.c_str()));
     QCOMPARE(f.state.doc_table.doc[1].doc_to, std::u16string());
     QCOMPARE(f.frame->status()->panel_text(2), QStringLiteral(" 6lines"));

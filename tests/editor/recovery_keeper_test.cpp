@@ -126,6 +126,7 @@ private slots:
     void AnUnchangedMailHasNone();
     void CloseWithNoAndQuitRemoveTheCopiesAndTheLock();
     void TheHeaderDialogReachesTheCopy();
+    void ACopyKeepsToItsMailWhenAnEarlierOneCloses();
     void AFailedWriteIsShownOnceInPanelOneAndEditingGoesOn();
     void LeftCopiesAreOfferedAfterTheCommandLineMail();
     void ARunningInstanceKeepsItsCopiesFromASecondOne();
@@ -238,6 +239,24 @@ void recovery_keeper_test::TheHeaderDialogReachesTheCopy() {
     write_now(f);
     const RecoveryCopy expected{u"NewMail 1", {u"ABC", u"Title", u""}, u"body"};
     QCOMPARE(read_copy(copy).copy, expected);
+}
+
+void recovery_keeper_test::ACopyKeepsToItsMailWhenAnEarlierOneCloses() {
+    frame_fixture f;
+    f.start();
+    f.frame->recovery().set_timings({std::chrono::seconds(30), std::chrono::seconds(30)});
+    f.frame->commands().new_mail();
+    f.frame->commands().new_mail();
+    editor_window* second = f.current();
+    f.type(QStringLiteral("two"));
+    f.frame->commands().new_mail();
+    activate(f, caption_of(QStringLiteral("NewMail 1")));
+    f.frame->commands().close();
+    // The table re-packed while the second mail waited for its copy, in the background: it is
+    // in slot 1 now, and its copy is still its own.
+    QVERIFY(f.current() != second);
+    write_now(f);
+    QCOMPARE(read_copy(f.frame->recovery().copy_of(second)).copy, (RecoveryCopy{u"NewMail 2", {}, u"two"}));
 }
 
 void recovery_keeper_test::AFailedWriteIsShownOnceInPanelOneAndEditingGoesOn() {
