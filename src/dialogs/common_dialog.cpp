@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "dialogs/list_combo.h"
+#include "editor/mail_doc.h"
 #include "dialogs/sign_idf_dialog.h"
 #include "formats/addr_book_file.h"
 #include "widgets/failure_report.h"
@@ -65,10 +66,11 @@ HeaderDialog::HeaderDialog(frame_services& frame) : form_dialog(frame, "common",
     // list entry stands selected, even where the ID is in the list.
     const app_state& state = frame.state();
     const AddrBook& book = state.addr_book;
-    if (const int d = frame.current_doc(); d != 0) {
-        text1_->setText(to_qstring(state.doc_table.doc[d].doc_sub));
-        text2_->setText(to_qstring(state.doc_table.doc[d].doc_from));
-        combo1_->set_text(to_qstring(state.doc_table.doc[d].doc_to));
+    if (const mail_doc* mail = current_mail(frame)) {
+        const MailHeader header = mail->header();
+        text1_->setText(to_qstring(header.sub));
+        text2_->setText(to_qstring(header.from));
+        combo1_->set_text(to_qstring(header.to));
     }
     const std::u16string shown = to_u16(combo1_->text());
     for (int k = 1; k <= book.addr_count; ++k)
@@ -89,16 +91,16 @@ void HeaderDialog::ok() {
     app_state& state = frame().state();
     // With no mail current (the CD player's window is active, or every mail was closed) there
     // is nowhere to store; the dialog stays as it is, and nothing typed is lost.
-    const int d = frame().current_doc();
-    if (d == 0) return;
-    DocTable& docs = state.doc_table;
-    docs.doc[d].doc_sub = to_u16(text1_->text());
-    docs.doc[d].doc_from = to_u16(text2_->text());
+    mail_doc* mail = current_mail(frame());
+    if (!mail) return;
     // A picked entry is the book's whole ID, also where the list shows only its start.
     const AddrBook& book = state.addr_book;
-    docs.doc[d].doc_to = upper_case_id(combo1_->chosen_text(std::span(book.addr_id).subspan(1, book.addr_count)));
-    frame().header_changed();
-    if (!combo1_->text().isEmpty() && !book_holds(state.addr_book, docs.doc[d].doc_to)) ask_register_id(frame());
+    MailHeader header;
+    header.to = upper_case_id(combo1_->chosen_text(std::span(book.addr_id).subspan(1, book.addr_count)));
+    header.sub = to_u16(text1_->text());
+    header.from = to_u16(text2_->text());
+    mail->edit_header(header);
+    if (!combo1_->text().isEmpty() && !book_holds(state.addr_book, header.to)) ask_register_id(frame());
     close();
 }
 

@@ -10,6 +10,7 @@
 #include "editor/editor_window.h"
 #include "editor/find_replace.h"
 #include "editor/machine_marks.h"
+#include "editor/mail_doc.h"
 #include "editor/text_control.h"
 #include "widgets/form_controls.h"
 #include "widgets/frame_services.h"
@@ -35,12 +36,12 @@ bool is_find_notice(const QString& text) { return text.startsWith(QStringLiteral
 void say(frame_services& frame, const QString& text) { frame.set_status_text(1, QStringLiteral("Find: ") + text); }
 
 void mark_changed(frame_services& frame) {
-    if (const int k = frame.current_doc(); k != 0) frame.state().doc_table.doc[k].doc_dirty = 1;
+    if (mail_doc* mail = current_mail(frame)) mail->mark_changed();
 }
 
 // Runs the last search in the current mail and says how it went.
 void find_again(frame_services& frame, bool backwards) {
-    editor_window* editor = frame.current_editor();
+    editor_window* editor = current_editor(frame);
     if (!editor) {
         say(frame, QStringLiteral("no mail is open"));
         return;
@@ -122,7 +123,7 @@ void FindDialog::find_previous() {
 
 void FindDialog::replace() {
     keep_choices();
-    editor_window* editor = frame().current_editor();
+    editor_window* editor = current_editor(frame());
     const text_search search(pattern_text(u16_view(last.find)), last.options);
     // The match found last goes first; then the next one is found, ready for the next Replace.
     if (editor && !search.empty() && selection_matches(*editor->text1(), search)) {
@@ -135,7 +136,7 @@ void FindDialog::replace() {
 
 void FindDialog::replace_all() {
     keep_choices();
-    editor_window* editor = frame().current_editor();
+    editor_window* editor = current_editor(frame());
     const text_search search(pattern_text(u16_view(last.find)), last.options);
     if (!editor) {
         say(frame(), QStringLiteral("no mail is open"));
@@ -164,7 +165,7 @@ void FindDialog::keyPressEvent(QKeyEvent* event) {
 
 FindDialog* show_find(frame_services& frame, bool replacing) {
     // A selection within one line is what the user wants to find.
-    if (editor_window* editor = frame.current_editor()) {
+    if (editor_window* editor = current_editor(frame)) {
         const QTextCursor cursor = editor->text1()->textCursor();
         if (cursor.hasSelection() && cursor.selectionStart() != cursor.selectionEnd()) {
             const std::u16string selected = editor->text1()->sel_text();

@@ -19,7 +19,7 @@ std::u16string flag_text(bool on) { return on ? u"-1" : u"0"; }
 }  // namespace
 
 void font_command(frame_services& frame) {
-    editor_window* editor = frame.current_editor();
+    editor_window* editor = current_editor(frame);
     if (!editor) return;
     text_control* text1 = editor->text1();
     // A selection of mixed fonts, sizes or styles gives the dialog nothing to start from.
@@ -61,11 +61,11 @@ void font_command(frame_services& frame) {
 
 void back_color_command(frame_services& frame) {
     // Without a mail window there is nothing to colour; no dialog is shown only to be ignored.
-    if (!frame.current_editor()) return;
+    if (!current_editor(frame)) return;
     const std::optional<colour> chosen = frame.dialogs().choose_color(frame.state().settings.back_color);
     if (!chosen) return;
     // The mail may have gone while the dialog was up.
-    editor_window* editor = frame.current_editor();
+    editor_window* editor = current_editor(frame);
     if (!editor) return;
     editor->text1()->set_back_color(*chosen);
     frame.state().settings.back_color = *chosen;

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "dialogs/common_dialog.h"
+#include "editor/mail_doc.h"
 #include "formats/addr_book_file.h"
 #include "widgets/failure_report.h"
 #include "widgets/form_controls.h"
@@ -39,8 +40,8 @@ SignIdDialog::SignIdDialog(frame_services& frame) : form_dialog(frame, "Sign_idf
 }
 
 void SignIdDialog::take_current_id() {
-    const int d = frame().current_doc();
-    id_ = d != 0 ? frame().state().doc_table.doc[d].doc_to : std::u16string();
+    const mail_doc* mail = current_mail(frame());
+    id_ = mail ? mail->header().to : std::u16string();
     show_fitted(label1_, to_qstring(id_));
 }
 

@@ -105,7 +105,7 @@ void StringsDialog::delete_entry() {
 void StringsDialog::paste() {
     // The text goes to the mail window that is current now; with none (the CD player's window
     // is active, or every mail was closed) there is nowhere to paste, and the dialog stays.
-    editor_window* editor = frame().current_editor();
+    editor_window* editor = current_editor(frame());
     if (!editor) return;
     // A picked entry is the store's whole text, also where the list shows only its start.
     editor->text1()->set_sel_text(expand_hot_string(combo1_->chosen_text(stored_texts(frame().state().hot_strings))));

@@ -36,7 +36,7 @@ size_t columns_of_piece(QTextBlock piece) {
 }  // namespace
 
 void update_caret_column(frame_services& frame) {
-    editor_window* editor = frame.current_editor();
+    editor_window* editor = current_editor(frame);
     if (!editor) {
         frame.set_caret_text(QString());
         return;

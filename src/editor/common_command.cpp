@@ -7,6 +7,7 @@
 #include "editor/editor_window.h"
 #include "editor/find_replace.h"
 #include "editor/machine_marks.h"
+#include "editor/mail_doc.h"
 #include "editor/text_control.h"
 #include "text/common_chars.h"
 #include "text/reformat_width.h"
@@ -42,7 +43,7 @@ bool passes_width_now(std::u16string_view raw, std::span<const text_change> chan
 }  // namespace
 
 void make_common_command(frame_services& frame, bool ascii_width) {
-    editor_window* editor = frame.current_editor();
+    editor_window* editor = current_editor(frame);
     if (!editor) return;
     text_control* text1 = editor->text1();
     const QString raw = text1->raw_text();
@@ -61,7 +62,7 @@ void make_common_command(frame_services& frame, bool ascii_width) {
     apply_mail_changes(*text1, text, found.changes);
     settle_machine_count(text1);
     if (!found.changes.empty())
-        if (const int k = frame.current_doc(); k != 0) frame.state().doc_table.doc[k].doc_dirty = 1;
+        if (mail_doc* mail = current_mail(frame)) mail->mark_changed();
 
     // Short, for the panel's width.
     QString said = found.changes.empty() ? QStringLiteral("Nothing to make common")

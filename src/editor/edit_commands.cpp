@@ -61,7 +61,7 @@ int position_after_breaks(const std::vector<int>& breaks, int position) {
 }  // namespace
 
 text_control* edit_commands::current_text() const {
-    editor_window* editor = frame_.current_editor();
+    editor_window* editor = current_editor(frame_);
     return editor ? editor->text1() : nullptr;
 }
 

@@ -13,6 +13,7 @@
 #include "editor/caret_column.h"
 #include "editor/line_count.h"
 #include "editor/machine_marks.h"
+#include "editor/mail_doc.h"
 #include "editor/text_control.h"
 #include "editor/virtual_keys.h"
 #include "editor/width_guide.h"
@@ -39,11 +40,12 @@ editor_window::editor_window(frame_services& frame, QWidget* parent) : QWidget(p
     layout->addWidget(text1_);
     setFocusProxy(text1_);
     connect(text1_, &text_control::key_released, this, &editor_window::key_released);
+    mail_ = new mail_doc(frame, this);
     guide_ = new width_guide(text1_);
     attach_machine_marks(frame_, text1_);
     // Text can change in front of the caret without moving it (Width, Centering, Paste).
     auto caret_moved = [this] {
-        if (frame_.current_editor() == this) update_caret_column(frame_);
+        if (current_editor(frame_) == this) update_caret_column(frame_);
     };
     connect(text1_, &QPlainTextEdit::cursorPositionChanged, this, caret_moved);
     connect(text1_->document(), &QTextDocument::contentsChanged, this, caret_moved);
@@ -148,9 +150,7 @@ void editor_window::closeEvent(QCloseEvent* event) {
 }
 
 void editor_window::key_released(int virtual_key) {
-    DocTable& docs = frame_.state().doc_table;
-    const int k = frame_.current_doc();
-    if (k != 0 && key_marks_changed(virtual_key)) docs.doc[k].doc_dirty = 1;
+    if (mail_doc* mail = current_mail(frame_); mail && key_marks_changed(virtual_key)) mail->mark_changed();
     update_line_count(frame_);
 }
 

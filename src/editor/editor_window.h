@@ -2,6 +2,7 @@
 // The editor window of one mail: its text control fills it, the stored font and colours come
 // back on every activation, key releases mark the mail changed, and only the program closes it.
 #include <QFont>
+#include <QList>
 #include <QWidget>
 
 #include "state/app_state.h"
@@ -11,6 +12,7 @@ class QMdiSubWindow;
 namespace qv {
 
 class frame_services;
+class mail_doc;
 class text_control;
 class width_guide;
 
@@ -27,6 +29,8 @@ public:
     editor_window(frame_services& frame, QWidget* parent = nullptr);
 
     text_control* text1() const { return text1_; }
+    // The mail this window shows; it goes with the window.
+    mail_doc* mail() const { return mail_; }
     width_guide* guide() const { return guide_; }
 
     // The font and colours of the settings, in their fixed order.
@@ -36,7 +40,7 @@ public:
     // The frame made this window its active child.
     void activated();
 
-    // The caption is the window's only tie to its slot; the opening commands and Save set it.
+    // The caption is what active_doc finds the window's slot by; its mail sets it.
     // A path's bytes that are no UTF-8 show as U+FFFD in the title, while the caption keeps
     // them, so that two such mails never share a caption.
     void set_caption(const QString& caption);
@@ -71,8 +75,14 @@ private:
     frame_services& frame_;
     text_control* text1_ = nullptr;
     width_guide* guide_ = nullptr;
+    mail_doc* mail_ = nullptr;
     QString caption_;
     bool closing_by_program_ = false;
 };
+
+// The editor window of the frame's current child window, if that is a mail window.
+editor_window* current_editor(const frame_services& frame);
+// The editor windows still shown, oldest first.
+QList<editor_window*> editor_windows(const frame_services& frame);
 
 }  // namespace qv

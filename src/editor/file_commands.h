@@ -10,7 +10,7 @@
 namespace qv {
 
 class frame_services;
-class editor_window;
+class mail_doc;
 struct file_request;
 struct RecoveryCopy;
 enum class write_outcome;
@@ -37,19 +37,19 @@ public:
     void open_command_line(const QString& text, std::future<mail_read> ahead = {});
     // Opens a mail again from its recovery copy: its name, header values and text, still
     // changed. Nothing when no slot is free.
-    editor_window* open_recovered(RecoveryCopy&& copy);
+    mail_doc* open_recovered(RecoveryCopy&& copy);
 
 private:
     // Over Write's steps; declined when the user said No to a question before the write.
-    write_outcome write_own_file();
+    write_outcome write_own_file(mail_doc& mail);
+    bool save_mail(mail_doc& mail, bool unwritable_accepted);
+    // What stands after every write of a mail to its name.
+    void written(mail_doc& mail);
     bool refuse_when_full();
-    bool changed(int k, const editor_window* editor) const;
     // Close's and Quit's offer to save a changed mail before it goes. False when the mail stays
     // open: No to a question before the write, or a failed write that offered Save instead.
-    bool offer_to_save(int k, editor_window* editor);
-    // A mail whose name names a readable file of its own.
-    bool has_own_file(int k) const;
-    void opened(editor_window* editor, const QString& name);
+    bool offer_to_save(mail_doc& mail);
+    void opened(mail_doc* mail);
     // Brings the window of an open mail of this name to the front; false when none is open.
     bool show_if_open(const QString& path);
 

@@ -9,7 +9,7 @@
 namespace qv {
 
 void show_width_guide(frame_services& frame) {
-    for (editor_window* editor : frame.editor_windows()) editor->apply_width_guide();
+    for (editor_window* editor : editor_windows(frame)) editor->apply_width_guide();
 }
 
 namespace {

@@ -10,7 +10,7 @@ namespace qv {
 
 void update_line_count(frame_services& frame) {
     if (frame.state().settings.line_count_on != 1) return;
-    editor_window* editor = frame.current_editor();
+    editor_window* editor = current_editor(frame);
     if (!editor) return;
     frame.set_status_text(2, to_qstring(number_text(editor->text1()->line_breaks()) + u"lines"));
 }

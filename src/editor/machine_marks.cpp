@@ -205,7 +205,7 @@ machine_marks* attach_machine_marks(frame_services& frame, text_control* text1) 
     auto* marks = new machine_marks(text1);
     marks->set_shown(frame.state().conf.machine_marks);
     QObject::connect(marks, &machine_marks::count_changed, marks, [&frame, marks, text1] {
-        editor_window* editor = frame.current_editor();
+        editor_window* editor = current_editor(frame);
         if (editor && editor->text1() == text1) report_count(frame, marks);
     });
     QObject::connect(frame.workspace(), &QMdiArea::subWindowActivated, marks, [&frame, marks, text1](QMdiSubWindow* w) {
@@ -216,9 +216,9 @@ machine_marks* attach_machine_marks(frame_services& frame, text_control* text1) 
 
 void switch_machine_marks(frame_services& frame, bool on) {
     const io_status saved = save_machine_marks(frame.state(), on);
-    for (editor_window* editor : frame.editor_windows())
+    for (editor_window* editor : editor_windows(frame))
         if (machine_marks* marks = machine_marks_of(editor->text1())) marks->set_shown(on);
-    if (editor_window* editor = frame.current_editor(); editor && on)
+    if (editor_window* editor = current_editor(frame); editor && on)
         report_count(frame, machine_marks_of(editor->text1()));
     else if (!on && is_count_text(frame.status_text(1)))
         frame.set_status_text(1, QString());

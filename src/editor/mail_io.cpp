@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "editor/editor_window.h"
+#include "editor/mail_doc.h"
 #include "editor/text_control.h"
 #include "formats/mail_charset.h"
 #include "formats/mail_file.h"
@@ -17,22 +17,19 @@
 
 namespace qv {
 
-MailHeader header_of(const DocTable& docs, int k) {
-    const Doc& mail = docs.doc[k];
-    return {mail.doc_to, mail.doc_sub, mail.doc_from};
-}
-
 namespace {
 
 // What went into the file as "?" becomes "?" on screen too, as one edit that Undo takes back;
 // kept bytes that went out as they came stay.
-void show_as_written(DocTable& docs, int k, text_control* text1) {
-    for (std::u16string* field : {&docs.doc[k].doc_to, &docs.doc[k].doc_sub, &docs.doc[k].doc_from})
-        *field = with_unwritable_as_written(*field, docs.doc[k].doc_kept_bytes);
+void show_as_written(mail_doc& mail, text_control* text1) {
+    const kept_bytes kept = mail.doc().doc_kept_bytes;
+    MailHeader header = mail.header();
+    for (std::u16string* field : {&header.to, &header.sub, &header.from}) *field = with_unwritable_as_written(*field, kept);
+    mail.set_written_header(header);
     // The mail's raw text has one paragraph separator (no code page 932 character) for each
     // line end, as the document counts them.
     const QString raw = text1->raw_text();
-    std::vector<cp932_misfit> places = unwritable_places(u16_view(raw), docs.doc[k].doc_kept_bytes);
+    std::vector<cp932_misfit> places = unwritable_places(u16_view(raw), kept);
     std::erase_if(places, [&](const cp932_misfit& m) { return raw[static_cast<qsizetype>(m.pos)] == QChar::ParagraphSeparator; });
     if (places.empty()) return;
     QTextCursor cursor(text1->document());
@@ -58,25 +55,20 @@ void pause_before_reading() {
 
 }  // namespace
 
-io_status write_mail_file(frame_services& frame, const QString& path) {
-    const int k = frame.current_doc();
-    editor_window* editor = frame.current_editor();
-    if (k == 0 || !editor) return io_status::failure("no mail is active");
-    DocTable& docs = frame.state().doc_table;
-    io_status status = write_file_atomic(to_path(to_u16(path)), mail_bytes(header_of(docs, k), editor->text1()->text(),
-                                                                          frame.state().settings.footer, docs.doc[k].doc_kept_bytes));
-    if (status) show_as_written(docs, k, editor->text1());
+io_status write_mail_file(frame_services& frame, mail_doc& mail, const QString& path, bool replace_link) {
+    const std::string bytes =
+        mail_bytes(mail.header(), mail.text()->text(), frame.state().settings.footer, mail.doc().doc_kept_bytes);
+    const std::filesystem::path file = to_path(to_u16(path));
+    io_status status = replace_link ? write_file_replacing_link(file, bytes) : write_file_atomic(file, bytes);
+    if (status) show_as_written(mail, mail.text());
     return status;
 }
 
-bool accept_unwritable(frame_services& frame) {
-    const int k = frame.current_doc();
-    editor_window* editor = frame.current_editor();
-    if (k == 0 || !editor) return true;
-    text_control* text1 = editor->text1();
+bool accept_unwritable(frame_services& frame, mail_doc& mail) {
+    text_control* text1 = mail.text();
     const std::u16string body = text1->text();
-    const std::u16string file_text = mail_text(header_of(frame.state().doc_table, k), body, frame.state().settings.footer);
-    const kept_bytes kept = frame.state().doc_table.doc[k].doc_kept_bytes;
+    const std::u16string file_text = mail_text(mail.header(), body, frame.state().settings.footer);
+    const kept_bytes kept = mail.doc().doc_kept_bytes;
     const cp932_unwritable unwritable = unwritable_in_cp932(file_text, 8, kept);
     if (unwritable.count == 0) return true;
     if (frame.dialogs().message(to_qstring(unwritable_question(unwritable)), message_buttons::yes_no,
@@ -100,15 +92,23 @@ void show_read_as(frame_services& frame, text_encoding encoding) {
 }
 
 void show_current_read_as(frame_services& frame) {
-    const int k = frame.current_doc();
-    const text_encoding encoding = k == 0 ? text_encoding::cp932 : frame.state().doc_table.doc[k].doc_encoding;
+    const mail_doc* mail = current_mail(frame);
+    const text_encoding encoding = mail ? mail->doc().doc_encoding : text_encoding::cp932;
     if (encoding != text_encoding::cp932)
         show_read_as(frame, encoding);
     else if (is_read_as_notice(to_u16(frame.status_text(1))))
         frame.set_status_text(1, QString());
 }
 
-write_result write_mail(frame_services& frame, const QString& path) {
+QString link_note(const QString& path, const std::filesystem::path& real) {
+    if (real == to_path(to_u16(path))) return {};
+    std::error_code ec;
+    return QStringLiteral("\n%1 is a link to\n%2")
+        .arg(to_qstring(shown_path_text(to_u16(path))),
+             to_qstring(shown_path_text(to_text(std::filesystem::absolute(real, ec).lexically_normal()))));
+}
+
+write_result write_mail(frame_services& frame, mail_doc& mail, const QString& path) {
     // Asked whenever anything stands at path: a file we may not read is still somebody's file,
     // and the write would replace it.
     std::error_code ec;
@@ -117,18 +117,13 @@ write_result write_mail(frame_services& frame, const QString& path) {
     // A link the write would refuse to follow asks nothing: the write says why.
     const bool reachable = write_target(target, real).ok;
     if (reachable && (can_read_file(target) || std::filesystem::exists(std::filesystem::symlink_status(target, ec)))) {
-        QString question = QStringLiteral("This File Already Exist! Over Write?");
-        // Through a link the file replaced is another: the question names it.
-        if (real != target)
-            question += QStringLiteral("\n%1 is a link to\n%2")
-                            .arg(to_qstring(shown_path_text(to_u16(path))),
-                                 to_qstring(shown_path_text(to_text(std::filesystem::absolute(real, ec).lexically_normal()))));
+        const QString question = QStringLiteral("This File Already Exist! Over Write?") + link_note(path, real);
         if (frame.dialogs().message(question, message_buttons::yes_no, message_icon::question) != message_answer::yes) {
             frame.dialogs().message(QStringLiteral("I abort to save"), message_buttons::ok, message_icon::exclamation);
             return {write_outcome::declined, {}};
         }
     }
-    io_status status = write_mail_file(frame, path);
+    io_status status = write_mail_file(frame, mail, path);
     return {status ? write_outcome::written : write_outcome::failed, status};
 }
 
@@ -145,7 +140,7 @@ mail_read read_mail_text(const std::u16string& path) {
     return out;
 }
 
-editor_window* read_mail(frame_services& frame, const QString& path, std::future<mail_read> ahead) {
+mail_doc* read_mail(frame_services& frame, const QString& path, std::future<mail_read> ahead) {
     frame.set_status_text(1, QStringLiteral("I read data.Just a moment!"));
     frame.repaint_status(1);
     pause_before_reading();
@@ -159,20 +154,12 @@ editor_window* read_mail(frame_services& frame, const QString& path, std::future
     return open_read_file(frame, path, read.encoding, read.stamp, std::move(read.mail));
 }
 
-editor_window* open_read_file(frame_services& frame, const QString& path, text_encoding encoding,
-                              const file_stamp& stamp, ParsedMail&& mail) {
-    editor_window* editor = frame.create_editor();
-    DocTable& docs = frame.state().doc_table;
-    const int n = take_slot(docs, to_u16(path));
-    note_read_encoding(docs, n, encoding);
-    docs.doc[n].doc_stamp = stamp;
-    if (mail.to) docs.doc[n].doc_to = std::move(*mail.to);
-    if (mail.sub) docs.doc[n].doc_sub = std::move(*mail.sub);
-    if (mail.from) docs.doc[n].doc_from = std::move(*mail.from);
-    editor->text1()->set_text_freeing(std::move(mail.body));
-    editor->mark_unchanged();
+mail_doc* open_read_file(frame_services& frame, const QString& path, text_encoding encoding,
+                         const file_stamp& stamp, ParsedMail&& mail) {
+    mail_doc* opened = as_mail(frame.create_mail());
+    opened->take_read(to_u16(path), encoding, stamp, std::move(mail));
     show_read_as(frame, encoding);
-    return editor;
+    return opened;
 }
 
 void report_read_failure(frame_services& frame, const QString& path, const io_status& status) {

@@ -1,8 +1,9 @@
 #pragma once
-// The current mail to and from its file: the mail's header values from its slot, its body from
-// its editor window.
+// A mail to and from its file: the mail's header values from its slot, its body from its editor
+// window.
 #include <QString>
 
+#include <filesystem>
 #include <future>
 #include <string>
 
@@ -14,12 +15,16 @@
 namespace qv {
 
 class frame_services;
-class editor_window;
-struct DocTable;
+class mail_doc;
 
-// Writes the current mail to path without a question, replacing the whole file at once; a
-// failure leaves any old file whole.
-io_status write_mail_file(frame_services& frame, const QString& path);
+// Writes the mail to path without a question, replacing the whole file at once; a failure
+// leaves any old file whole. replace_link: a symbolic link at path is replaced itself, never
+// written through.
+io_status write_mail_file(frame_services& frame, mail_doc& mail, const QString& path, bool replace_link = false);
+
+// "\nPATH is a link to\nTARGET" for a question about replacing what stands at path, when the
+// file replaced (real) is another; empty otherwise.
+QString link_note(const QString& path, const std::filesystem::path& real);
 
 enum class write_outcome { written, declined, failed };
 struct write_result {
@@ -28,11 +33,11 @@ struct write_result {
 };
 
 // Save's writer: asks before it replaces a readable file.
-write_result write_mail(frame_services& frame, const QString& path);
+write_result write_mail(frame_services& frame, mail_doc& mail, const QString& path);
 
-// Before the current mail is written: when characters of it would be written as "?", asks
-// whether to; on No puts the caret on the first of them in the text. True to go on.
-bool accept_unwritable(frame_services& frame);
+// Before the mail is written: when characters of it would be written as "?", asks whether to;
+// on No puts the caret on the first of them in the text. True to go on.
+bool accept_unwritable(frame_services& frame, mail_doc& mail);
 
 // Status panel 1 names the encoding a file was read in when it was not code page 932.
 void show_read_as(frame_services& frame, text_encoding encoding);
@@ -42,9 +47,6 @@ void show_current_read_as(frame_services& frame);
 
 // A mail file read and taken apart, without a window: this part may run on another thread,
 // so that the mail named on the command line is read while the splash window animates.
-// The TO:, SUB: and FROM: of the mail in slot k.
-MailHeader header_of(const DocTable& docs, int k);
-
 struct mail_read {
     io_status status;
     text_encoding encoding = text_encoding::cp932;
@@ -57,15 +59,15 @@ mail_read read_mail_text(const std::u16string& path);
 // named path, as a mail when it is one and as plain text otherwise. Nothing is made, and
 // nothing is left in the status bar, when the file cannot be read; a file that is there but
 // is refused (no regular file, too large, no permission) is reported. The caller has checked
-// that a slot is free, and sets the caption. `ahead`, when valid, is that file being read
+// that a slot is free. `ahead`, when valid, is that file being read
 // already (read_mail_text); it is waited for in place of reading the file again.
-editor_window* read_mail(frame_services& frame, const QString& path, std::future<mail_read> ahead = {});
+mail_doc* read_mail(frame_services& frame, const QString& path, std::future<mail_read> ahead = {});
 
 // A file read already, in a new editor window and a new slot named path: the header values it
-// has, its text, the encoding and the stamp of the file as it was read, unchanged. The caller has checked that a
-// slot is free, and sets the caption.
-editor_window* open_read_file(frame_services& frame, const QString& path, text_encoding encoding,
-                              const file_stamp& stamp, ParsedMail&& mail);
+// has, its text, the encoding and the stamp of the file as it was read, captioned and unchanged.
+// The caller has checked that a slot is free.
+mail_doc* open_read_file(frame_services& frame, const QString& path, text_encoding encoding,
+                         const file_stamp& stamp, ParsedMail&& mail);
 
 // Tells the user why a file that stands at path could not be read; a missing file, as a
 // mistyped name, passes silently.

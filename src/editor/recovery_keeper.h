@@ -7,12 +7,10 @@
 #include <QString>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
-#include <optional>
 
-#include "recovery/recovery_file.h"
 #include "platform/files.h"
+#include "recovery/recovery_file.h"
 #include "recovery/recovery_schedule.h"
 
 class QTimer;
@@ -21,6 +19,7 @@ namespace qv {
 
 class editor_window;
 class frame_services;
+class mail_doc;
 class recovery_lock;
 class recovery_writer;
 
@@ -32,14 +31,12 @@ public:
     // Finishes the writes and removals under way; this instance's lock goes with it.
     ~recovery_keeper() override;
 
-    // Offers the mails that programs which ended without saving left; open makes the window of
+    // Offers the mails that programs which ended without saving left; open makes the mail of
     // one of them.
-    void offer_left_mails(const std::function<editor_window*(RecoveryCopy&&)>& open);
+    void offer_left_mails(const std::function<mail_doc*(RecoveryCopy&&)>& open);
 
-    // Follows a new mail window: its changes, its saves, its close.
-    void watch(editor_window* editor);
-    // The current mail's header values changed.
-    void header_changed();
+    // Follows a new mail through its own signals: its changes, its saves, its close.
+    void watch(mail_doc& mail);
 
     // What the timers do when a copy is due, for every mail with changes not yet copied.
     void write_pending();
@@ -55,33 +52,14 @@ public:
     // Mails watched from now on wait these timings for their copies (tests shorten them).
     void set_timings(recovery_schedule::timings timings) { timings_ = timings; }
 
-    // The mail's copy, empty while it has none.
+    // The copy of the window's mail, empty while it has none.
     std::filesystem::path copy_of(const editor_window* editor) const;
 
 private:
-    // What the mail's file held when it was last read or written: a mail that agrees with it
-    // needs no copy. Unknown for a mail brought back from a copy, which differs until saved.
-    struct saved_state {
-        MailHeader header;
-        size_t text_hash = 0;
-        qsizetype text_size = 0;
-    };
-
-    struct mail {
-        editor_window* editor = nullptr;
-        QTimer* timer = nullptr;
-        recovery_schedule schedule;
-        std::filesystem::path copy;
-        bool has_copy = false;  // written, or asked to be, since the last save
-        std::optional<saved_state> saved = saved_state{};
-    };
-
-    void changed(editor_window* editor);
-    void due(editor_window* editor);
-    void write(editor_window* editor, mail& m);
-    void drop(const editor_window* editor);
-    void remember_saved(editor_window* editor, mail& m);
-    bool differs(const mail& m, int k, const QString& raw) const;
+    void changed(mail_doc& mail);
+    void due(mail_doc& mail);
+    void write(mail_doc& mail);
+    void drop(mail_doc& mail);
     void written(const io_status& result);
 
     frame_services& frame_;
@@ -89,7 +67,6 @@ private:
     QString unavailable_;  // why there are no copies, when there are none
     std::unique_ptr<recovery_lock> lock_;
     std::unique_ptr<recovery_writer> writer_;
-    std::map<const editor_window*, mail> mails_;
     bool failure_shown_ = false;
     recovery_schedule::timings timings_;
     bool kept_for_next_start_ = false;

@@ -17,6 +17,7 @@
 #include "editor/caret_column.h"
 #include "editor/editor_window.h"
 #include "editor/file_commands.h"
+#include "editor/mail_doc.h"
 #include "editor/mail_io.h"
 #include "editor/recovery_keeper.h"
 #include "editor/text_control.h"
@@ -120,7 +121,9 @@ void MDImain::offer_left_mails() {
     recovery_->offer_left_mails([this](RecoveryCopy&& copy) { return commands_->open_recovered(std::move(copy)); });
 }
 
-void MDImain::header_changed() { recovery_->header_changed(); }
+void MDImain::header_changed() {
+    if (mail_doc* mail = as_mail(window_mail())) mail->header_edited();
+}
 
 void MDImain::apply_wall_color() { workspace_->setBackground(to_qcolor(state_.settings.wall_color)); }
 
@@ -144,7 +147,7 @@ void MDImain::repaint_status(int panel) { status_->panel(panel)->repaint(); }
 
 void MDImain::arrange(int code) { qv::arrange(workspace_, code); }
 
-editor_window* MDImain::create_editor() {
+open_mail* MDImain::create_mail() {
     auto* editor = new editor_window(*this);
     QMdiSubWindow* sub = workspace_->addSubWindow(editor);
     // Without deletion on close the area activates no other child when one closes.
@@ -154,7 +157,7 @@ editor_window* MDImain::create_editor() {
     // binds Ctrl+F4 itself.
     for (QAction* item : sub->systemMenu()->actions())
         if (!item->shortcuts().isEmpty()) item->setShortcuts({});
-    recovery_->watch(editor);
+    recovery_->watch(*editor->mail());
     connect(sub, &QMdiSubWindow::windowStateChanged, this, [this, sub](Qt::WindowStates, Qt::WindowStates now) {
         // A window being closed (by Close, or by Quit one by one) says nothing of how the user
         // keeps the mails; only one that stays shown does.
@@ -170,7 +173,18 @@ editor_window* MDImain::create_editor() {
     }
     workspace_->setActiveSubWindow(sub);
     editor->text1()->setFocus();
-    return editor;
+    return editor->mail();
+}
+
+open_mail* MDImain::window_mail() const {
+    editor_window* editor = current_editor();
+    return editor ? editor->mail() : nullptr;
+}
+
+QList<open_mail*> MDImain::open_mails() const {
+    QList<open_mail*> out;
+    for (editor_window* editor : editor_windows()) out << editor->mail();
+    return out;
 }
 
 editor_window* MDImain::current_editor() const {
@@ -225,7 +239,7 @@ void MDImain::fill_windows_menu() {
 void MDImain::child_activated(QMdiSubWindow* window) {
     // Else the CD player, or nothing: the last mail may have closed, and its caret with it.
     if (auto* editor = window ? qobject_cast<editor_window*>(window->widget()) : nullptr)
-        editor->activated();
+        editor->mail()->activated();
     else
         update_caret_column(*this);
     show_current_read_as(*this);

@@ -65,14 +65,19 @@ public:
     user_dialogs& dialogs() const override { return dialogs_; }
     QWidget* frame_window() override { return this; }
     QMdiArea* workspace() const override { return workspace_; }
-    editor_window* create_editor() override;
-    editor_window* current_editor() const override;
+    open_mail* create_mail() override;
+    open_mail* window_mail() const override;
     int current_doc() const override;
-    QList<editor_window*> editor_windows() const override;
+    QList<open_mail*> open_mails() const override;
     void enable_doc_menus() override;
     void disable_doc_menus() override;
     void set_menu_enabled(menu_item item, bool on) override;
-    void header_changed() override;
+    // The editor window of the current child window, if that is a mail window.
+    editor_window* current_editor() const;
+    // The mail windows still shown, oldest first.
+    QList<editor_window*> editor_windows() const;
+    // The current window's header values were changed in its slot: a change for its copy.
+    void header_changed();
     void apply_wall_color() override;
     void set_status_text(int panel, const QString& text) override;
     QString status_text(int panel) const override;

@@ -244,10 +244,15 @@ io_status read_open_file(int fd, const std::filesystem::path& path, std::string&
 io_status read_named_file(const std::filesystem::path& path, std::string& bytes, std::uintmax_t limit,
                           file_stamp* stamp) {
     bytes.clear();
+    // Before the open: a link swapped in between the two is then seen as new when the file is
+    // written, never the other way round.
+    const ino_t link = stamp ? link_at(path) : 0;
     // Without O_NONBLOCK, opening a FIFO waits for a writer, for ever.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return io_status::failure(why("Cannot open", path, errno));
-    return read_open_file(fd, path, bytes, limit, false, stamp);
+    io_status status = read_open_file(fd, path, bytes, limit, false, stamp);
+    if (stamp) stamp->link = link;
+    return status;
 }
 
 }  // namespace
@@ -277,14 +282,21 @@ io_status read_own_file(const std::filesystem::path& path, std::string& bytes, s
 std::optional<file_stamp> stamp_of(const std::filesystem::path& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return std::nullopt;
-    return stamp_of(st);
+    file_stamp stamp = stamp_of(st);
+    stamp.link = link_at(path);
+    return stamp;
 }
 
-atomic_file::atomic_file(const std::filesystem::path& path, std::optional<mode_t> mode_asked)
+ino_t link_at(const std::filesystem::path& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) ? st.st_ino : 0;
+}
+
+atomic_file::atomic_file(const std::filesystem::path& path, std::optional<mode_t> mode_asked, bool follow_link)
     : target_(path), mode_(mode_asked) {
     // A private file is never reached through a link: whatever stands at its name, a link or a
     // file someone else put there, is replaced by a new file of this user's.
-    if (!mode_) {
+    if (!mode_ && follow_link) {
         if (io_status s = write_target(path, target_); !s) {
             status_ = s;
             return;
@@ -294,7 +306,9 @@ atomic_file::atomic_file(const std::filesystem::path& path, std::optional<mode_t
     if (folder_.empty()) folder_ = ".";
 
     struct stat old {};
-    const bool had_file = (mode_ ? ::lstat(target_.c_str(), &old) : ::stat(target_.c_str(), &old)) == 0;
+    bool had_file = (mode_ || !follow_link ? ::lstat(target_.c_str(), &old) : ::stat(target_.c_str(), &old)) == 0;
+    // A link not to be followed goes as a name does that nothing stands at.
+    if (had_file && S_ISLNK(old.st_mode)) had_file = false;
     if (had_file && S_ISDIR(old.st_mode)) {
         fail(EISDIR);
         return;
@@ -466,6 +480,12 @@ io_status write_new_file(const std::filesystem::path& path, std::string_view byt
 
 io_status write_file_atomic(const std::filesystem::path& path, std::string_view bytes, std::optional<mode_t> mode) {
     atomic_file file(path, mode);
+    file.write(bytes);
+    return file.commit();
+}
+
+io_status write_file_replacing_link(const std::filesystem::path& path, std::string_view bytes) {
+    atomic_file file(path, std::nullopt, false);
     file.write(bytes);
     return file.commit();
 }

@@ -32,12 +32,18 @@ struct file_stamp {
     off_t size = 0;
     time_t mtime_sec = 0;
     long mtime_nsec = 0;
+    // The symbolic link that stood at the name itself (its inode), 0 for none: a link put in
+    // the file's place later is told from the one the file was read through.
+    ino_t link = 0;
 
     bool operator==(const file_stamp&) const = default;
 };
 
 // The stamp of the file at path (through links); none when nothing can be found there.
 std::optional<file_stamp> stamp_of(const std::filesystem::path& path);
+
+// The inode of the symbolic link that stands at path itself; 0 when no link stands there.
+ino_t link_at(const std::filesystem::path& path);
 
 // Refuses, before reading anything, what is not a regular file or is larger than
 // max_file_bytes.
@@ -75,11 +81,17 @@ io_status write_target(const std::filesystem::path& path, std::filesystem::path&
 io_status write_file_atomic(const std::filesystem::path& path, std::string_view bytes,
                             std::optional<mode_t> mode = std::nullopt);
 
+// The same replacing write where a symbolic link at path is not to be followed: the link
+// itself is replaced by a new file of this user's (0666 less the umask), and whatever it led
+// to is left untouched. A regular file at path is replaced as write_file_atomic does.
+io_status write_file_replacing_link(const std::filesystem::path& path, std::string_view bytes);
+
 // The same replacing write for bytes that come in parts, too many to hold at once. Nothing
 // reaches the target before commit(); dropped without it, the old file stays as it was.
 class atomic_file {
 public:
-    explicit atomic_file(const std::filesystem::path& path, std::optional<mode_t> mode = std::nullopt);
+    explicit atomic_file(const std::filesystem::path& path, std::optional<mode_t> mode = std::nullopt,
+                         bool follow_link = true);
     ~atomic_file();
     atomic_file(const atomic_file&) = delete;
     atomic_file& operator=(const atomic_file&) = delete;

@@ -12,7 +12,7 @@ class QWidget;
 
 namespace qv {
 
-class editor_window;
+class open_mail;
 class user_dialogs;
 
 class frame_services {
@@ -27,23 +27,21 @@ public:
     // The area that holds the mail windows and the CD player window.
     virtual QMdiArea* workspace() const = 0;
 
-    // A new editor window, shown and made the active child.
-    virtual editor_window* create_editor() = 0;
-    // The editor window of the current child window, if that is one.
-    virtual editor_window* current_editor() const = 0;
+    // A new mail: its editor window shown and made the active child, its slot not taken yet.
+    virtual open_mail* create_mail() = 0;
+    // The mail in the current child window, if that is a mail window (whether or not a slot
+    // names it).
+    virtual open_mail* window_mail() const = 0;
     // The slot of the current mail (active_doc against the current child's caption), or 0.
     virtual int current_doc() const = 0;
-    // The editor windows still shown, oldest first.
-    virtual QList<editor_window*> editor_windows() const = 0;
+    // The mails still shown, oldest first.
+    virtual QList<open_mail*> open_mails() const = 0;
 
     // The menu items that need an open mail.
     virtual void enable_doc_menus() = 0;
     virtual void disable_doc_menus() = 0;
     // One menu item, as the Audio menu switches its own as it opens.
     virtual void set_menu_enabled(menu_item item, bool on) = 0;
-
-    // The current mail's header values were changed (the header dialog's OK).
-    virtual void header_changed() {}
 
     // Paints the workspace in the stored wall colour.
     virtual void apply_wall_color() = 0;

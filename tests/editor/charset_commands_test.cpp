@@ -111,19 +111,15 @@ void charset_commands_test::TypedPastedAndOpenedCharactersAreMarkedAsTheyAppear(
     QCOMPARE(marks_of(f.current()->text1()), QStringLiteral("-?/-?\?/-/?/-?"));
 
     // A kept byte of an opened file is marked apart.
-    f.write_bytes(QStringLiteral("m.txt"), "TO:a\r\nSUB:b\r\nFROM:c\r\nx\x80y\r\n/POST\r\n");
-    f.dialogs.files = {f.path(QStringLiteral("m.txt"))};
-    f.frame->commands().open();
+    f.open_file(QStringLiteral("m.txt"), "TO:a\r\nSUB:b\r\nFROM:c\r\nx\x80y\r\n/POST\r\n");
     QCOMPARE(marks_of(f.current()->text1()), QStringLiteral("-k-"));
 }
 
 void charset_commands_test::MarksChangeNeitherTextNorUndoNorDirtyNorLineCount() {
     frame_fixture f;
     f.start();
-    f.write_bytes(QStringLiteral("m.txt"), encode_cp932(u"TO:a\r\nSUB:b\r\nFROM:c\r\n") + "x\x81" + "\r\n" +
-                                               encode_cp932(u"\u3042\r\n/POST\r\n"));
-    f.dialogs.files = {f.path(QStringLiteral("m.txt"))};
-    f.frame->commands().open();
+    f.open_file(QStringLiteral("m.txt"), encode_cp932(u"TO:a\r\nSUB:b\r\nFROM:c\r\n") + "x\x81" + "\r\n" +
+                                             encode_cp932(u"\u3042\r\n/POST\r\n"));
     text_control* text1 = f.current()->text1();
     QCOMPARE(marks_of(text1), QStringLiteral("-k/-"));
     QCOMPARE(text1->text(), std::u16string(u"x\xDC81\r\n\u3042"));
@@ -281,10 +277,7 @@ void charset_commands_test::OverWriteCloseAndQuitAnsweredNoKeepTheMailOpen() {
     QFETCH(QString, command);
     frame_fixture f;
     f.start();
-    f.write_bytes(QStringLiteral("m.txt"), cp932_mail);
-    f.dialogs.files = {f.path(QStringLiteral("m.txt"))};
-    f.frame->commands().open();
-    f.dialogs.clear();
+    f.open_file(QStringLiteral("m.txt"), cp932_mail);
     QTest::keyClick(f.current()->text1(), Qt::Key_End, Qt::ControlModifier);
     f.type(QStringLiteral("é"));
     paste(f, QStringLiteral("😀"));
@@ -311,10 +304,7 @@ void charset_commands_test::CloseAndQuitAnsweredYesWriteQuestionMarks() {
     for (const char* command : {"menu_close", "menu_quit"}) {
         frame_fixture f;
         f.start();
-        f.write_bytes(QStringLiteral("m.txt"), cp932_mail);
-        f.dialogs.files = {f.path(QStringLiteral("m.txt"))};
-        f.frame->commands().open();
-        f.dialogs.clear();
+        f.open_file(QStringLiteral("m.txt"), cp932_mail);
         QTest::keyClick(f.current()->text1(), Qt::Key_End, Qt::ControlModifier);
         paste(f, QStringLiteral("é😀"));
         f.dialogs.answers = {message_answer::yes, message_answer::yes};
@@ -330,10 +320,7 @@ void charset_commands_test::AFailedWriteInCloseAndQuitAsksAboutTheCharactersOnce
     for (const char* command : {"menu_close", "menu_quit"}) {
         frame_fixture f;
         f.start();
-        f.write_bytes(QStringLiteral("m.txt"), cp932_mail);
-        f.dialogs.files = {f.path(QStringLiteral("m.txt"))};
-        f.frame->commands().open();
-        f.dialogs.clear();
+        f.open_file(QStringLiteral("m.txt"), cp932_mail);
         paste(f, QStringLiteral("é😀"));
         // The file turns read-only: Over Write fails, and Close and Quit offer Save instead.
         QVERIFY(QFile::setPermissions(f.path(QStringLiteral("m.txt")), QFileDevice::ReadOwner));
@@ -349,10 +336,7 @@ void charset_commands_test::AFailedWriteInCloseAndQuitAsksAboutTheCharactersOnce
 void charset_commands_test::AKeptByteCutAndPastedInTheProgramStaysTheByte() {
     frame_fixture f;
     f.start();
-    f.write_bytes(QStringLiteral("m.txt"), "TO:a\r\nSUB:b\r\nFROM:c\r\nx\xFDy\r\n/POST\r\n");
-    f.dialogs.files = {f.path(QStringLiteral("m.txt"))};
-    f.frame->commands().open();
-    f.dialogs.clear();
+    f.open_file(QStringLiteral("m.txt"), "TO:a\r\nSUB:b\r\nFROM:c\r\nx\xFDy\r\n/POST\r\n");
     text_control* text1 = f.current()->text1();
     QTextCursor cursor = text1->textCursor();
     cursor.setPosition(1);
@@ -382,10 +366,7 @@ void charset_commands_test::OpenThenOverWriteGivesEveryInvalidByteBack() {
     frame_fixture f;
     f.start();
     const std::string bytes = "TO:ID\x80\r\nSUB:\xFF\r\nFROM:Me\r\n" + body.toStdString() + "\r\nline 2\r\n/POST\r\n";
-    f.write_bytes(QStringLiteral("m.txt"), bytes);
-    f.dialogs.files = {f.path(QStringLiteral("m.txt"))};
-    f.frame->commands().open();
-    f.dialogs.clear();
+    f.open_file(QStringLiteral("m.txt"), bytes);
     QVERIFY(marks_of(f.current()->text1()).contains(u'k'));
     // Edited elsewhere: only the edited bytes change.
     QTest::keyClick(f.current()->text1(), Qt::Key_End, Qt::ControlModifier);
@@ -444,10 +425,7 @@ void charset_commands_test::AFileOfAnotherEncodingIsReplacedOnlyAfterTheQuestion
     frame_fixture f;
     f.start();
     const std::string utf8 = "caf\xC3\xA9 \xE3\x81\x82\r\n";
-    f.write_bytes(QStringLiteral("t.txt"), utf8);
-    f.dialogs.files = {f.path(QStringLiteral("t.txt"))};
-    f.frame->commands().text_open();
-    f.dialogs.clear();
+    f.open_file(QStringLiteral("t.txt"), utf8, open_with::text_open);
     const QString was_utf8 = QStringLiteral("This file was UTF-8. Write it as a Shift-JIS mail?");
     const QString one_unwritable =
         QStringLiteral("1 character cannot be written in Shift-JIS: é (U+00E9). Write it as \"?\"?");
@@ -491,10 +469,7 @@ void charset_commands_test::YesShowsTheQuestionMarksAndUndoBringsTheCharactersBa
     frame_fixture f;
     f.start();
     // A kept byte (0x80) beside the characters: it goes out as it came, and stays.
-    f.write_bytes(QStringLiteral("m.txt"), "TO:ID0001\r\nSUB:Title\r\nFROM:Me\r\nab\x80\r\n/POST\r\n");
-    f.dialogs.files = {f.path(QStringLiteral("m.txt"))};
-    f.frame->commands().open();
-    f.dialogs.clear();
+    f.open_file(QStringLiteral("m.txt"), "TO:ID0001\r\nSUB:Title\r\nFROM:Me\r\nab\x80\r\n/POST\r\n");
     text_control* text1 = f.current()->text1();
     QTest::keyClick(text1, Qt::Key_End, Qt::ControlModifier);
     f.type(QStringLiteral("\n"));
@@ -568,9 +543,7 @@ void charset_commands_test::TheReadAsNoticeBelongsToItsMail() {
 
     // Closing the mail that was read that way takes its notice along.
     f.dialogs.clear();
-    f.write_bytes(QStringLiteral("v.txt"), "\xEF\xBB\xBF\xC3\xA9");
-    f.dialogs.files = {f.path(QStringLiteral("v.txt"))};
-    f.frame->commands().text_open();
+    f.open_file(QStringLiteral("v.txt"), "\xEF\xBB\xBF\xC3\xA9", open_with::text_open);
     QCOMPARE(notice(), read_as);
     trigger(f, "menu_close");
     QCOMPARE(notice(), QString());
@@ -610,10 +583,7 @@ void charset_commands_test::BytesKeptFromAnotherEncodingAreAskedAboutAndWrittenA
     QFile source(QStringLiteral(QV_FIXTURES "/encodings/") + fixture);
     QVERIFY(source.open(QIODevice::ReadOnly));
     const std::string bytes = source.readAll().toStdString();
-    f.write_bytes(QStringLiteral("t.txt"), bytes);
-    f.dialogs.files = {f.path(QStringLiteral("t.txt"))};
-    f.frame->commands().text_open();
-    f.dialogs.clear();
+    f.open_file(QStringLiteral("t.txt"), bytes, open_with::text_open);
 
     // No to the bytes: nothing written.
     f.dialogs.answers = {message_answer::yes, message_answer::no};

@@ -83,6 +83,8 @@ private slots:
     void SavingToThePathOfAnotherOpenMailIsRefused();
     void SaveOntoAnotherUsersLinkInASharedFolderIsRefused();
     void OverWriteAsksWhenTheFileAtThePathChanged();
+    void OverWriteReplacesALinkAGroupMemberSwappedIn();
+    void OverWriteFollowsTheLinkTheMailWasReadThrough();
 };
 
 void file_commands_test::NewMailTwiceNamesSlotsAndCaptions() {
@@ -345,9 +347,7 @@ void file_commands_test::OpenThatCannotReadLeavesNothingBehind() {
 void file_commands_test::TextOpenThenOverWriteMakesAMailFile() {
     frame_fixture f;
     f.start();
-    f.write_bytes(QStringLiteral("t.txt"), sample_mail);
-    f.dialogs.files = {f.path(QStringLiteral("t.txt"))};
-    f.frame->commands().text_open();
+    f.open_file(QStringLiteral("t.txt"), sample_mail, open_with::text_open);
     QCOMPARE(text_of(f), QString::fromLatin1(sample_mail.c_str()));
     QCOMPARE(f.state.doc_table.doc[1].doc_to, std::u16string());
     QCOMPARE(f.frame->status()->panel_text(2), QStringLiteral(" 6lines"));
@@ -759,6 +759,64 @@ void file_commands_test::OverWriteAsksWhenTheFileAtThePathChanged() {
     QVERIFY(!f.frame->commands().over_write());
     QCOMPARE(f.dialogs.message_texts(), QStringList{changed});
     QCOMPARE(f.read_bytes(QStringLiteral("dir/m.txt")), std::string("written by another program, somewhat longer"));
+}
+
+void file_commands_test::OverWriteReplacesALinkAGroupMemberSwappedIn() {
+    if (!qv::test::why_not_as_nobody().empty() || qv::test::as_second_user("true") != 0)
+        QSKIP("needs root, to swap the link in as a second user");
+    frame_fixture f;
+    f.write_bytes(QStringLiteral("secret"), "the user's secret");
+    const QString secret = f.path(QStringLiteral("secret"));
+    ::chmod(secret.toLocal8Bit().constData(), 0600);
+    // A team folder: the second user is of its group, and new files there take the group.
+    QVERIFY(QDir(f.files.path()).mkdir(QStringLiteral("team")));
+    const QByteArray team = f.path(QStringLiteral("team")).toLocal8Bit();
+    QCOMPARE(::chown(team.constData(), ::geteuid(), qv::test::second_uid), 0);
+    QCOMPARE(::chmod(team.constData(), 02775), 0);
+    ::chmod(f.files.path().toLocal8Bit().constData(), 0755);
+    f.write_bytes(QStringLiteral("team/m.txt"), sample_mail);
+    const QString mail = f.path(QStringLiteral("team/m.txt"));
+    f.start(mail);
+    f.type(QStringLiteral("!"));
+    QCOMPARE(qv::test::as_second_user("cd '" + team.toStdString() + "' && rm -f m.txt && ln -s '" +
+                                      secret.toStdString() + "' m.txt"),
+             0);
+
+    const QString question = QStringLiteral("This file has changed on disk since it was read. Over Write it?\n"
+                                            "%1 is a link to\n%2")
+                                 .arg(mail, secret);
+    f.dialogs.answers = {message_answer::no};
+    QVERIFY(!f.frame->commands().over_write());
+    QCOMPARE(f.dialogs.message_texts(), QStringList{question});
+    QVERIFY(std::filesystem::is_symlink(mail.toStdString()));
+
+    // Yes: the link itself gives way to the mail, and the file it led to stays as it was.
+    f.dialogs.clear();
+    f.dialogs.answers = {message_answer::yes};
+    QVERIFY(f.frame->commands().over_write());
+    QCOMPARE(f.dialogs.message_texts(), QStringList{question});
+    QCOMPARE(f.read_bytes(QStringLiteral("secret")), std::string("the user's secret"));
+    QVERIFY(!std::filesystem::is_symlink(mail.toStdString()));
+    QCOMPARE(f.read_bytes(QStringLiteral("team/m.txt")),
+             mail_bytes({u"ID0001", u"Greetings", u"Sender"}, f.current()->text1()->text(), u"/POST"));
+    f.dialogs.clear();
+    f.type(QStringLiteral("?"));
+    QVERIFY(f.frame->commands().over_write());
+    QVERIFY(f.dialogs.messages.isEmpty());
+}
+
+void file_commands_test::OverWriteFollowsTheLinkTheMailWasReadThrough() {
+    frame_fixture f;
+    f.write_bytes(QStringLiteral("real.txt"), sample_mail);
+    const QString link = f.path(QStringLiteral("link.txt"));
+    std::filesystem::create_symlink("real.txt", link.toStdString());
+    f.start(link);
+    f.type(QStringLiteral("!"));
+    QVERIFY(f.frame->commands().over_write());
+    QVERIFY(f.dialogs.messages.isEmpty());
+    QVERIFY(std::filesystem::is_symlink(link.toStdString()));
+    QCOMPARE(f.read_bytes(QStringLiteral("real.txt")),
+             mail_bytes({u"ID0001", u"Greetings", u"Sender"}, f.current()->text1()->text(), u"/POST"));
 }
 
 void file_commands_test::SaveOntoAnotherUsersLinkInASharedFolderIsRefused() {

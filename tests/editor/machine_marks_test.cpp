@@ -8,6 +8,7 @@
 #include "editor/editor_window.h"
 #include "editor/file_commands.h"
 #include "editor/machine_marks.h"
+#include "editor/mail_doc.h"
 #include "editor/mail_io.h"
 #include "editor/text_control.h"
 #include "frame/status_bar.h"
@@ -157,11 +158,12 @@ void machine_marks_test::AMailOfRow13AndHalfWidthKanaConvertsAndWritesByteExact(
     choose(f, "menu_textopen");
     QVERIFY(f.current());
     choose(f, "menu_make_common");
-    QVERIFY(write_mail_file(*f.frame, f.path(QStringLiteral("out.txt"))));
+    mail_doc& mail = *f.current()->mail();
+    QVERIFY(write_mail_file(*f.frame, mail, f.path(QStringLiteral("out.txt"))));
     const std::string expected_body = fixture("row13_and_kana_common.txt");
     const std::u16string body = decode_cp932(expected_body);
     const std::string expected =
-        mail_bytes(header_of(f.state.doc_table, f.frame->current_doc()), body, f.state.settings.footer);
+        mail_bytes(mail.header(), body, f.state.settings.footer);
     QCOMPARE(f.read_bytes(QStringLiteral("out.txt")), expected);
     QVERIFY(f.read_bytes(QStringLiteral("out.txt")).find(expected_body) != std::string::npos);
 }

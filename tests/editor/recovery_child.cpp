@@ -7,6 +7,9 @@
 //                   written by Over Write;
 //   lost-display    exit(1) from the event loop, as Qt's X11 plugin ends a program whose X
 //                   server went away.
+// or, in place of the typing, a mail opened one way and left as it was read:
+//   untouched-command-line, untouched-open, untouched-text-open: the first argument, opened so;
+//   untouched-restored: the copy a run before left, opened again (Yes to the offer).
 #include <QApplication>
 #include <QMdiArea>
 #include <QTest>
@@ -43,10 +46,17 @@ int main(int argc, char** argv) {
     // The timers as in a real session, only quicker.
     frame.recovery().set_timings({std::chrono::milliseconds(50), std::chrono::seconds(30)});
     qv::watch_unchosen_endings(frame);
-    frame.start_up(QString::fromLocal8Bit(argv[1]));
+    const QString mail = QString::fromLocal8Bit(argv[1]);
+    const bool untouched = std::strncmp(step, "untouched-", 10) == 0;
+    const char* how = untouched ? step + 10 : "command-line";
+    if (std::strcmp(how, "restored") == 0) dialogs.answers = {qv::message_answer::yes};
+    frame.start_up(std::strcmp(how, "command-line") == 0 ? mail : QString());
     frame.offer_left_mails();
+    dialogs.files = {mail};
+    if (std::strcmp(how, "open") == 0) frame.commands().open();
+    if (std::strcmp(how, "text-open") == 0) frame.commands().text_open();
     if (!frame.current_editor()) return 3;
-    qv::recovery_session::run(frame);
+    if (!untouched) qv::recovery_session::run(frame);
     if (std::strcmp(step, "save-file-mail") == 0) {
         make_file_mail_current(frame);
         if (!frame.commands().over_write()) return 4;

@@ -126,6 +126,7 @@ private slots:
     void AnUnchangedMailHasNone();
     void CloseWithNoAndQuitRemoveTheCopiesAndTheLock();
     void TheHeaderDialogReachesTheCopy();
+    void ACopyKeepsToItsMailWhenAnEarlierOneCloses();
     void AFailedWriteIsShownOnceInPanelOneAndEditingGoesOn();
     void LeftCopiesAreOfferedAfterTheCommandLineMail();
     void ARunningInstanceKeepsItsCopiesFromASecondOne();
@@ -135,6 +136,8 @@ private slots:
     void TheOfferCountsOnlyMailsThatDifferFromTheirFiles();
     void ASignalKeepsTheTypedTextForTheNextStart_data();
     void ASignalKeepsTheTypedTextForTheNextStart();
+    void ASignalKeepsNoCopyOfAMailAsItWasRead_data();
+    void ASignalKeepsNoCopyOfAMailAsItWasRead();
     void ASignalDuringALargeSaveLeavesTheFileOldOrNewAndTheCopiesWhole();
     void ABrokenPipeEndsNothing();
     void ALostDisplayKeepsTheTypedText();
@@ -184,8 +187,9 @@ void recovery_keeper_test::AnUnchangedMailHasNone() {
     frame_fixture f;
     f.write_bytes(QStringLiteral("m.txt"), recovery_session::file_mail);
     f.start(f.path(QStringLiteral("m.txt")));
+    // Arrow keys move the caret and change nothing, in a mail with header values too.
+    QTest::keyClick(f.current()->text1(), Qt::Key_Right);
     f.frame->commands().new_mail();
-    // Arrow keys move the caret and change nothing.
     QTest::keyClick(f.current()->text1(), Qt::Key_Left);
     write_now(f);
     QCOMPARE(copies_in(recovery_folder_of(f)), QStringList{});
@@ -235,6 +239,24 @@ void recovery_keeper_test::TheHeaderDialogReachesTheCopy() {
     write_now(f);
     const RecoveryCopy expected{u"NewMail 1", {u"ABC", u"Title", u""}, u"body"};
     QCOMPARE(read_copy(copy).copy, expected);
+}
+
+void recovery_keeper_test::ACopyKeepsToItsMailWhenAnEarlierOneCloses() {
+    frame_fixture f;
+    f.start();
+    f.frame->recovery().set_timings({std::chrono::seconds(30), std::chrono::seconds(30)});
+    f.frame->commands().new_mail();
+    f.frame->commands().new_mail();
+    editor_window* second = f.current();
+    f.type(QStringLiteral("two"));
+    f.frame->commands().new_mail();
+    activate(f, caption_of(QStringLiteral("NewMail 1")));
+    f.frame->commands().close();
+    // The table re-packed while the second mail waited for its copy, in the background: it is
+    // in slot 1 now, and its copy is still its own.
+    QVERIFY(f.current() != second);
+    write_now(f);
+    QCOMPARE(read_copy(f.frame->recovery().copy_of(second)).copy, (RecoveryCopy{u"NewMail 2", {}, u"two"}));
 }
 
 void recovery_keeper_test::AFailedWriteIsShownOnceInPanelOneAndEditingGoesOn() {
@@ -529,6 +551,37 @@ void recovery_keeper_test::ASignalKeepsTheTypedTextForTheNextStart() {
     QCOMPARE(f.current()->text1()->text(), recovery_session::new_mail_text);
     activate(f, caption_of(mail));
     QCOMPARE(f.current()->text1()->text(), recovery_session::file_mail_text);
+}
+
+void recovery_keeper_test::ASignalKeepsNoCopyOfAMailAsItWasRead_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("command line") << QStringLiteral("command-line");
+    QTest::newRow("Open") << QStringLiteral("open");
+    QTest::newRow("Text Open") << QStringLiteral("text-open");
+    // A restored copy differs from its file: it is kept again.
+    QTest::newRow("restored") << QStringLiteral("restored");
+}
+
+void recovery_keeper_test::ASignalKeepsNoCopyOfAMailAsItWasRead() {
+    QFETCH(QString, how);
+    frame_fixture f;
+    const QString mail = write_file_mail(f);
+    const fs::path folder = recovery_folder_of(f);
+    const RecoveryCopy restored{mail.toStdU16String(), file_mail_header, u"Restored"};
+    if (how == QStringLiteral("restored")) leave_copies(folder, {restored});
+    QProcess child;
+    QVERIFY(start_child(child, mail, QStringLiteral("untouched-") + how, "typed\n"));
+    QCOMPARE(::kill(static_cast<pid_t>(child.processId()), SIGTERM), 0);
+    QVERIFY(child.waitForFinished(20000));
+    QCOMPARE(child.exitCode(), SIGTERM);
+
+    const std::vector<ParsedRecovery> copies = read_copies(folder);
+    if (how != QStringLiteral("restored")) {
+        QCOMPARE(copies.size(), size_t(0));
+        return;
+    }
+    QCOMPARE(copies.size(), size_t(1));
+    QCOMPARE(copies[0].copy, restored);
 }
 
 void recovery_keeper_test::ASignalDuringALargeSaveLeavesTheFileOldOrNewAndTheCopiesWhole() {

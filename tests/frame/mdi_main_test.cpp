@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
+#include <QSet>
 #include <QTest>
 #include <QTextCursor>
 #include <filesystem>
@@ -25,6 +26,7 @@
 #include "frame/mdi_main.h"
 #include "frame/start_frame.h"
 #include "frame/status_bar.h"
+#include "frame/window_arrangement.h"
 #include "platform/support_dir.h"
 #include "support/dialog_driving.h"
 #include "support/frame_fixture.h"
@@ -72,6 +74,8 @@ private slots:
     void DocumentSetFollowsTheOpenMails();
     void WindowsMenuListsChecksAndActivatesChildren();
     void TileSideBySideSharesTheWidth();
+    void TilingMakesAGridOfAboutAsManyColumnsAsRows();
+    void EndingsKeepHowTheMailsAreShown();
     void HelpMenuOpensEachWindowOnce();
     void TheLineCountPanelHoldsALargeCountFromTheStart();
     void TheCaretPanelWidensForALongPlaceAndNeverNarrows();
@@ -290,6 +294,63 @@ void mdi_main_test::TileSideBySideSharesTheWidth() {
     QCOMPARE(subs[0]->height(), room.height());
 }
 
+// Up to three windows share one row (one column, one above another); more share a grid of
+// about as many columns as rows.
+void mdi_main_test::TilingMakesAGridOfAboutAsManyColumnsAsRows() {
+    frame_fixture f;
+    f.start();
+    QMdiArea* area = f.frame->workspace();
+    const struct {
+        int mails, across, rows;
+    } table[] = {{1, 1, 1}, {2, 2, 1}, {3, 3, 1}, {4, 2, 2}, {5, 3, 2}, {9, 3, 3}, {10, 4, 3}};
+    for (const auto& c : table) {
+        while (f.state.doc_table.doc_count < c.mails) f.frame->commands().new_mail();
+        for (const bool side_by_side : {true, false}) {
+            // One above another has no menu item of its own; the arrangement is the same grid.
+            if (side_by_side)
+                item(f, "menu_win02")->trigger();
+            else
+                f.frame->arrange(arrange_tile_horizontal);
+            const QRect room = area->viewport()->rect();
+            int across = 0;
+            QSet<int> rows;
+            for (QMdiSubWindow* sub : area->subWindowList()) {
+                const QPoint at = sub->geometry().topLeft();
+                if ((side_by_side ? at.y() : at.x()) == (side_by_side ? room.top() : room.left())) ++across;
+                rows << (side_by_side ? at.y() : at.x());
+            }
+            const QString what = QStringLiteral("%1 mails, %2").arg(c.mails).arg(side_by_side ? "side by side" : "one above another");
+            QVERIFY2(across == c.across, qPrintable(what + QStringLiteral(": %1 across").arg(across)));
+            QVERIFY2(rows.size() == c.rows, qPrintable(what + QStringLiteral(": %1 rows").arg(rows.size())));
+        }
+    }
+}
+
+// Maximised mails stay the way mails are shown through the endings: the windows that Quit or
+// a logout's close take away say nothing of how the user keeps them.
+void mdi_main_test::EndingsKeepHowTheMailsAreShown() {
+    for (const bool by_quit : {true, false}) {
+        frame_fixture f;
+        f.start();
+        f.frame->commands().new_mail();
+        f.frame->commands().new_mail();
+        f.current()->sub_window()->showMaximized();
+        QVERIFY(f.state.conf.mails_maximized);
+        if (by_quit) {
+            item(f, "menu_quit")->trigger();
+        } else {
+            f.frame->end_session(false);
+            QVERIFY(f.frame->close());
+        }
+        QVERIFY(!f.frame->isVisible());
+        // What the closed windows still report comes through the event queue.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QVERIFY2(f.state.conf.mails_maximized, by_quit ? "Quit" : "logout");
+        const std::string conf = support_bytes(conf_file_name);
+        QVERIFY2(conf.find("mail_maximized=1\n") != std::string::npos, conf.c_str());
+    }
+}
 
 void mdi_main_test::HelpMenuOpensEachWindowOnce() {
     frame_fixture f;

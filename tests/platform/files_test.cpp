@@ -68,6 +68,39 @@ TEST_F(Files, AtomicWriteThroughASymbolicLinkReplacesTheTargetAndKeepsTheLink) {
     EXPECT_EQ(read_bytes(target), "new");
 }
 
+// A link not to be followed (one that was not there when the file was read) gives way to a
+// new file of the user's; whatever it led to, there or missing, stays as it was. The stamp of
+// a read tells such a link from the one the file was read through.
+TEST_F(Files, AWriteThatFollowsNoLinkReplacesTheLinkItself) {
+    const auto secret = root() / "secret";
+    write_bytes(secret, "the user's own");
+    ::chmod(secret.c_str(), 0600);
+    const auto link = root() / "m.txt";
+    std::filesystem::create_symlink("secret", link);
+    std::string bytes;
+    file_stamp through_link;
+    ASSERT_TRUE(read_file(link, bytes, through_link));
+    EXPECT_NE(through_link.link, ino_t{0});
+    EXPECT_EQ(through_link.link, link_at(link));
+    EXPECT_EQ(link_at(secret), ino_t{0});
+
+    const auto dangling = root() / "n.txt";
+    std::filesystem::create_symlink("absent", dangling);
+    const mode_t old_mask = ::umask(022);
+    for (const auto& name : {link, dangling}) ASSERT_TRUE(write_file_replacing_link(name, "the mail")) << name;
+    ::umask(old_mask);
+    for (const auto& name : {link, dangling}) {
+        EXPECT_FALSE(std::filesystem::is_symlink(name)) << name;
+        EXPECT_EQ(read_bytes(name), "the mail");
+        struct stat st {};
+        ASSERT_EQ(::stat(name.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0644u);
+        EXPECT_EQ(link_at(name), ino_t{0});
+    }
+    EXPECT_EQ(read_bytes(secret), "the user's own");
+    EXPECT_FALSE(std::filesystem::exists(root() / "absent"));
+}
+
 TEST_F(Files, FailedWritesLeaveTheOldFileAndSayWhy) {
     const auto folder = root() / "folder";
     std::filesystem::create_directory(folder);

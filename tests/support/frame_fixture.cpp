@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "editor/editor_window.h"
+#include "editor/file_commands.h"
 #include "editor/text_control.h"
 #include "platform/files.h"
 #include "support/typing.h"
@@ -35,6 +36,16 @@ std::string frame_fixture::read_bytes(const QString& name) const {
     std::string bytes;
     if (!read_file(path(name).toStdString(), bytes)) return "<unreadable>";
     return bytes;
+}
+
+void frame_fixture::open_file(const QString& name, const std::string& bytes, open_with how) {
+    write_bytes(name, bytes);
+    dialogs.files = {path(name)};
+    if (how == open_with::open)
+        frame->commands().open();
+    else
+        frame->commands().text_open();
+    dialogs.clear();
 }
 
 editor_window* frame_fixture::current() const { return frame->current_editor(); }

@@ -14,6 +14,9 @@ namespace qv {
 
 class editor_window;
 
+// How a test file is opened: as a mail (Open) or as plain text (Text Open).
+enum class open_with { open, text_open };
+
 struct frame_fixture {
     private_home home;  // the support files and recovery copies, while the fixture lives
     QTemporaryDir files;  // mails and text files of the test
@@ -31,6 +34,9 @@ struct frame_fixture {
     QString path(const QString& name) const { return files.filePath(name); }
     void write_bytes(const QString& name, const std::string& bytes) const;
     std::string read_bytes(const QString& name) const;
+    // Writes the bytes as the test's file name and opens it as a user does, through the file
+    // dialog; what the dialogs were asked on the way is forgotten.
+    void open_file(const QString& name, const std::string& bytes, open_with how = open_with::open);
 
     editor_window* current() const;
     QStringList captions() const;
