@@ -31,6 +31,7 @@
 #include "widgets/packed_colour.h"
 #include "widgets/qt_text.h"
 #include "widgets/user_dialogs.h"
+#include "widgets/window_setup.h"
 
 namespace qv {
 
@@ -149,11 +150,8 @@ editor_window* MDImain::create_editor() {
     QMdiSubWindow* sub = workspace_->addSubWindow(editor);
     // Without deletion on close the area activates no other child when one closes.
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    // NOTE: the window menu's Close carries the platform's close keys (Ctrl+W among them) for
-    // the whole frame; with two mails they clash with each other and with Width. The editor
-    // binds Ctrl+F4 itself.
-    for (QAction* item : sub->systemMenu()->actions())
-        if (!item->shortcuts().isEmpty()) item->setShortcuts({});
+    // The editor binds Ctrl+F4 itself.
+    drop_system_menu_keys(sub);
     recovery_->watch(editor);
     connect(sub, &QMdiSubWindow::windowStateChanged, this, [this, sub](Qt::WindowStates, Qt::WindowStates now) {
         // A window being closed (by Close, or by Quit one by one) says nothing of how the user

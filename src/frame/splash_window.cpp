@@ -16,9 +16,10 @@
 #include "widgets/geometry.h"
 #include "widgets/gothic_font.h"
 #include "widgets/maker_line.h"
-#include "widgets/program_icon.h"
+#include "widgets/program_version.h"
 #include "widgets/qt_text.h"
 #include "widgets/twips_rect.h"
+#include "widgets/window_setup.h"
 
 namespace qv {
 namespace {
@@ -67,14 +68,10 @@ protected:
 }  // namespace
 
 SplashWindow::SplashWindow(app_state& state, std::function<void()> show_frame)
-    : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    : QWidget(nullptr, fixed_window_flags & ~Qt::WindowCloseButtonHint),
       state_(state),
       show_frame_(std::move(show_frame)) {
-    setObjectName(QStringLiteral("start"));
-    setWindowTitle(QStringLiteral("Quondelvane"));
-    setWindowIcon(program_icon());
-    setFont(gothic_font(11.25));
-    setFixedSize(twips(3150, 1200));
+    set_up_window(this, {"start", 3150, 1200, 11.25});
 
     name_ = new frame_label(this);
     name_->setObjectName(QStringLiteral("Label1"));
@@ -91,7 +88,7 @@ SplashWindow::SplashWindow(app_state& state, std::function<void()> show_frame)
     QPalette black = version->palette();
     black.setColor(QPalette::WindowText, Qt::black);
     version->setPalette(black);
-    version->setText(QStringLiteral("Ver. 2.00"));
+    version->setText(QStringLiteral("Ver. ") + program_version);
     fit_text(version);
     QLabel* makers = make_label(this, "Label2", twips_rect(120, 840, 2895, 255));
     makers->setAlignment(Qt::AlignCenter);
@@ -108,7 +105,6 @@ SplashWindow::SplashWindow(app_state& state, std::function<void()> show_frame)
     timer_->setInterval(50);
     connect(timer_, &QTimer::timeout, this, &SplashWindow::tick);
 
-    centre_on_screen(this);
     store_splash_frames(state_);
     timer_->start();
 }
