@@ -79,10 +79,7 @@ void MDImain::start_up(const QString& command_line, std::future<mail_read> ahead
     place_frame();
     load_addr_book(state_);
     load_hot_strings(state_);
-    menu_action(menu_item::menu_guide)->setChecked(state_.conf.width_guide);
-    menu_action(menu_item::menu_line_rules)->setChecked(state_.conf.line_rules);
-    menu_action(menu_item::menu_splash)->setChecked(state_.conf.splash);
-    menu_action(menu_item::menu_machine_marks)->setChecked(state_.conf.machine_marks);
+    show_check_items(menu_actions_, state_.conf);
     apply_wall_color();
     if (state_.conf.frame_place && state_.conf.frame_maximized) {
         showMaximized();
@@ -126,14 +123,14 @@ void MDImain::header_changed() { recovery_->header_changed(); }
 void MDImain::apply_wall_color() { workspace_->setBackground(to_qcolor(state_.settings.wall_color)); }
 
 void MDImain::enable_doc_menus() {
-    for (menu_item item : doc_menu_items) set_menu_enabled(item, true);
+    for (const menu_row* item : doc_menu_items) set_menu_enabled(*item, true);
 }
 
 void MDImain::disable_doc_menus() {
-    for (menu_item item : doc_menu_items) set_menu_enabled(item, false);
+    for (const menu_row* item : doc_menu_items) set_menu_enabled(*item, false);
 }
 
-void MDImain::set_menu_enabled(menu_item item, bool on) { menu_action(item)->setEnabled(on); }
+void MDImain::set_menu_enabled(const menu_row& item, bool on) { menu_action(item)->setEnabled(on); }
 
 void MDImain::set_status_text(int panel, const QString& text) { status_->set_panel_text(panel, text); }
 
@@ -193,7 +190,7 @@ QList<editor_window*> MDImain::editor_windows() const {
 }
 
 void MDImain::fill_windows_menu() {
-    QMenu* windows = menu_action(menu_item::menu_windows)->menu();
+    QMenu* windows = menu_action(menu_windows)->menu();
     for (QAction* entry : window_entries_) {
         windows->removeAction(entry);
         delete entry;

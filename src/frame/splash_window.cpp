@@ -9,9 +9,7 @@
 
 #include <utility>
 
-#include "formats/conf_file.h"
 #include "state/app_state.h"
-#include "widgets/failure_report.h"
 #include "widgets/form_controls.h"
 #include "widgets/geometry.h"
 #include "widgets/gothic_font.h"
@@ -140,14 +138,6 @@ SplashWindow* show_splash(app_state& state, std::function<void()> show_frame) {
     splash->setAttribute(Qt::WA_DeleteOnClose);
     splash->show();
     return splash;
-}
-
-void switch_splash(app_state& state, user_dialogs& dialogs, bool on) {
-    const io_status saved = save_splash(state, on);
-    if (saved) return;
-    report_failure(dialogs,
-                   QStringLiteral("Cannot write quondelvane.conf! The Splash at Start stays as chosen until the program ends."),
-                   saved);
 }
 
 }  // namespace qv

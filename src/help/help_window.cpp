@@ -15,6 +15,7 @@
 #include "state/app_state.h"
 #include "text/line_break_rules.h"
 #include "widgets/form_controls.h"
+#include "widgets/frame_services.h"
 #include "widgets/geometry.h"
 #include "widgets/gothic_font.h"
 #include "widgets/packed_colour.h"
@@ -228,6 +229,24 @@ bool HelpWindow::eventFilter(QObject* watched, QEvent* event) {
 HelpWindow* show_help(app_state& state) {
     static QPointer<HelpWindow> window;
     return show_once(window, [&state] { return new HelpWindow(state); });
+}
+
+namespace {
+
+constexpr menu_row menu_hatena{.name = "menu_hatena", .caption = "&?", .kind = row_kind::menu};
+constexpr menu_row menu_help{.name = "menu_help", .caption = "Help(&H)", .in = &menu_hatena,
+                             .handler = [](frame_services& f, bool) { show_help(f.state()); }};
+constexpr menu_row bar04{.name = "bar04", .kind = row_kind::bar, .in = &menu_hatena};
+constexpr menu_row menu_thanks{.name = "menu_thanks", .caption = "Version(&V)", .in = &menu_hatena,
+                               .handler = [](frame_services&, bool) { show_thanks(); }};
+constexpr menu_row menu_version{.name = "menu_version", .caption = "Thanks...(&T)", .in = &menu_hatena,
+                                .handler = [](frame_services& f, bool) { show_credits(f.state()); }};
+
+}  // namespace
+
+menu_rows help_menu_rows() {
+    static constexpr const menu_row* rows[] = {&menu_hatena, &menu_help, &bar04, &menu_thanks, &menu_version};
+    return rows;
 }
 
 }  // namespace qv

@@ -14,6 +14,7 @@
 
 #include <sys/stat.h>
 
+#include "cdplayer/audio_menu.h"
 #include "cdplayer/cd_player.h"
 #include "editor/editor_window.h"
 #include "editor/file_commands.h"
@@ -68,6 +69,7 @@ private slots:
     void FirstStartCreatesSupportFilesAndShowsAnEmptyFrame();
     void MenuTreeHasItsCaptionsShortcutsAndOrder();
     void EachMenuKeyReachesItsOwnPlaceInTheTree();
+    void EachCheckItemShowsItsOptionFromTheFile();
     void FrameRefusesEveryCloseBeforeQuit();
     void DocumentSetFollowsTheOpenMails();
     void WindowsMenuListsChecksAndActivatesChildren();
@@ -208,17 +210,36 @@ void mdi_main_test::EachMenuKeyReachesItsOwnPlaceInTheTree() {
     QList<QAction*> tree;
     walk(f.frame->menuBar()->actions(), tree);
     QList<QAction*> by_key;
-    for (std::size_t k = 0; k < menu_item_count; ++k) by_key << f.frame->menu_action(static_cast<menu_item>(k));
+    for (const menu_row* row : frame_menu_rows()) by_key << f.frame->menu_action(*row);
     QCOMPARE(by_key, tree);
 
-    f.frame->set_menu_enabled(menu_item::menu_stop, false);
-    f.frame->set_menu_enabled(menu_item::menu_eject, true);
+    f.frame->set_menu_enabled(menu_stop, false);
+    f.frame->set_menu_enabled(menu_eject, true);
     QVERIFY(!item(f, "menu_stop")->isEnabled());
     QVERIFY(item(f, "menu_start")->isEnabled());
     QVERIFY(!item(f, "menu_close")->isEnabled());
-    f.frame->set_menu_enabled(menu_item::menu_close, true);
+    f.frame->set_menu_enabled(menu_close, true);
     QVERIFY(item(f, "menu_close")->isEnabled());
     QVERIFY(!item(f, "menu_save")->isEnabled());
+}
+
+void mdi_main_test::EachCheckItemShowsItsOptionFromTheFile() {
+    frame_fixture f;
+    f.start();
+    QVERIFY(write_file_atomic(support_file(conf_file_name), "width_guide=0\nline_rules=1\nsplash=0\n"));
+    f.state.quit_flag = 512;
+    f.frame.reset();
+    f.state = app_state{};
+    f.start();
+    QVERIFY(!item(f, "menu_guide")->isChecked());
+    QVERIFY(item(f, "menu_line_rules")->isChecked());
+    QVERIFY(!item(f, "menu_splash")->isChecked());
+    // Every check item, also one added later, shows its own field.
+    for (const menu_row* row : frame_menu_rows()) {
+        if (!row->check) continue;
+        QVERIFY2(f.frame->menu_action(*row)->isCheckable(), row->name);
+        QCOMPARE(f.frame->menu_action(*row)->isChecked(), f.state.conf.*(row->check));
+    }
 }
 
 void mdi_main_test::FrameRefusesEveryCloseBeforeQuit() {
