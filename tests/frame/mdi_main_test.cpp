@@ -70,6 +70,7 @@ private slots:
     void MenuTreeHasItsCaptionsShortcutsAndOrder();
     void EachMenuKeyReachesItsOwnPlaceInTheTree();
     void EachCheckItemShowsItsOptionFromTheFile();
+    void ASwitchThatCannotBeKeptSaysWhatHolds();
     void FrameRefusesEveryCloseBeforeQuit();
     void DocumentSetFollowsTheOpenMails();
     void WindowsMenuListsChecksAndActivatesChildren();
@@ -240,6 +241,33 @@ void mdi_main_test::EachCheckItemShowsItsOptionFromTheFile() {
         QVERIFY2(f.frame->menu_action(*row)->isCheckable(), row->name);
         QCOMPARE(f.frame->menu_action(*row)->isChecked(), f.state.conf.*(row->check));
     }
+}
+
+void mdi_main_test::ASwitchThatCannotBeKeptSaysWhatHolds() {
+    frame_fixture f;
+    f.start();
+    // A folder where the file should be: nothing can replace it.
+    std::filesystem::create_directories(support_file(conf_file_name));
+    const struct {
+        const char* item;
+        const char* text;
+    } switches[] = {
+        {"menu_guide", "Cannot write quondelvane.conf! The Width Guide stays as chosen until the program ends.\n"},
+        {"menu_line_rules", "Cannot write quondelvane.conf! The Line-Break Rules stay as chosen until the program ends.\n"},
+        {"menu_splash", "Cannot write quondelvane.conf! The Splash at Start stays as chosen until the program ends.\n"},
+    };
+    for (const auto& s : switches) {
+        f.dialogs.clear();
+        const bool was = item(f, s.item)->isChecked();
+        item(f, s.item)->trigger();
+        QCOMPARE(f.dialogs.messages.size(), 1);
+        QVERIFY2(f.dialogs.messages[0].text.startsWith(QString::fromUtf8(s.text)), s.item);
+        QCOMPARE(f.dialogs.messages[0].icon, message_icon::exclamation);
+        QCOMPARE(item(f, s.item)->isChecked(), !was);  // for this run
+    }
+    QVERIFY(!f.state.conf.width_guide);
+    QVERIFY(f.state.conf.line_rules);
+    QVERIFY(!f.state.conf.splash);
 }
 
 void mdi_main_test::FrameRefusesEveryCloseBeforeQuit() {
