@@ -255,6 +255,7 @@ void mdi_main_test::ASwitchThatCannotBeKeptSaysWhatHolds() {
         {"menu_guide", "Cannot write quondelvane.conf! The Width Guide stays as chosen until the program ends.\n"},
         {"menu_line_rules", "Cannot write quondelvane.conf! The Line-Break Rules stay as chosen until the program ends.\n"},
         {"menu_splash", "Cannot write quondelvane.conf! The Splash at Start stays as chosen until the program ends.\n"},
+        {"menu_machine_marks", "Cannot write quondelvane.conf! The marks stay as chosen until the program ends.\n"},
     };
     for (const auto& s : switches) {
         f.dialogs.clear();
@@ -268,6 +269,7 @@ void mdi_main_test::ASwitchThatCannotBeKeptSaysWhatHolds() {
     QVERIFY(!f.state.conf.width_guide);
     QVERIFY(f.state.conf.line_rules);
     QVERIFY(!f.state.conf.splash);
+    QVERIFY(f.state.conf.machine_marks);
 }
 
 void mdi_main_test::FrameRefusesEveryCloseBeforeQuit() {
