@@ -27,6 +27,7 @@
 #include "widgets/qt_text.h"
 #include "widgets/twips_rect.h"
 #include "widgets/user_dialogs.h"
+#include "widgets/window_setup.h"
 
 namespace qv {
 
@@ -233,9 +234,7 @@ Audio& show_audio(frame_services& frame) {
             audio, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                        Qt::WindowCloseButtonHint);
         sub->setObjectName(QStringLiteral("Audio_window"));
-        // As for the mail windows: the system menu's close keys would act on the whole frame.
-        for (QAction* item : sub->systemMenu()->actions())
-            if (!item->shortcuts().isEmpty()) item->setShortcuts({});
+        drop_system_menu_keys(sub);
         sub->adjustSize();
         sub->setFixedSize(sub->size());
     }

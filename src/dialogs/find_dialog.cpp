@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QShortcut>
 
+#include "editor/edit_commands.h"
 #include "editor/editor_window.h"
 #include "editor/find_replace.h"
 #include "editor/machine_marks.h"
@@ -196,6 +197,29 @@ void find_previous_command(frame_services& frame) {
         return;
     }
     find_again(frame, true);
+}
+
+namespace {
+
+constexpr menu_row bar08{.name = "bar08", .kind = row_kind::bar, .in = &menu_edit};
+constexpr menu_row menu_find{.name = "menu_find", .caption = "Find(&F)...", .in = &menu_edit,
+                             .shortcut = Qt::CTRL | Qt::Key_F,
+                             .handler = [](frame_services& f, bool) { show_find(f); }};
+constexpr menu_row menu_find_next{.name = "menu_find_next", .caption = "Find Next(&N)", .in = &menu_edit,
+                                  .shortcut = Qt::Key_F3,
+                                  .handler = [](frame_services& f, bool) { find_next_command(f); }};
+constexpr menu_row menu_find_previous{.name = "menu_find_previous", .caption = "Find Previous(&V)", .in = &menu_edit,
+                                      .shortcut = Qt::SHIFT | Qt::Key_F3,
+                                      .handler = [](frame_services& f, bool) { find_previous_command(f); }};
+constexpr menu_row menu_replace{.name = "menu_replace", .caption = "Replace(&H)...", .in = &menu_edit,
+                                .shortcut = Qt::CTRL | Qt::Key_H,
+                                .handler = [](frame_services& f, bool) { show_find(f, true); }};
+
+}  // namespace
+
+menu_rows find_menu_rows() {
+    static constexpr const menu_row* rows[] = {&bar08, &menu_find, &menu_find_next, &menu_find_previous, &menu_replace};
+    return rows;
 }
 
 }  // namespace qv

@@ -3,6 +3,7 @@
 // Enter finds the next match, Escape closes the dialog. What it found, where it went on from
 // the other end, what it did not find and how many it replaced are said in status panel 1.
 #include "dialogs/form_dialog.h"
+#include "widgets/menu_item.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -46,5 +47,8 @@ FindDialog* show_find(frame_services& frame, bool replacing = false);
 // searched for yet they open it.
 void find_next_command(frame_services& frame);
 void find_previous_command(frame_services& frame);
+
+// The Edit menu's Find and Replace rows, for the frame's menu bar.
+menu_rows find_menu_rows();
 
 }  // namespace qv

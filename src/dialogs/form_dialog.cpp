@@ -10,22 +10,16 @@
 #include "widgets/frame_services.h"
 #include "widgets/geometry.h"
 #include "widgets/gothic_font.h"
-#include "widgets/program_icon.h"
+#include "widgets/window_setup.h"
 
 namespace qv {
 
 form_dialog::form_dialog(frame_services& frame, const char* name, int width, int height)
-    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      frame_(frame) {
-    setObjectName(QString::fromLatin1(name));
+    : QDialog(nullptr, fixed_window_flags), frame_(frame) {
+    set_up_window(this, {name, width, height});
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Quondelvane"));
-    setWindowIcon(program_icon());
-    setFont(gothic_font(9));
-    setFixedSize(twips(width, height));
     // The dialog stands outside the frame, but its buttons work on the frame's mails.
     connect(frame.frame_window(), &QObject::destroyed, this, [this] { delete this; });
-    centre_on_screen(this);
 }
 
 QLineEdit* make_text_box(QWidget* parent, const char* name, const QRect& place) {

@@ -10,9 +10,8 @@ namespace qv {
 bool save_settings_or_report(frame_services& frame, settings_line_set lines) {
     const io_status status = save_settings(frame.state(), lines);
     if (status) return true;
-    report_failure(frame.dialogs(),
-                   QStringLiteral("Cannot write the settings file! The new settings hold until the program ends."),
-                   status);
+    report_unwritten(frame.dialogs(), QStringLiteral("the settings file"), QStringLiteral("The new settings hold"),
+                     status);
     return false;
 }
 

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "editor/edit_commands.h"
 #include "editor/editor_window.h"
 #include "editor/find_replace.h"
 #include "editor/machine_marks.h"
@@ -74,6 +75,22 @@ void make_common_command(frame_services& frame, bool ascii_width) {
     }
     if (too_wide) said += QStringLiteral("; a line passes the width");
     frame.set_status_text(1, said);
+}
+
+namespace {
+
+constexpr menu_row bar09{.name = "bar09", .kind = row_kind::bar, .in = &menu_edit};
+constexpr menu_row menu_make_common{.name = "menu_make_common", .caption = "Make Common", .in = &menu_edit,
+                                    .handler = [](frame_services& f, bool) { make_common_command(f, false); }};
+constexpr menu_row menu_make_common_ascii{.name = "menu_make_common_ascii",
+                                          .caption = "Make Common with Letters and Digits", .in = &menu_edit,
+                                          .handler = [](frame_services& f, bool) { make_common_command(f, true); }};
+
+}  // namespace
+
+menu_rows make_common_rows() {
+    static constexpr const menu_row* rows[] = {&bar09, &menu_make_common, &menu_make_common_ascii};
+    return rows;
 }
 
 }  // namespace qv

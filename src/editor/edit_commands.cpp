@@ -129,4 +129,44 @@ void edit_commands::center_selection() {
     text1->set_sel_text(centered_text(selection, frame_.state().settings.line_width));
 }
 
+constexpr menu_row menu_edit{.name = "menu_edit", .caption = "Edit(&E)", .kind = row_kind::menu};
+
+namespace {
+
+constexpr menu_row menu_cut{.name = "menu_cut", .caption = "Cut(&T)", .in = &menu_edit, .doc = 5,
+                            .handler = [](frame_services& f, bool) { edit_commands(f).cut(); }};
+constexpr menu_row menu_copy{.name = "menu_copy", .caption = "Copy(&C)", .in = &menu_edit, .doc = 4,
+                             .handler = [](frame_services& f, bool) { edit_commands(f).copy(); }};
+constexpr menu_row menu_paste{.name = "menu_paste", .caption = "Paste(&P)", .in = &menu_edit, .doc = 6,
+                              .handler = [](frame_services& f, bool) { edit_commands(f).paste(); }};
+constexpr menu_row bar02{.name = "bar02", .kind = row_kind::bar, .in = &menu_edit};
+constexpr menu_row menu_width{.name = "menu_width", .caption = "Width(&W)", .in = &menu_edit,
+                              .shortcut = Qt::CTRL | Qt::Key_W, .doc = 7,
+                              .handler = [](frame_services& f, bool) { edit_commands(f).reformat_width(); }};
+constexpr menu_row menu_center{.name = "menu_center", .caption = "Centering", .in = &menu_edit,
+                               .handler = [](frame_services& f, bool) { edit_commands(f).center_selection(); }};
+// The keys of the text itself, shown here (after the tab) without taking them from it.
+constexpr menu_row bar07{.name = "bar07", .kind = row_kind::bar, .in = &menu_edit};
+constexpr menu_row menu_undo{.name = "menu_undo", .caption = "Undo(&U)\tCtrl+Z", .in = &menu_edit,
+                             .handler = [](frame_services& f, bool) {
+                                 if (editor_window* e = current_editor(f)) e->text1()->undo();
+                             }};
+constexpr menu_row menu_redo{.name = "menu_redo", .caption = "Redo(&R)\tCtrl+Y", .in = &menu_edit,
+                             .handler = [](frame_services& f, bool) {
+                                 if (editor_window* e = current_editor(f)) e->text1()->redo();
+                             }};
+constexpr menu_row menu_select_all{.name = "menu_select_all", .caption = "Select All(&A)\tCtrl+A", .in = &menu_edit,
+                                   .handler = [](frame_services& f, bool) {
+                                       if (editor_window* e = current_editor(f)) e->text1()->selectAll();
+                                   }};
+
+}  // namespace
+
+menu_rows edit_menu_rows() {
+    static constexpr const menu_row* rows[] = {&menu_edit, &menu_cut,    &menu_copy, &menu_paste,
+                                               &bar02,     &menu_width,  &menu_center, &bar07,
+                                               &menu_undo, &menu_redo,   &menu_select_all};
+    return rows;
+}
+
 }  // namespace qv

@@ -2,6 +2,8 @@
 // The Edit menu: Cut, Copy and Paste through the system clipboard, Width and Centering. Each
 // works on the current mail's text; with no mail window current, none of them changes anything,
 // the clipboard included. None of them marks the mail changed: only typing does.
+#include "widgets/menu_item.h"
+
 namespace qv {
 
 class frame_services;
@@ -25,5 +27,9 @@ private:
 
     frame_services& frame_;
 };
+
+// The Edit menu's rows, for the frame's menu bar; the other rooms' Edit rows follow them.
+extern const menu_row menu_edit;
+menu_rows edit_menu_rows();
 
 }  // namespace qv

@@ -13,9 +13,7 @@
 
 #include "editor/editor_window.h"
 #include "editor/text_control.h"
-#include "formats/conf_file.h"
 #include "text/common_chars.h"
-#include "widgets/failure_report.h"
 #include "widgets/frame_services.h"
 #include "widgets/qt_text.h"
 #include "widgets/readable_colours.h"
@@ -214,18 +212,13 @@ machine_marks* attach_machine_marks(frame_services& frame, text_control* text1) 
     return marks;
 }
 
-void switch_machine_marks(frame_services& frame, bool on) {
-    const io_status saved = save_machine_marks(frame.state(), on);
+void show_machine_marks(frame_services& frame, bool on) {
     for (editor_window* editor : editor_windows(frame))
         if (machine_marks* marks = machine_marks_of(editor->text1())) marks->set_shown(on);
     if (editor_window* editor = current_editor(frame); editor && on)
         report_count(frame, machine_marks_of(editor->text1()));
     else if (!on && is_count_text(frame.status_text(1)))
         frame.set_status_text(1, QString());
-    if (!saved)
-        report_failure(frame.dialogs(),
-                       QStringLiteral("Cannot write quondelvane.conf! The marks stay as chosen until the program ends."),
-                       saved);
 }
 
 }  // namespace qv

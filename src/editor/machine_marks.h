@@ -70,9 +70,9 @@ machine_marks* machine_marks_of(const text_control* text1);
 // The count of the control's marks brought up to date now, as recount() does.
 void settle_machine_count(const text_control* text1);
 
-// Option → Mark Machine-Dependent Characters: switches the marks in every mail window and keeps
-// the choice in quondelvane.conf.
-void switch_machine_marks(frame_services& frame, bool on);
+// Option → Mark Machine-Dependent Characters: shows or hides the marks in every mail window, and
+// the current mail's count in panel 1.
+void show_machine_marks(frame_services& frame, bool on);
 
 // What panel 1 says of a count.
 QString machine_count_text(size_t count);

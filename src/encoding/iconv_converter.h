@@ -1,5 +1,5 @@
 #pragma once
-// One iconv(3) conversion descriptor, opened once by whoever converts that way.
+// One iconv(3) conversion descriptor, opened by whoever converts that way.
 #include <iconv.h>
 
 #include <cerrno>
@@ -9,7 +9,8 @@
 
 namespace qv {
 
-// NOTE: iconv(3) is not reentrant on a descriptor; the program converts on one thread only.
+// NOTE: iconv(3) is not reentrant on a descriptor, which also carries a shift state from one call
+// to the next: a converter belongs to one thread (thread_local where it is kept for reuse).
 class iconv_converter {
 public:
     iconv_converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {

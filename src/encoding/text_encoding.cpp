@@ -51,14 +51,15 @@ std::u16string decode_utf16(std::string_view bytes, bool big_endian) {
     return out;
 }
 
-// Each converter is opened once, at its first use.
+// Each thread opens its own converters, at their first use there: a descriptor keeps its shift
+// state between calls, so the start-up read and the window's thread must never share one.
 iconv_converter& from_euc_jp() {
-    static iconv_converter c("UTF-16LE", "EUC-JP-MS");  // EUC-JP with the NEC and IBM rows
+    thread_local iconv_converter c("UTF-16LE", "EUC-JP-MS");  // EUC-JP with the NEC and IBM rows
     return c;
 }
 
 iconv_converter& from_euc_jisx0213() {
-    static iconv_converter c("UTF-16LE", "EUC-JISX0213");
+    thread_local iconv_converter c("UTF-16LE", "EUC-JISX0213");
     return c;
 }
 

@@ -9,13 +9,6 @@
 namespace qv {
 namespace {
 
-constexpr std::string_view width_guide_key = "width_guide";
-constexpr std::string_view frame_place_key = "frame_geometry";
-constexpr std::string_view frame_maximized_key = "frame_maximized";
-constexpr std::string_view mails_maximized_key = "mail_maximized";
-constexpr std::string_view line_rules_key = "line_rules";
-constexpr std::string_view splash_key = "splash";
-constexpr std::string_view machine_marks_key = "machine_marks";
 constexpr std::string_view utf8_bom = "\xEF\xBB\xBF";
 
 std::string_view trimmed(std::string_view s) {
@@ -45,13 +38,6 @@ std::optional<key_line> find_key(std::string_view bytes, std::string_view key) {
 }
 
 std::filesystem::path conf_path() { return support_file(conf_file_name); }
-
-// A switch of "1" or "0": anything else leaves what `value` held.
-void read_switch(std::string_view bytes, std::string_view key, bool& value) {
-    const std::optional<std::string_view> v = conf_value(bytes, key);
-    if (v == "0") value = false;
-    if (v == "1") value = true;
-}
 
 }  // namespace
 
@@ -107,55 +93,43 @@ std::string place_text(const WindowPlace& place) {
 
 ProgramConf read_conf(std::string_view bytes) {
     ProgramConf conf;
-    read_switch(bytes, width_guide_key, conf.width_guide);
-    if (const std::optional<std::string_view> place = conf_value(bytes, frame_place_key))
-        conf.frame_place = read_place(*place);
-    read_switch(bytes, frame_maximized_key, conf.frame_maximized);
-    read_switch(bytes, mails_maximized_key, conf.mails_maximized);
-    read_switch(bytes, line_rules_key, conf.line_rules);
-    read_switch(bytes, splash_key, conf.splash);
-    read_switch(bytes, machine_marks_key, conf.machine_marks);
+    for (const conf_field& field : conf_fields) {
+        const std::optional<std::string_view> value = conf_value(bytes, field.key);
+        if (!value) continue;
+        std::visit(overloaded{[&](conf_switch m) {
+                                  // Anything but "1" or "0" leaves the default.
+                                  if (*value == "0") conf.*m = false;
+                                  if (*value == "1") conf.*m = true;
+                              },
+                              [&](std::optional<WindowPlace> ProgramConf::*m) { conf.*m = read_place(*value); }},
+                   field.member);
+    }
     return conf;
 }
 
 namespace {
 
-std::string_view key_name(conf_key key) {
-    switch (key) {
-        case conf_key::width_guide: return width_guide_key;
-        case conf_key::frame_place: return frame_place_key;
-        case conf_key::frame_maximized: return frame_maximized_key;
-        case conf_key::mails_maximized: return mails_maximized_key;
-        case conf_key::line_rules: return line_rules_key;
-        case conf_key::splash: return splash_key;
-        case conf_key::machine_marks: return machine_marks_key;
-    }
-    return {};
+// What the field's line holds for `conf`; nothing when `conf` has no value for it.
+std::optional<std::string> field_text(const ProgramConf& conf, const conf_member& member) {
+    return std::visit(overloaded{[&](conf_switch m) -> std::optional<std::string> { return conf.*m ? "1" : "0"; },
+                                 [&](std::optional<WindowPlace> ProgramConf::*m) -> std::optional<std::string> {
+                                     if (!(conf.*m)) return std::nullopt;
+                                     return place_text(*(conf.*m));
+                                 }},
+                      member);
 }
 
-std::string_view switch_text(bool on) { return on ? "1" : "0"; }
-
-// What the key's line holds for `conf`; nothing when `conf` has no value for it.
-std::optional<std::string> key_text(const ProgramConf& conf, conf_key key) {
-    switch (key) {
-        case conf_key::width_guide: return std::string(switch_text(conf.width_guide));
-        case conf_key::frame_place:
-            if (!conf.frame_place) return std::nullopt;
-            return place_text(*conf.frame_place);
-        case conf_key::frame_maximized: return std::string(switch_text(conf.frame_maximized));
-        case conf_key::mails_maximized: return std::string(switch_text(conf.mails_maximized));
-        case conf_key::line_rules: return std::string(switch_text(conf.line_rules));
-        case conf_key::splash: return std::string(switch_text(conf.splash));
-        case conf_key::machine_marks: return std::string(switch_text(conf.machine_marks));
-    }
-    return std::nullopt;
+std::string_view key_of(const conf_member& member) {
+    for (const conf_field& field : conf_fields)
+        if (field.member == member) return field.key;
+    return {};
 }
 
 // Applies `change` to the file's options as they are now and writes the lines of `keys`; memory
 // then holds what the file was written to hold, or, when it could not be, memory's own options
 // with the change, for this run.
 template <class Change>
-io_status change_conf(app_state& state, std::initializer_list<conf_key> keys, Change change) {
+io_status change_conf(app_state& state, std::initializer_list<conf_member> keys, Change change) {
     const std::filesystem::path path = conf_path();
     io_status written = change_support_file(path, [&](const std::string& bytes) {
         ProgramConf conf = read_conf(bytes);
@@ -171,33 +145,21 @@ io_status change_conf(app_state& state, std::initializer_list<conf_key> keys, Ch
 
 }  // namespace
 
-std::string conf_bytes(std::string_view now, const ProgramConf& conf, std::initializer_list<conf_key> keys) {
+std::string conf_bytes(std::string_view now, const ProgramConf& conf, std::initializer_list<conf_member> fields) {
     std::string out(now);
-    for (conf_key key : keys)
-        if (const std::optional<std::string> text = key_text(conf, key)) out = with_conf_value(out, key_name(key), *text);
+    for (const conf_member& member : fields)
+        if (const std::optional<std::string> text = field_text(conf, member)) out = with_conf_value(out, key_of(member), *text);
     return out;
 }
 
 void load_conf(app_state& state) { state.conf = load_support_file(conf_path(), when_missing::not_created, read_conf); }
 
-io_status save_width_guide(app_state& state, bool on) {
-    return change_conf(state, {conf_key::width_guide}, [on](ProgramConf& conf) { conf.width_guide = on; });
-}
-
-io_status save_line_rules(app_state& state, bool on) {
-    return change_conf(state, {conf_key::line_rules}, [on](ProgramConf& conf) { conf.line_rules = on; });
-}
-
-io_status save_splash(app_state& state, bool on) {
-    return change_conf(state, {conf_key::splash}, [on](ProgramConf& conf) { conf.splash = on; });
-}
-
-io_status save_machine_marks(app_state& state, bool on) {
-    return change_conf(state, {conf_key::machine_marks}, [on](ProgramConf& conf) { conf.machine_marks = on; });
+io_status save_conf_switch(app_state& state, conf_switch which, bool on) {
+    return change_conf(state, {which}, [which, on](ProgramConf& conf) { conf.*which = on; });
 }
 
 io_status save_frame_place(app_state& state, const WindowPlace& place, bool frame_maximized, bool mails_maximized) {
-    return change_conf(state, {conf_key::frame_place, conf_key::frame_maximized, conf_key::mails_maximized},
+    return change_conf(state, {&ProgramConf::frame_place, &ProgramConf::frame_maximized, &ProgramConf::mails_maximized},
                        [&](ProgramConf& conf) {
                            conf.frame_place = place;
                            conf.frame_maximized = frame_maximized;

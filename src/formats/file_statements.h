@@ -104,4 +104,13 @@ namespace qv {
 // Lines kept byte for byte because they could not be loaded; written back last, each with CR LF.
 void put_unread_lines(std::string& out, const std::vector<std::string>& unread);
 
+// The visitor of a field table's member pointers: one lambda for each kind of field.
+template <class... F>
+struct overloaded : F... {
+    using F::operator()...;
+};
+// NOTE: clang before 17 does not deduce an aggregate's template arguments by itself.
+template <class... F>
+overloaded(F...) -> overloaded<F...>;
+
 }  // namespace qv

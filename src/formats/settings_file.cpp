@@ -63,14 +63,6 @@ const settings_field fields[settings_line_count] = {
     {&Settings::cd_on, line_form::number, 0L, 0L},
 };
 
-template <class... F>
-struct overloaded : F... {
-    using F::operator()...;
-};
-// NOTE: clang before 17 does not deduce an aggregate's template arguments by itself.
-template <class... F>
-overloaded(F...) -> overloaded<F...>;
-
 }  // namespace
 
 Settings default_settings(std::u16string_view data_folder) {

@@ -32,6 +32,7 @@
 #include "widgets/packed_colour.h"
 #include "widgets/qt_text.h"
 #include "widgets/user_dialogs.h"
+#include "widgets/window_setup.h"
 
 namespace qv {
 
@@ -79,10 +80,7 @@ void MDImain::start_up(const QString& command_line, std::future<mail_read> ahead
     place_frame();
     load_addr_book(state_);
     load_hot_strings(state_);
-    menu_action(menu_item::menu_guide)->setChecked(state_.conf.width_guide);
-    menu_action(menu_item::menu_line_rules)->setChecked(state_.conf.line_rules);
-    menu_action(menu_item::menu_splash)->setChecked(state_.conf.splash);
-    menu_action(menu_item::menu_machine_marks)->setChecked(state_.conf.machine_marks);
+    show_check_items(menu_actions_, state_.conf);
     apply_wall_color();
     if (state_.conf.frame_place && state_.conf.frame_maximized) {
         showMaximized();
@@ -128,14 +126,14 @@ void MDImain::header_changed() {
 void MDImain::apply_wall_color() { workspace_->setBackground(to_qcolor(state_.settings.wall_color)); }
 
 void MDImain::enable_doc_menus() {
-    for (menu_item item : doc_menu_items) set_menu_enabled(item, true);
+    for (const menu_row* item : doc_menu_items) set_menu_enabled(*item, true);
 }
 
 void MDImain::disable_doc_menus() {
-    for (menu_item item : doc_menu_items) set_menu_enabled(item, false);
+    for (const menu_row* item : doc_menu_items) set_menu_enabled(*item, false);
 }
 
-void MDImain::set_menu_enabled(menu_item item, bool on) { menu_action(item)->setEnabled(on); }
+void MDImain::set_menu_enabled(const menu_row& item, bool on) { menu_action(item)->setEnabled(on); }
 
 void MDImain::set_status_text(int panel, const QString& text) { status_->set_panel_text(panel, text); }
 
@@ -152,11 +150,8 @@ open_mail* MDImain::create_mail() {
     QMdiSubWindow* sub = workspace_->addSubWindow(editor);
     // Without deletion on close the area activates no other child when one closes.
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    // NOTE: the window menu's Close carries the platform's close keys (Ctrl+W among them) for
-    // the whole frame; with two mails they clash with each other and with Width. The editor
-    // binds Ctrl+F4 itself.
-    for (QAction* item : sub->systemMenu()->actions())
-        if (!item->shortcuts().isEmpty()) item->setShortcuts({});
+    // The editor binds Ctrl+F4 itself.
+    drop_system_menu_keys(sub);
     recovery_->watch(*editor->mail());
     connect(sub, &QMdiSubWindow::windowStateChanged, this, [this, sub](Qt::WindowStates, Qt::WindowStates now) {
         // A window being closed (by Close, or by Quit one by one) says nothing of how the user
@@ -209,7 +204,7 @@ QList<editor_window*> MDImain::editor_windows() const {
 }
 
 void MDImain::fill_windows_menu() {
-    QMenu* windows = menu_action(menu_item::menu_windows)->menu();
+    QMenu* windows = menu_action(menu_windows)->menu();
     for (QAction* entry : window_entries_) {
         windows->removeAction(entry);
         delete entry;

@@ -57,7 +57,7 @@ public:
     recovery_keeper& recovery() const { return *recovery_; }
     status_bar* status() const { return status_; }
     // The menu bar's item, menu (its action's menu()) or separator line for a key.
-    QAction* menu_action(menu_item item) const { return menu_actions_[static_cast<std::size_t>(item)]; }
+    QAction* menu_action(const menu_row& item) const { return menu_actions_.value(&item); }
     // Lists the open child windows below the Windows menu's own items, as the menu opens.
     void fill_windows_menu();
 
@@ -71,7 +71,7 @@ public:
     QList<open_mail*> open_mails() const override;
     void enable_doc_menus() override;
     void disable_doc_menus() override;
-    void set_menu_enabled(menu_item item, bool on) override;
+    void set_menu_enabled(const menu_row& item, bool on) override;
     // The editor window of the current child window, if that is a mail window.
     editor_window* current_editor() const;
     // The mail windows still shown, oldest first.
@@ -100,7 +100,7 @@ private:
     status_bar* status_ = nullptr;
     std::unique_ptr<file_commands> commands_;
     std::unique_ptr<recovery_keeper> recovery_;
-    menu_actions menu_actions_{};
+    menu_actions menu_actions_;
     QList<QAction*> window_entries_;
 };
 

@@ -9,16 +9,15 @@
 
 #include <utility>
 
-#include "formats/conf_file.h"
 #include "state/app_state.h"
-#include "widgets/failure_report.h"
 #include "widgets/form_controls.h"
 #include "widgets/geometry.h"
 #include "widgets/gothic_font.h"
 #include "widgets/maker_line.h"
-#include "widgets/program_icon.h"
+#include "widgets/program_version.h"
 #include "widgets/qt_text.h"
 #include "widgets/twips_rect.h"
+#include "widgets/window_setup.h"
 
 namespace qv {
 namespace {
@@ -67,14 +66,10 @@ protected:
 }  // namespace
 
 SplashWindow::SplashWindow(app_state& state, std::function<void()> show_frame)
-    : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    : QWidget(nullptr, fixed_window_flags & ~Qt::WindowCloseButtonHint),
       state_(state),
       show_frame_(std::move(show_frame)) {
-    setObjectName(QStringLiteral("start"));
-    setWindowTitle(QStringLiteral("Quondelvane"));
-    setWindowIcon(program_icon());
-    setFont(gothic_font(11.25));
-    setFixedSize(twips(3150, 1200));
+    set_up_window(this, {"start", 3150, 1200, 11.25});
 
     name_ = new frame_label(this);
     name_->setObjectName(QStringLiteral("Label1"));
@@ -91,7 +86,7 @@ SplashWindow::SplashWindow(app_state& state, std::function<void()> show_frame)
     QPalette black = version->palette();
     black.setColor(QPalette::WindowText, Qt::black);
     version->setPalette(black);
-    version->setText(QStringLiteral("Ver. 2.00"));
+    version->setText(QStringLiteral("Ver. ") + program_version);
     fit_text(version);
     QLabel* makers = make_label(this, "Label2", twips_rect(120, 840, 2895, 255));
     makers->setAlignment(Qt::AlignCenter);
@@ -108,7 +103,6 @@ SplashWindow::SplashWindow(app_state& state, std::function<void()> show_frame)
     timer_->setInterval(50);
     connect(timer_, &QTimer::timeout, this, &SplashWindow::tick);
 
-    centre_on_screen(this);
     store_splash_frames(state_);
     timer_->start();
 }
@@ -144,14 +138,6 @@ SplashWindow* show_splash(app_state& state, std::function<void()> show_frame) {
     splash->setAttribute(Qt::WA_DeleteOnClose);
     splash->show();
     return splash;
-}
-
-void switch_splash(app_state& state, user_dialogs& dialogs, bool on) {
-    const io_status saved = save_splash(state, on);
-    if (saved) return;
-    report_failure(dialogs,
-                   QStringLiteral("Cannot write quondelvane.conf! The Splash at Start stays as chosen until the program ends."),
-                   saved);
 }
 
 }  // namespace qv

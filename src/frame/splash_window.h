@@ -11,7 +11,6 @@ class QTimer;
 namespace qv {
 
 struct app_state;
-class user_dialogs;
 
 // Object name "start". Its timer `Timer1` starts as the window is built.
 class SplashWindow : public QWidget {
@@ -37,10 +36,5 @@ private:
 
 // Shows the splash at process start; it deletes itself once it has closed.
 SplashWindow* show_splash(app_state& state, std::function<void()> show_frame);
-
-// The Option menu's Splash at Start: whether the next start shows the splash, kept in
-// quondelvane.conf; when the file cannot be written the user is told, and the choice holds
-// for this run.
-void switch_splash(app_state& state, user_dialogs& dialogs, bool on);
 
 }  // namespace qv

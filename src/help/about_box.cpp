@@ -4,24 +4,18 @@
 #include <QPushButton>
 
 #include "widgets/form_controls.h"
-#include "widgets/geometry.h"
 #include "widgets/gothic_font.h"
 #include "widgets/maker_line.h"
-#include "widgets/program_icon.h"
+#include "widgets/program_version.h"
 #include "widgets/show_once.h"
 #include "widgets/twips_rect.h"
+#include "widgets/window_setup.h"
 
 namespace qv {
 
-AboutBox::AboutBox()
-    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowCloseButtonHint) {
-    setObjectName(QStringLiteral("Thanks"));
+AboutBox::AboutBox() : QDialog(nullptr, fixed_window_flags) {
+    set_up_window(this, {"Thanks", 3420, 1680});
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Quondelvane"));
-    setWindowIcon(program_icon());
-    setFont(gothic_font(9));
-    setFixedSize(twips(3420, 1680));
 
     make_icon_picture(this, "Image1", twips_rect(120, 0, 480, 480));
     make_icon_picture(this, "Image2", twips_rect(2760, 0, 480, 480));
@@ -32,7 +26,7 @@ AboutBox::AboutBox()
     fit_text(name);
     QLabel* version = make_label(this, "Label2", twips_rect(120, 480, 3135, 255));
     version->setAlignment(Qt::AlignCenter);
-    version->setText(QStringLiteral("Version 2.00"));
+    version->setText(QStringLiteral("Version ") + program_version);
     fit_text(version);
     QLabel* makers = make_label(this, "Label3", twips_rect(120, 840, 3135, 255));
     makers->setAlignment(Qt::AlignCenter);
@@ -40,8 +34,6 @@ AboutBox::AboutBox()
     fit_text(makers);
     QPushButton* ok = make_button(this, "Command1", QStringLiteral("OK!"), twips_rect(1320, 1200, 855, 375));
     connect(ok, &QPushButton::clicked, this, &QWidget::close);
-
-    centre_on_screen(this);
 }
 
 AboutBox* show_thanks() {

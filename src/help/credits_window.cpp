@@ -10,9 +10,10 @@
 #include "widgets/form_controls.h"
 #include "widgets/geometry.h"
 #include "widgets/gothic_font.h"
-#include "widgets/program_icon.h"
+#include "widgets/program_version.h"
 #include "widgets/show_once.h"
 #include "widgets/twips_rect.h"
+#include "widgets/window_setup.h"
 
 namespace qv {
 namespace {
@@ -24,14 +25,9 @@ constexpr int credits_restart = 310;  // the count at which the scroll starts ag
 }  // namespace
 
 CreditsWindow::CreditsWindow(app_state& state)
-    : QDialog(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowCloseButtonHint),
-      state_(state) {
-    setObjectName(QStringLiteral("version"));
+    : QDialog(nullptr, fixed_window_flags | Qt::Tool), state_(state) {
+    set_up_window(this, {"version", 5340, 1950});
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowIcon(program_icon());
-    setFont(gothic_font(9));
-    setFixedSize(twips(5340, 1950));
     QPalette black = palette();
     black.setColor(QPalette::Window, Qt::black);
     black.setColor(QPalette::WindowText, Qt::white);
@@ -62,12 +58,10 @@ CreditsWindow::CreditsWindow(app_state& state)
 
     state_.credits_tick = 1;
     place_credits(0);
-    centre_on_screen(this);
     name->setText(QStringLiteral("Quondelvane"));
-    version->setText(label_text(u"Version\r\n2.00"));
+    version->setText(QStringLiteral("Version\n") + program_version);
     fit_text(name);
     fit_text(version);
-    setWindowTitle(QStringLiteral("Quondelvane"));
     credits_->setText(label_text(build_credits_text()));
     fit_text(credits_);
     timer_->start();

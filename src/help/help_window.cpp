@@ -13,14 +13,16 @@
 #include "help/credits_window.h"
 #include "help/help_text.h"
 #include "state/app_state.h"
+#include "text/line_break_rules.h"
 #include "widgets/form_controls.h"
+#include "widgets/frame_services.h"
 #include "widgets/geometry.h"
 #include "widgets/gothic_font.h"
 #include "widgets/packed_colour.h"
-#include "widgets/program_icon.h"
 #include "widgets/qt_text.h"
 #include "widgets/show_once.h"
 #include "widgets/twips_rect.h"
+#include "widgets/window_setup.h"
 
 namespace qv {
 namespace {
@@ -33,8 +35,9 @@ int leading_blanks(const QString& line) {
     return n;
 }
 
-// A line may not begin with these; such a character stays at the end of the line before.
-bool closes_phrase(QChar c) { return QStringLiteral("、。，．）」』】…ー！？").contains(c); }
+// A character that may not begin a line under Width's line-break rules stays at the end of the
+// line before.
+bool closes_phrase(QChar c) { return line_break_class(c.unicode()) == break_class::no_start; }
 
 }  // namespace
 
@@ -62,6 +65,8 @@ QString wrap_help_text(const QString& text, const QFontMetrics& metrics, int wid
             if (cut <= start) cut = start + 1;
             out << lead + rest.left(cut);
             rest = rest.mid(cut);
+            // A page narrower than the indent itself takes a character a line, then ends.
+            if (rest.isEmpty()) break;
             first = false;
         }
     }
@@ -95,15 +100,9 @@ constexpr link_place link_places[] = {
 }  // namespace
 
 HelpWindow::HelpWindow(app_state& state)
-    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowCloseButtonHint),
-      state_(state) {
-    setObjectName(QStringLiteral("help"));
+    : QDialog(nullptr, fixed_window_flags), state_(state) {
+    set_up_window(this, {"help", 6150, 4575, 9, QStringLiteral("Quondelvane ～Velkaro's Super HELP System ～")});
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Quondelvane ～Velkaro's Super HELP System ～"));
-    setWindowIcon(program_icon());
-    setFont(gothic_font(9));
-    setFixedSize(twips(6150, 4575));
 
     QLabel* title = make_label(this, "Label1", twips_rect(120, 120, 5895, 375));
     QFont title_font = gothic_font(14.25);
@@ -128,7 +127,6 @@ HelpWindow::HelpWindow(app_state& state)
     pages_->addWidget(link_page_);
     pages_->addWidget(text_page_);
 
-    centre_on_screen(this);
     pages_->setCurrentWidget(link_page_);
     return_->setEnabled(false);
     title->setText(QStringLiteral("Quondelvane Help"));
@@ -231,6 +229,24 @@ bool HelpWindow::eventFilter(QObject* watched, QEvent* event) {
 HelpWindow* show_help(app_state& state) {
     static QPointer<HelpWindow> window;
     return show_once(window, [&state] { return new HelpWindow(state); });
+}
+
+namespace {
+
+constexpr menu_row menu_hatena{.name = "menu_hatena", .caption = "&?", .kind = row_kind::menu};
+constexpr menu_row menu_help{.name = "menu_help", .caption = "Help(&H)", .in = &menu_hatena,
+                             .handler = [](frame_services& f, bool) { show_help(f.state()); }};
+constexpr menu_row bar04{.name = "bar04", .kind = row_kind::bar, .in = &menu_hatena};
+constexpr menu_row menu_thanks{.name = "menu_thanks", .caption = "Version(&V)", .in = &menu_hatena,
+                               .handler = [](frame_services&, bool) { show_thanks(); }};
+constexpr menu_row menu_version{.name = "menu_version", .caption = "Thanks...(&T)", .in = &menu_hatena,
+                                .handler = [](frame_services& f, bool) { show_credits(f.state()); }};
+
+}  // namespace
+
+menu_rows help_menu_rows() {
+    static constexpr const menu_row* rows[] = {&menu_hatena, &menu_help, &bar04, &menu_thanks, &menu_version};
+    return rows;
 }
 
 }  // namespace qv

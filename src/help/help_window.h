@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "widgets/menu_item.h"
+
 class QFontMetrics;
 class QLabel;
 class QPushButton;
@@ -47,5 +49,8 @@ QString wrap_help_text(const QString& text, const QFontMetrics& metrics, int wid
 
 // Opens the help window, or brings it to the front as it stands when it is open already.
 HelpWindow* show_help(app_state& state);
+
+// The "?" menu's rows (Help, Version, Thanks), for the frame's menu bar.
+menu_rows help_menu_rows();
 
 }  // namespace qv

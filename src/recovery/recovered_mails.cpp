@@ -6,14 +6,10 @@
 #include "formats/mail_file.h"
 #include "platform/files.h"
 #include "state/doc_table.h"
+#include "text/numbers.h"
 
 namespace qv {
 namespace {
-
-std::u16string count_text(size_t n) {
-    const std::string digits = std::to_string(n);
-    return std::u16string(digits.begin(), digits.end());
-}
 
 // A copy that holds what its file holds (saved, and the program ended before the copy went)
 // has nothing to bring back.

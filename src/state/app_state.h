@@ -10,6 +10,7 @@
 #include "encoding/cp932.h"
 #include "encoding/text_encoding.h"
 #include "platform/files.h"
+#include "state/program_conf.h"
 
 namespace qv {
 
@@ -40,27 +41,6 @@ struct Settings {
     int16_t cd_on = 0;
 
     bool operator==(const Settings&) const = default;
-};
-
-// Where a window stood, in the desktop's pixels.
-struct WindowPlace {
-    int left = 0, top = 0, width = 0, height = 0;
-    bool operator==(const WindowPlace&) const = default;
-};
-
-// The program's own options beyond the fourteen settings, kept in a file of their own.
-struct ProgramConf {
-    bool width_guide = true;  // the column guide and the marks on lines that Width will break
-    // The frame as it was left: its place when not maximised, whether it was maximised, and
-    // whether the mail windows in it were. Nothing before the first run ended.
-    std::optional<WindowPlace> frame_place;
-    bool frame_maximized = false;
-    bool mails_maximized = false;
-    bool line_rules = false;  // Width's line-break rules: no 。 first, no 「 last, no word cut
-    bool splash = true;       // the splash window's animation before the frame
-    bool machine_marks = false;  // a mark on each character that only some systems show
-
-    bool operator==(const ProgramConf&) const = default;
 };
 
 // One open mail. A slot is reset by assigning a fresh record, so a field's default here is

@@ -2,11 +2,14 @@
 
 namespace qv {
 
+std::u16string count_text(unsigned long long n) {
+    const std::string digits = std::to_string(n);
+    return std::u16string(digits.begin(), digits.end());
+}
+
 std::u16string number_text(long n) {
-    const std::string digits = std::to_string(n < 0 ? -static_cast<long long>(n) : n);
-    std::u16string text(1, n < 0 ? u'-' : u' ');
-    text.append(digits.begin(), digits.end());
-    return text;
+    const unsigned long long magnitude = n < 0 ? 0ULL - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
+    return std::u16string(1, n < 0 ? u'-' : u' ') + count_text(magnitude);
 }
 
 namespace {

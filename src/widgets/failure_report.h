@@ -19,4 +19,11 @@ inline void report_failure(user_dialogs& dialogs, const QString& what, const io_
     dialogs.message(failure_text(what, status), message_buttons::ok, icon);
 }
 
+// A file that could not be written while the change it held stays for this run:
+// "Cannot write FILE! WHAT_HOLDS until the program ends.", and the reason below.
+inline void report_unwritten(user_dialogs& dialogs, const QString& file, const QString& what_holds,
+                             const io_status& status) {
+    report_failure(dialogs, QStringLiteral("Cannot write %1! %2 until the program ends.").arg(file, what_holds), status);
+}
+
 }  // namespace qv

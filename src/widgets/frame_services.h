@@ -41,7 +41,7 @@ public:
     virtual void enable_doc_menus() = 0;
     virtual void disable_doc_menus() = 0;
     // One menu item, as the Audio menu switches its own as it opens.
-    virtual void set_menu_enabled(menu_item item, bool on) = 0;
+    virtual void set_menu_enabled(const menu_row& item, bool on) = 0;
 
     // Paints the workspace in the stored wall colour.
     virtual void apply_wall_color() = 0;

@@ -1,71 +1,39 @@
 #pragma once
-// Every menu, item and separator line of the frame's menu bar, in the order of the tree. The
-// rooms switch an item through frame_services by this key, so a misspelt item does not compile;
-// the frame's menu table gives each key its name, caption, shortcut and action.
-#include <cstddef>
+// One row of the frame's menu bar: a menu, an item or a separator line. Each room keeps the rows
+// of its own commands beside them and hands them to the frame in the order of the tree; a room
+// names one of its items by its row object, so a misspelt item does not compile.
+#include <QKeyCombination>
+
+#include <cstdint>
+#include <span>
+
+#include "state/program_conf.h"
 
 namespace qv {
 
-enum class menu_item {
-    menu_file,
-    menu_new,
-    menu_open,
-    menu_textopen,
-    menu_close,
-    bar01,
-    menu_overwrite,
-    menu_save,
-    bar03,
-    menu_quit,
-    menu_edit,
-    menu_cut,
-    menu_copy,
-    menu_paste,
-    bar02,
-    menu_width,
-    menu_center,
-    bar07,
-    menu_undo,
-    menu_redo,
-    menu_select_all,
-    bar08,
-    menu_find,
-    menu_find_next,
-    menu_find_previous,
-    menu_replace,
-    bar09,
-    menu_make_common,
-    menu_make_common_ascii,
-    menu_common,
-    menu_option,
-    menu_custom,
-    menu_string,
-    menu_font,
-    menu_color,
-    menu_back,
-    menu_wall,
-    menu_guide,
-    menu_line_rules,
-    menu_splash,
-    menu_machine_marks,
-    menu_audio,
-    menu_start,
-    menu_stop,
-    bar05,
-    menu_eject,
-    bar06,
-    menu_volume,
-    menu_windows,
-    menu_win01,
-    menu_win02,
-    menu_icon,
-    menu_hatena,
-    menu_help,
-    bar04,
-    menu_thanks,
-    menu_version,
+class frame_services;
+
+enum class row_kind : std::uint8_t { item, menu, bar };
+
+// An item's action runs when it is chosen (`checked` is its new state); a menu's, if it has
+// one, runs each time the menu opens.
+using menu_handler = void (*)(frame_services& frame, bool checked);
+
+struct menu_row {
+    const char* name;               // the object name, for tests and screen readers
+    const char* caption = nullptr;  // UTF-8; none for a separator line
+    row_kind kind = row_kind::item;
+    const menu_row* in = nullptr;  // the menu it is placed in; none on the bar itself
+    QKeyCombination shortcut = Qt::Key_unknown;
+    // Its place in the switching order of the document set (the items that need an open
+    // mail, disabled while none is open), counted from 1; 0 for every other item.
+    int doc = 0;
+    // A check item shows this option of quondelvane.conf.
+    conf_switch check = nullptr;
+    menu_handler handler = nullptr;
 };
 
-inline constexpr std::size_t menu_item_count = static_cast<std::size_t>(menu_item::menu_version) + 1;
+// A room's rows, each placed after the menu it is in.
+using menu_rows = std::span<const menu_row* const>;
 
 }  // namespace qv

@@ -300,7 +300,8 @@ void custom_dialog_test::AFailedSaveIsReported() {
     type_into(combo1(w), QStringLiteral("70"));
     click(w, "Command1");
     QCOMPARE(f.dialogs.messages.size(), 1);
-    QVERIFY(f.dialogs.messages.first().text.startsWith(QStringLiteral("Cannot write the settings file!")));
+    QVERIFY(f.dialogs.messages.first().text.startsWith(
+        QStringLiteral("Cannot write the settings file! The new settings hold until the program ends.\n")));
     QVERIFY(f.dialogs.messages.first().text.contains(QString::fromLocal8Bit(ini.string().c_str())));
     QCOMPARE(f.state.settings.line_width, int16_t(70));
     QTRY_VERIFY(gone("custom"));

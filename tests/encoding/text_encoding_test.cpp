@@ -4,6 +4,8 @@
 
 #include <fstream>
 #include <iterator>
+#include <thread>
+#include <vector>
 
 #include "encoding/cp932.h"
 #include "encoding/utf8.h"
@@ -143,6 +145,34 @@ TEST(TextEncoding, Iso2022JpSwitchesSetsByItsEscapesAndShifts) {
         EXPECT_EQ(f.encoding, text_encoding::iso2022jp) << c.bytes;
         EXPECT_EQ(f.text, c.text) << c.bytes;
     }
+}
+
+// The start-up read decodes the command line's mail while the window's thread may decode another.
+TEST(TextEncoding, TwoThreadsDecodeAtOnceEachGettingItsOwnText) {
+    struct Job {
+        std::string bytes;
+        std::u16string text;
+    };
+    auto many = [](const std::string& bytes) {
+        std::string out;
+        for (int i = 0; i < 512; ++i) out += bytes;
+        return out;
+    };
+    // Two texts of one encoding, so that both threads want the same converter.
+    const std::string a = fixture("eucjp_long.txt"), b = fixture("eucjp_short.txt");
+    ASSERT_FALSE(a.empty());
+    ASSERT_FALSE(b.empty());
+    std::vector<Job> jobs = {{many(a), {}}, {many(b + "\n"), {}}};
+    for (Job& job : jobs) job.text = decode_text_file(job.bytes).text;
+    std::vector<int> wrong(jobs.size(), 0);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < jobs.size(); ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 40; ++round)
+                if (decode_text_file(jobs[t].bytes).text != jobs[t].text) ++wrong[t];
+        });
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(wrong, std::vector<int>(jobs.size(), 0));
 }
 
 TEST(TextEncoding, EveryEncodingHasItsName) {

@@ -111,14 +111,14 @@ TEST_F(ConfFileOnDisk, AMissingFileGivesTheDefaultsAndIsNotCreated) {
 TEST_F(ConfFileOnDisk, TheSwitchIsKeptAcrossALoadWithTheLinesItDoesNotKnow) {
     write_bytes(conf(), "# written by hand\r\nzoom=2\r\n");
     app_state state;
-    ASSERT_TRUE(save_width_guide(state, false));
+    ASSERT_TRUE(save_conf_switch(state, &ProgramConf::width_guide, false));
     EXPECT_FALSE(state.conf.width_guide);
     EXPECT_EQ(read_bytes(conf()), "# written by hand\r\nzoom=2\r\nwidth_guide=0\n");
 
     app_state next;
     load_conf(next);
     EXPECT_FALSE(next.conf.width_guide);
-    ASSERT_TRUE(save_width_guide(next, true));
+    ASSERT_TRUE(save_conf_switch(next, &ProgramConf::width_guide, true));
     EXPECT_EQ(read_bytes(conf()), "# written by hand\r\nzoom=2\r\nwidth_guide=1\n");
     // None of the three files is written for it.
     for (const char* other : {"quondelvane.ini", "quondelvane.add", "quondelvane.hot"})
@@ -138,45 +138,45 @@ TEST(ConfFile, TheSplashSwitchIsReadLikeTheGuide) {
 TEST_F(ConfFileOnDisk, TheSplashSwitchKeepsEveryOtherLine) {
     write_bytes(conf(), "width_guide=0\r\n# note\r\n");
     app_state state;
-    ASSERT_TRUE(save_splash(state, false));
+    ASSERT_TRUE(save_conf_switch(state, &ProgramConf::splash, false));
     EXPECT_EQ(read_bytes(conf()), "width_guide=0\r\n# note\r\nsplash=0\n");
     app_state next;
     load_conf(next);
     EXPECT_EQ(next.conf, (ProgramConf{.width_guide = false, .splash = false}));
-    ASSERT_TRUE(save_splash(next, true));
+    ASSERT_TRUE(save_conf_switch(next, &ProgramConf::splash, true));
     EXPECT_EQ(read_bytes(conf()), "width_guide=0\r\n# note\r\nsplash=1\n");
 }
 
 TEST_F(ConfFileOnDisk, TheLineRulesSwitchIsKeptBesideTheGuideAndTheLinesItDoesNotKnow) {
     write_bytes(conf(), "zoom=2\r\nwidth_guide=0\r\n");
     app_state state;
-    ASSERT_TRUE(save_line_rules(state, true));
+    ASSERT_TRUE(save_conf_switch(state, &ProgramConf::line_rules, true));
     EXPECT_TRUE(state.conf.line_rules);
     EXPECT_EQ(read_bytes(conf()), "zoom=2\r\nwidth_guide=0\r\nline_rules=1\n");
     app_state next;
     load_conf(next);
     EXPECT_TRUE(next.conf.line_rules);
     EXPECT_FALSE(next.conf.width_guide);
-    ASSERT_TRUE(save_line_rules(next, false));
+    ASSERT_TRUE(save_conf_switch(next, &ProgramConf::line_rules, false));
     EXPECT_EQ(read_bytes(conf()), "zoom=2\r\nwidth_guide=0\r\nline_rules=0\n");
 }
 
 TEST(ConfFile, TheWriterChangesOnlyTheLinesOfItsKeys) {
     const ProgramConf conf{.width_guide = false, .frame_place = WindowPlace{1, 2, 30, 40}, .splash = false};
     const std::string now = "# mine\r\nsplash = 1 \r\nzoom=2";
-    EXPECT_EQ(conf_bytes(now, conf, {conf_key::splash}), "# mine\r\nsplash = 0 \r\nzoom=2");
-    const std::string all = conf_bytes(now, conf, {conf_key::width_guide, conf_key::frame_place, conf_key::splash});
+    EXPECT_EQ(conf_bytes(now, conf, {&ProgramConf::splash}), "# mine\r\nsplash = 0 \r\nzoom=2");
+    const std::string all = conf_bytes(now, conf, {&ProgramConf::width_guide, &ProgramConf::frame_place, &ProgramConf::splash});
     EXPECT_EQ(all, "# mine\r\nsplash = 0 \r\nzoom=2\nwidth_guide=0\nframe_geometry=1,2,30,40\n");
     EXPECT_EQ(read_conf(all), conf);
     // A place memory does not have leaves the file's line alone.
-    EXPECT_EQ(conf_bytes("frame_geometry=5,5,9,9\n", ProgramConf{}, {conf_key::frame_place}), "frame_geometry=5,5,9,9\n");
+    EXPECT_EQ(conf_bytes("frame_geometry=5,5,9,9\n", ProgramConf{}, {&ProgramConf::frame_place}), "frame_geometry=5,5,9,9\n");
 }
 
 TEST_F(ConfFileOnDisk, MemoryHoldsWhatWasWrittenAlsoWhatAnotherWriterChanged) {
     app_state state;
     load_conf(state);
     write_bytes(conf(), "line_rules=1\r\nsplash=0\r\n");  // another copy, meanwhile
-    ASSERT_TRUE(save_width_guide(state, false));
+    ASSERT_TRUE(save_conf_switch(state, &ProgramConf::width_guide, false));
     EXPECT_EQ(read_bytes(conf()), "line_rules=1\r\nsplash=0\r\nwidth_guide=0\n");
     EXPECT_EQ(state.conf, (ProgramConf{.width_guide = false, .line_rules = true, .splash = false}));
 }
@@ -186,7 +186,7 @@ TEST_F(ConfFileOnDisk, AFileThatCannotBeReadIsNotReplacedAndTheSwitchHoldsForThi
     app_state state;
     load_conf(state);
     EXPECT_TRUE(state.conf.width_guide);
-    io_status saved = save_width_guide(state, false);
+    io_status saved = save_conf_switch(state, &ProgramConf::width_guide, false);
     EXPECT_FALSE(saved);
     EXPECT_FALSE(saved.error.empty());
     EXPECT_FALSE(state.conf.width_guide);

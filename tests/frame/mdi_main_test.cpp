@@ -15,6 +15,7 @@
 
 #include <sys/stat.h>
 
+#include "cdplayer/audio_menu.h"
 #include "cdplayer/cd_player.h"
 #include "editor/editor_window.h"
 #include "editor/file_commands.h"
@@ -70,6 +71,8 @@ private slots:
     void FirstStartCreatesSupportFilesAndShowsAnEmptyFrame();
     void MenuTreeHasItsCaptionsShortcutsAndOrder();
     void EachMenuKeyReachesItsOwnPlaceInTheTree();
+    void EachCheckItemShowsItsOptionFromTheFile();
+    void ASwitchThatCannotBeKeptSaysWhatHolds();
     void FrameRefusesEveryCloseBeforeQuit();
     void DocumentSetFollowsTheOpenMails();
     void WindowsMenuListsChecksAndActivatesChildren();
@@ -212,17 +215,65 @@ void mdi_main_test::EachMenuKeyReachesItsOwnPlaceInTheTree() {
     QList<QAction*> tree;
     walk(f.frame->menuBar()->actions(), tree);
     QList<QAction*> by_key;
-    for (std::size_t k = 0; k < menu_item_count; ++k) by_key << f.frame->menu_action(static_cast<menu_item>(k));
+    for (const menu_row* row : frame_menu_rows()) by_key << f.frame->menu_action(*row);
     QCOMPARE(by_key, tree);
 
-    f.frame->set_menu_enabled(menu_item::menu_stop, false);
-    f.frame->set_menu_enabled(menu_item::menu_eject, true);
+    f.frame->set_menu_enabled(menu_stop, false);
+    f.frame->set_menu_enabled(menu_eject, true);
     QVERIFY(!item(f, "menu_stop")->isEnabled());
     QVERIFY(item(f, "menu_start")->isEnabled());
     QVERIFY(!item(f, "menu_close")->isEnabled());
-    f.frame->set_menu_enabled(menu_item::menu_close, true);
+    f.frame->set_menu_enabled(menu_close, true);
     QVERIFY(item(f, "menu_close")->isEnabled());
     QVERIFY(!item(f, "menu_save")->isEnabled());
+}
+
+void mdi_main_test::EachCheckItemShowsItsOptionFromTheFile() {
+    frame_fixture f;
+    f.start();
+    QVERIFY(write_file_atomic(support_file(conf_file_name), "width_guide=0\nline_rules=1\nsplash=0\n"));
+    f.state.quit_flag = 512;
+    f.frame.reset();
+    f.state = app_state{};
+    f.start();
+    QVERIFY(!item(f, "menu_guide")->isChecked());
+    QVERIFY(item(f, "menu_line_rules")->isChecked());
+    QVERIFY(!item(f, "menu_splash")->isChecked());
+    // Every check item, also one added later, shows its own field.
+    for (const menu_row* row : frame_menu_rows()) {
+        if (!row->check) continue;
+        QVERIFY2(f.frame->menu_action(*row)->isCheckable(), row->name);
+        QCOMPARE(f.frame->menu_action(*row)->isChecked(), f.state.conf.*(row->check));
+    }
+}
+
+void mdi_main_test::ASwitchThatCannotBeKeptSaysWhatHolds() {
+    frame_fixture f;
+    f.start();
+    // A folder where the file should be: nothing can replace it.
+    std::filesystem::create_directories(support_file(conf_file_name));
+    const struct {
+        const char* item;
+        const char* text;
+    } switches[] = {
+        {"menu_guide", "Cannot write quondelvane.conf! The Width Guide stays as chosen until the program ends.\n"},
+        {"menu_line_rules", "Cannot write quondelvane.conf! The Line-Break Rules stay as chosen until the program ends.\n"},
+        {"menu_splash", "Cannot write quondelvane.conf! The Splash at Start stays as chosen until the program ends.\n"},
+        {"menu_machine_marks", "Cannot write quondelvane.conf! The marks stay as chosen until the program ends.\n"},
+    };
+    for (const auto& s : switches) {
+        f.dialogs.clear();
+        const bool was = item(f, s.item)->isChecked();
+        item(f, s.item)->trigger();
+        QCOMPARE(f.dialogs.messages.size(), 1);
+        QVERIFY2(f.dialogs.messages[0].text.startsWith(QString::fromUtf8(s.text)), s.item);
+        QCOMPARE(f.dialogs.messages[0].icon, message_icon::exclamation);
+        QCOMPARE(item(f, s.item)->isChecked(), !was);  // for this run
+    }
+    QVERIFY(!f.state.conf.width_guide);
+    QVERIFY(f.state.conf.line_rules);
+    QVERIFY(!f.state.conf.splash);
+    QVERIFY(f.state.conf.machine_marks);
 }
 
 void mdi_main_test::FrameRefusesEveryCloseBeforeQuit() {

@@ -164,6 +164,10 @@ private slots:
                                    << QStringLiteral("あい\nうえ\nお");
         QTest::newRow("no line starts with a full stop")
             << QStringLiteral("　　ああ。あ") << QStringLiteral("　　ああ") << QStringLiteral("　　あ\n　　あ。\n　　あ");
+        QTest::newRow("a page narrower than the indent") << QStringLiteral("　　ああ") << QStringLiteral("　")
+                                                         << QStringLiteral("　　あ\n　　あ");
+        QTest::newRow("a small kana starts no line")
+            << QStringLiteral("　　ああぁ") << QStringLiteral("　　ああ") << QStringLiteral("　　あ\n　　あぁ");
         QTest::newRow("a line that fits stays whole") << QStringLiteral("　　あああ") << QStringLiteral("　　あああ")
                                                       << QStringLiteral("　　あああ");
     }

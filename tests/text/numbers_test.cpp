@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace qv {
 namespace {
 
@@ -10,6 +12,11 @@ TEST(Numbers, NumbersGetABlankOrASign) {
     EXPECT_EQ(number_text(0), u" 0");
     EXPECT_EQ(number_text(-1), u"-1");
     EXPECT_EQ(number_text(16777215), u" 16777215");
+    if constexpr (sizeof(long) == 8) {
+        EXPECT_EQ(number_text(std::numeric_limits<long>::min()), u"-9223372036854775808");
+    }
+    EXPECT_EQ(count_text(0), u"0");
+    EXPECT_EQ(count_text(12), u"12");
 }
 
 TEST(Numbers, TypedNumbersComeInHalfWidthForm) {
