@@ -1,5 +1,7 @@
 #include "frame/status_bar.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QDateTime>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -27,6 +29,47 @@ void fit_to_text(QLabel* panel, const QString& widest, int designed) {
     panel->setMinimumWidth(std::max(designed, needed));
 }
 
+// NOTE: Qt gives a label that has a name of its own that name alone, and no value: a screen
+// reader would hear "Caret line and column" and never the place. A panel offers what it shows
+// as its name and its value, and what it is as its description; while it shows nothing, its
+// name says what it is.
+const char panel_property[] = "qv_status_panel";
+
+class panel_accessible : public QAccessibleWidget {
+public:
+    explicit panel_accessible(QLabel* panel) : QAccessibleWidget(panel, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text t) const override {
+        const auto* panel = static_cast<const QLabel*>(object());
+        switch (t) {
+        case QAccessible::Name:
+            return panel->text().isEmpty() ? panel->accessibleName() : panel->text();
+        case QAccessible::Value:
+            return panel->text();
+        case QAccessible::Description:
+            return panel->accessibleName();
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+};
+
+QAccessibleInterface* panel_factory(const QString& class_name, QObject* object) {
+    if (class_name != QLatin1String("QLabel") || !object->property(panel_property).toBool()) return nullptr;
+    return new panel_accessible(static_cast<QLabel*>(object));
+}
+
+// Shows the text and tells a screen reader of the change.
+void show_text(QLabel* panel, const QString& text) {
+    if (panel->text() == text) return;
+    panel->setText(text);
+    if (!QAccessible::isActive()) return;
+    QAccessibleValueChangeEvent value(panel, text);
+    QAccessible::updateAccessibility(&value);
+    QAccessibleEvent name(panel, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&name);
+}
+
 // The designed widths of the two panels that change as the user types, in twips.
 constexpr int lines_width = 1000;
 constexpr int caret_width = 375;
@@ -34,6 +77,8 @@ constexpr int caret_width = 375;
 }  // namespace
 
 status_bar::status_bar(QWidget* parent) : QStatusBar(parent) {
+    static const bool factory_installed = (QAccessible::installFactory(panel_factory), true);
+    (void)factory_installed;
     setObjectName(QStringLiteral("StatusBar1"));
     setSizeGripEnabled(false);
     setFixedHeight(twips(300));
@@ -61,10 +106,13 @@ status_bar::status_bar(QWidget* parent) : QStatusBar(parent) {
     row_layout->setSpacing(2);
     addPermanentWidget(row, 1);
     auto make_panel = [row, row_layout](const layout& l, const QString& object_name, int stretch) {
-        auto* label = new QLabel(QString::fromLatin1(l.text), row);
+        auto* label = new QLabel(row);
+        // Before any text: with a screen reader on, the first change makes the interface.
+        label->setProperty(panel_property, true);
         label->setObjectName(object_name);
         label->setAccessibleName(QString::fromLatin1(l.name));
         label->setTextFormat(Qt::PlainText);
+        label->setText(QString::fromLatin1(l.text));
         label->setAlignment(l.align | Qt::AlignVCenter);
         label->setFrameShape(QFrame::Panel);
         label->setFrameShadow(QFrame::Sunken);
@@ -110,14 +158,14 @@ void status_bar::changeEvent(QEvent* event) {
 // fixed size, so a new place only repaints it; a place too long for it widens it, and it never
 // narrows again, so the panels beside it do not move back and forth.
 void status_bar::set_caret_text(const QString& text) {
-    caret_->setText(text);
+    show_text(caret_, text);
     if (!caret_->isVisible() || !caret_->testAttribute(Qt::WA_Resized)) return;  // not laid out yet
     const int needed = std::max(caret_->width(), caret_->sizeHint().width());
     if (caret_->minimumSize() != caret_->maximumSize() || needed > caret_->width())
         caret_->setFixedSize(needed, caret_->height());
 }
 
-void status_bar::set_panel_text(int i, const QString& text) { panel(i)->setText(text); }
+void status_bar::set_panel_text(int i, const QString& text) { show_text(panel(i), text); }
 
 QString status_bar::panel_text(int i) const { return panel(i)->text(); }
 
@@ -127,8 +175,8 @@ void status_bar::refresh() {
     show_lock(panel(4), locks.kana);
     const QDateTime now = QDateTime::currentDateTime();
     const QLocale locale = QLocale::system();
-    panel(5)->setText(locale.toString(now.date(), QLocale::ShortFormat));
-    panel(6)->setText(now.time().toString(QStringLiteral("HH:mm")));
+    show_text(panel(5), locale.toString(now.date(), QLocale::ShortFormat));
+    show_text(panel(6), now.time().toString(QStringLiteral("HH:mm")));
 }
 
 }  // namespace qv

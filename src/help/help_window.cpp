@@ -13,6 +13,7 @@
 #include "help/credits_window.h"
 #include "help/help_text.h"
 #include "state/app_state.h"
+#include "widgets/accessible_link.h"
 #include "widgets/form_controls.h"
 #include "widgets/geometry.h"
 #include "widgets/gothic_font.h"
@@ -149,6 +150,7 @@ QWidget* HelpWindow::make_link_page() {
         link->setPalette(link_palette);
         link->setCursor(Qt::PointingHandCursor);
         link->setProperty(topic_property, place.topic);
+        make_accessible_link(link);
         // Tab reaches each link and Enter follows it; the focused one stands on a pale
         // highlight, so that nothing moves.
         link->setFocusPolicy(Qt::StrongFocus);
