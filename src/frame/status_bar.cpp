@@ -99,7 +99,7 @@ status_bar::status_bar(QWidget* parent) : QStatusBar(parent) {
     // NOTE: the panels stand in a row of their own, two pixels apart, rather than straight in
     // the bar, which puts six between its widgets: at the frame's opening width those gaps
     // would take the room that the caret's panel needs, and the date would be cut.
-    auto* row = new QWidget(this);
+    auto* row = row_ = new QWidget(this);
     row->setObjectName(QStringLiteral("panels"));
     auto* row_layout = new QHBoxLayout(row);
     row_layout->setContentsMargins(0, 0, 0, 0);
@@ -127,7 +127,8 @@ status_bar::status_bar(QWidget* parent) : QStatusBar(parent) {
             caret_ = make_panel({caret_width, Qt::AlignCenter, "", "Caret line and column"},
                                 QStringLiteral("panel_caret"), 0);
     }
-    fit_typing_panels();
+    fit_panels();
+    reformat();  // Qt lays the bar out afresh once shown; its least width is wanted before
     clock_ = new QTimer(this);
     clock_->setInterval(1000);
     connect(clock_, &QTimer::timeout, this, &status_bar::refresh);
@@ -135,12 +136,18 @@ status_bar::status_bar(QWidget* parent) : QStatusBar(parent) {
     refresh();
 }
 
-void status_bar::fit_typing_panels() {
+void status_bar::fit_panels() {
     // The line count grows as the user types; a panel that widened then would shift the others.
     // It is wide enough at once for the largest count a mail of the size we open can have.
     fit_to_text(panel(2), QStringLiteral(" 199999lines"), twips(lines_width));
     // The caret's place changes with every key; a mail of ordinary size never widens its panel.
     fit_to_text(caret_, QStringLiteral("99:99"), twips(caret_width));
+    // The designed widths were made for a small font: a larger one would cut the locks' names,
+    // the date and the time.
+    fit_to_text(panel(3), QStringLiteral("CAPS"), twips(500));
+    fit_to_text(panel(4), QStringLiteral("KANA"), twips(500));
+    fit_to_text(panel(5), QLocale::system().toString(QDate(2088, 12, 28), QLocale::ShortFormat), twips(855));
+    fit_to_text(panel(6), QStringLiteral("88:88"), twips(500));
 }
 
 void status_bar::changeEvent(QEvent* event) {
@@ -149,7 +156,7 @@ void status_bar::changeEvent(QEvent* event) {
         // The caret's panel takes its size from the row again, in the new font.
         caret_->setMinimumSize(0, 0);
         caret_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        fit_typing_panels();
+        fit_panels();
     }
 }
 
@@ -164,6 +171,8 @@ void status_bar::set_caret_text(const QString& text) {
     if (caret_->minimumSize() != caret_->maximumSize() || needed > caret_->width())
         caret_->setFixedSize(needed, caret_->height());
 }
+
+int status_bar::least_width() const { return std::max(minimumSizeHint().width(), row_->minimumSizeHint().width()); }
 
 void status_bar::set_panel_text(int i, const QString& text) { show_text(panel(i), text); }
 

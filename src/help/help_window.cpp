@@ -20,6 +20,7 @@
 #include "widgets/packed_colour.h"
 #include "widgets/program_icon.h"
 #include "widgets/qt_text.h"
+#include "widgets/readable_colours.h"
 #include "widgets/show_once.h"
 #include "widgets/twips_rect.h"
 
@@ -141,7 +142,9 @@ QWidget* HelpWindow::make_link_page() {
     QFont link_font = gothic_font(9.75);
     link_font.setUnderline(true);
     QPalette link_palette = palette();
-    link_palette.setColor(QPalette::WindowText, to_qcolor(0x000000FF));
+    // Red as designed, darkened or lightened as far as it takes to read on the window.
+    link_palette.setColor(QPalette::WindowText,
+                          readable_text_on(to_qcolor(0x000000FF), link_palette.color(QPalette::Window)));
     for (const link_place& place : link_places) {
         QLabel* link = make_label(page, place.name, QRect());
         link->setText(to_qstring(help_link_caption(place.topic)));
