@@ -6,6 +6,7 @@
 #include <QMimeData>
 #include <QSysInfo>
 
+#include "editor/editor_window.h"
 #include "editor/file_commands.h"
 #include "formats/uri_list.h"
 #include "frame/mdi_main.h"
@@ -16,8 +17,8 @@ namespace qv {
 
 namespace {
 
-// NOTE: one filter for the whole application, since the drop lands on whichever widget is
-// under it (a mail's text, the workspace, the menu bar) and the mail's text would take a file
+// NOTE: one filter for the whole application, since the drop lands on whichever widget under it
+// takes drops (a mail's text, else the frame itself) and the mail's text would take a file
 // manager's drag as text: it carries the path as text/plain beside the list.
 class file_drop_filter : public QObject {
 public:
@@ -27,7 +28,7 @@ public:
         const QEvent::Type type = event->type();
         if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) return false;
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (!widget || widget->window() != &frame_) return false;
+        if (!widget || !(widget == &frame_ || in_mail_window(widget))) return false;
         auto* drop = static_cast<QDropEvent*>(event);
         // The list is read once, as the drag comes in; each move over the frame asks no more of
         // the program that drags.
@@ -51,6 +52,13 @@ public:
     }
 
 private:
+    // The frame's other windows (the CD player) take the files dropped on them themselves.
+    static bool in_mail_window(QWidget* widget) {
+        for (QWidget* w = widget; w && !w->isWindow(); w = w->parentWidget())
+            if (qobject_cast<editor_window*>(w)) return true;
+        return false;
+    }
+
     void open_in_turn(const QList<QString>& files) {
         for (const QString& path : files)
             if (!frame_.commands().open_path(path)) break;  // the limit was told once

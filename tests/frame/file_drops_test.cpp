@@ -1,7 +1,6 @@
 // A file manager's drag onto the frame or a mail window opens its files as Open does; text
 // dragged from another program still goes into the mail.
 #include <QDropEvent>
-#include <QMdiArea>
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
@@ -92,7 +91,7 @@ private slots:
 
         // An open mail dropped again comes to the front, as Open brings it.
         f.frame->commands().new_mail();
-        drop_on(f.frame->workspace(), data);
+        drop_on(f.frame.get(), data);
         QTRY_COMPARE(f.current()->caption(), caption_of(f.path(QStringLiteral("m.txt"))));
         QCOMPARE(f.captions().size(), 2);
     }
