@@ -20,6 +20,9 @@
 #include "widgets/qt_user_dialogs.h"
 
 int main(int argc, char* argv[]) {
+    // --help and --version need no display: answered before Qt looks for one.
+    if (const auto answer = qv::information_request(argc, argv))
+        return std::fputs(answer->c_str(), stdout) >= 0 && std::fflush(stdout) == 0 ? 0 : 1;
     // Qt takes its own options out of the arguments it sees; a "--" ends them, and what
     // follows it never reaches Qt, so a file named "-reverse" stays a file name.
     const int before_dash = qv::toolkit_argc(argc, argv);

@@ -1,5 +1,8 @@
 #include "dialogs/list_combo.h"
 
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QLineEdit>
 
 #include "text/list_entry.h"
@@ -7,7 +10,71 @@
 
 namespace qv {
 
+namespace {
+
+// NOTE: on Linux Qt names a combo box by its value ("60") and leaves its caption to the label
+// relation, which not every screen reader follows. A list combo is named by its caption, as
+// every other field, and offers its text as the value. Children and actions are those of Qt's
+// own combo box: the list, the edit line, and opening the list.
+class list_combo_accessible : public QAccessibleWidget {
+public:
+    explicit list_combo_accessible(QComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value) return combo()->currentText();
+        return QAccessibleWidget::text(t);
+    }
+    int childCount() const override { return combo()->lineEdit() ? 2 : 1; }
+    QAccessibleInterface* child(int index) const override {
+        if (index == 0) return QAccessible::queryAccessibleInterface(combo()->view());
+        if (index == 1 && combo()->lineEdit()) return QAccessible::queryAccessibleInterface(combo()->lineEdit());
+        return nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (child->object() == combo()->view()) return 0;
+        if (combo()->lineEdit() && child->object() == combo()->lineEdit()) return 1;
+        return -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        QLineEdit* edit = combo()->lineEdit();
+        if (edit && QRect(edit->mapToGlobal(QPoint(0, 0)), edit->size()).contains(x, y)) return child(1);
+        return nullptr;
+    }
+    QAccessibleInterface* focusChild() const override {
+        return combo()->lineEdit() ? child(1) : QAccessibleWidget::focusChild();
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.editable = combo()->isEditable();
+        s.expandable = true;
+        s.expanded = combo()->view()->isVisible();
+        s.collapsed = !s.expanded;
+        return s;
+    }
+    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+    void doAction(const QString& action) override {
+        if (action != showMenuAction() && action != pressAction()) return;
+        if (combo()->view()->isVisible())
+            combo()->hidePopup();
+        else
+            combo()->showPopup();
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QComboBox* combo() const { return static_cast<QComboBox*>(object()); }
+};
+
+QAccessibleInterface* list_combo_factory(const QString& class_name, QObject* object) {
+    if (class_name != QLatin1String(list_combo::staticMetaObject.className())) return nullptr;
+    return new list_combo_accessible(static_cast<QComboBox*>(object));
+}
+
+}  // namespace
+
 list_combo::list_combo(QWidget* parent, const char* name, const QRect& place) : QComboBox(parent) {
+    static const bool factory_installed = (QAccessible::installFactory(list_combo_factory), true);
+    (void)factory_installed;
     setObjectName(QString::fromLatin1(name));
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);

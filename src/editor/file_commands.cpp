@@ -90,8 +90,14 @@ bool file_commands::show_if_open(const QString& path) {
 void file_commands::open() {
     if (refuse_when_full()) return;
     const std::optional<QString> path = frame_.dialogs().open_file_name(mail_file_request(frame_.state().settings));
-    if (!path || show_if_open(*path)) return;
-    opened(read_mail(frame_, *path));
+    if (path) open_path(*path);
+}
+
+bool file_commands::open_path(const QString& path) {
+    if (show_if_open(path)) return true;
+    if (refuse_when_full()) return false;
+    opened(read_mail(frame_, path));
+    return true;
 }
 
 void file_commands::text_open() {

@@ -26,6 +26,9 @@ public:
 
     void new_mail();
     void open();
+    // Opens the file at path as Open opens the one chosen in its dialog (a mail or plain text;
+    // an open mail of that name comes to the front). False when no mail window was free.
+    bool open_path(const QString& path);
     void text_open();
     void close();
     // True when the file was written.

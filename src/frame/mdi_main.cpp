@@ -25,6 +25,8 @@
 #include "formats/conf_file.h"
 #include "formats/hot_strings_file.h"
 #include "formats/settings_file.h"
+#include "frame/file_drops.h"
+#include "frame/least_width.h"
 #include "frame/status_bar.h"
 #include "frame/window_arrangement.h"
 #include "state/doc_table.h"
@@ -57,6 +59,8 @@ MDImain::MDImain(app_state& state, user_dialogs& dialogs, QWidget* parent)
 
     commands_ = std::make_unique<file_commands>(*this);
     recovery_ = std::make_unique<recovery_keeper>(*this);
+    open_dropped_files(*this);
+    keep_menu_titles_in_view(*this);
 
     // The inner area, below the menu bar, holds the workspace and the status bar.
     const QSize inner = twips(7830, 5070);

@@ -15,6 +15,8 @@
 #include "widgets/gothic_font.h"
 #include "widgets/maker_line.h"
 #include "widgets/program_version.h"
+#include "widgets/program_icon.h"
+#include "widgets/readable_colours.h"
 #include "widgets/qt_text.h"
 #include "widgets/twips_rect.h"
 #include "widgets/window_setup.h"
@@ -83,15 +85,17 @@ SplashWindow::SplashWindow(app_state& state, std::function<void()> show_frame)
     QLabel* version = make_label(this, "Label3", twips_rect(120, 600, 2895, 255));
     version->setFont(gothic_font(9.75));
     version->setAlignment(Qt::AlignCenter);
+    // Black and blue as designed, where they read on the window; a dark desktop gets them lighter.
+    const QColor back = palette().color(QPalette::Window);
     QPalette black = version->palette();
-    black.setColor(QPalette::WindowText, Qt::black);
+    black.setColor(QPalette::WindowText, readable_text_on(Qt::black, back));
     version->setPalette(black);
     version->setText(QStringLiteral("Ver. ") + program_version);
     fit_text(version);
     QLabel* makers = make_label(this, "Label2", twips_rect(120, 840, 2895, 255));
     makers->setAlignment(Qt::AlignCenter);
     QPalette blue = makers->palette();
-    blue.setColor(QPalette::WindowText, Qt::blue);
+    blue.setColor(QPalette::WindowText, readable_text_on(Qt::blue, back));
     makers->setPalette(blue);
     makers->setText(maker_line());
     fit_text(makers);

@@ -22,6 +22,10 @@ public:
     QLabel* caret_panel() const { return caret_; }
     void set_caret_text(const QString& text);
 
+    // How narrow the bar may be with every panel whole; known before the bar is first shown,
+    // when Qt's own layout of the bar is not made yet.
+    int least_width() const;
+
     // Brings the lock states, date and time up to date; the bar's own timer calls it.
     void refresh();
 
@@ -29,8 +33,9 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void fit_typing_panels();
+    void fit_panels();
 
+    QWidget* row_ = nullptr;
     std::array<QLabel*, 6> panels_{};
     QLabel* caret_ = nullptr;
     QTimer* clock_ = nullptr;

@@ -14,12 +14,14 @@
 #include "help/help_text.h"
 #include "state/app_state.h"
 #include "text/line_break_rules.h"
+#include "widgets/accessible_link.h"
 #include "widgets/form_controls.h"
 #include "widgets/frame_services.h"
 #include "widgets/geometry.h"
 #include "widgets/gothic_font.h"
 #include "widgets/packed_colour.h"
 #include "widgets/qt_text.h"
+#include "widgets/readable_colours.h"
 #include "widgets/show_once.h"
 #include "widgets/twips_rect.h"
 #include "widgets/window_setup.h"
@@ -138,7 +140,9 @@ QWidget* HelpWindow::make_link_page() {
     QFont link_font = gothic_font(9.75);
     link_font.setUnderline(true);
     QPalette link_palette = palette();
-    link_palette.setColor(QPalette::WindowText, to_qcolor(0x000000FF));
+    // Red as designed, darkened or lightened as far as it takes to read on the window.
+    link_palette.setColor(QPalette::WindowText,
+                          readable_text_on(to_qcolor(0x000000FF), link_palette.color(QPalette::Window)));
     for (const link_place& place : link_places) {
         QLabel* link = make_label(page, place.name, QRect());
         link->setText(to_qstring(help_link_caption(place.topic)));
@@ -147,6 +151,7 @@ QWidget* HelpWindow::make_link_page() {
         link->setPalette(link_palette);
         link->setCursor(Qt::PointingHandCursor);
         link->setProperty(topic_property, place.topic);
+        make_accessible_link(link);
         // Tab reaches each link and Enter follows it; the focused one stands on a pale
         // highlight, so that nothing moves.
         link->setFocusPolicy(Qt::StrongFocus);

@@ -5,6 +5,10 @@
 
 #include "platform/files.h"
 
+#ifndef QV_VERSION
+#error "QV_VERSION comes from the project's version in CMake"
+#endif
+
 namespace qv {
 
 int toolkit_argc(int argc, char** argv) {
@@ -20,6 +24,29 @@ std::u16string command_line_text(const std::vector<std::string>& arguments) {
         joined += arguments[i];
     }
     return to_text(std::filesystem::path(joined));
+}
+
+std::optional<std::string> information_request(int argc, char** argv) {
+    const int options_end = toolkit_argc(argc, argv);
+    for (int i = 1; i < options_end; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) return std::string("quondelvane " QV_VERSION "\n");
+        if (std::strcmp(argv[i], "--help") == 0)
+            return std::string(
+                "Usage: quondelvane [QT-OPTION]... [MAIL]\n"
+                "       quondelvane [QT-OPTION]... -- MAIL\n"
+                "Write plain-text mails in Shift-JIS (code page 932) with CR LF line ends, wrapped\n"
+                "to the width the mail service needs. MAIL, if given, is opened at start.\n"
+                "\n"
+                "Qt takes its own options (-style, -reverse, ...) from the command line first.\n"
+                "Put -- before a mail whose name could be taken for an option:\n"
+                "  quondelvane -- -reverse    opens the file \"-reverse\"\n"
+                "Everything after -- is the mail's path, byte for byte; the arguments that make\n"
+                "up the path are joined by single blanks.\n"
+                "\n"
+                "  --help       show this help and end\n"
+                "  --version    show the version and end\n");
+    }
+    return std::nullopt;
 }
 
 }  // namespace qv

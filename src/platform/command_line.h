@@ -1,5 +1,6 @@
 #pragma once
 // The program's command line: the toolkit's options, then the path of one mail.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,5 +14,10 @@ int toolkit_argc(int argc, char** argv);
 // The mail's path: the arguments that are left, joined by single blanks (an unquoted path with
 // blanks arrives in parts), their bytes kept as they are (see to_text).
 std::u16string command_line_text(const std::vector<std::string>& arguments);
+
+// What "--help" or "--version" before any "--" asks to be printed (the usage or the version),
+// or nothing when the command line names neither. Answered before any display is opened, so
+// that both work from a console without one.
+std::optional<std::string> information_request(int argc, char** argv);
 
 }  // namespace qv

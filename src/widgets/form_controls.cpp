@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QStringList>
 
@@ -89,8 +90,31 @@ bool fit_text(QLabel* label, double min_points) {
     return fits();
 }
 
+namespace {
+
+// NOTE: a 32-pixel picture is blown up, blurred, on a screen at 2×; the label keeps it for its
+// size and its content, and paints the drawing itself at the screen's own resolution.
+class icon_picture : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QSizeF size = pixmap().deviceIndependentSize();
+        QRectF place(QPointF(0, 0), size);
+        place.moveCenter(QRectF(contentsRect()).center());
+        draw_program_picture(painter, place);
+    }
+};
+
+}  // namespace
+
 QLabel* make_icon_picture(QWidget* parent, const char* name, const QRect& place) {
-    QLabel* picture = make_label(parent, name, place);
+    QLabel* picture = new icon_picture(parent);
+    picture->setObjectName(QString::fromLatin1(name));
+    picture->setTextFormat(Qt::PlainText);
+    picture->setGeometry(place);
     picture->setPixmap(program_picture());
     picture->setAlignment(Qt::AlignCenter);
     return picture;

@@ -30,4 +30,9 @@ QPixmap program_picture() {
     return render_icon(drawing, 32);
 }
 
+void draw_program_picture(QPainter& painter, const QRectF& place) {
+    static QSvgRenderer drawing(QStringLiteral(":/quondelvane/quondelvane.svg"));
+    drawing.render(&painter, place);
+}
+
 }  // namespace qv

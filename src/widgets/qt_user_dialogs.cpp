@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QDoubleValidator>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFontDialog>
@@ -64,8 +65,20 @@ public:
 
 QString filter_entry(const file_filter& f) { return f.label + QStringLiteral(" (") + f.patterns + u')'; }
 
+// Whether Qt shows its file dialogs through the desktop portal (xdg-desktop-portal): the theme
+// asked for by name, outside a sandbox (in one, Qt takes the portal by itself).
+bool dialogs_through_portal() {
+    const QString theme = qEnvironmentVariable("QT_QPA_PLATFORMTHEME").toLower();
+    return theme == u"xdgdesktopportal" || theme == u"flatpak" || theme == u"snap";
+}
+
+bool in_sandbox() { return QFile::exists(QStringLiteral("/.flatpak-info")) || qEnvironmentVariableIsSet("SNAP"); }
+
 std::optional<QString> run_file_dialog(const file_request& request, QFileDialog::AcceptMode mode) {
-    QFileDialog dialog(QApplication::activeWindow(), QString(), request.folder);
+    // Qt's own words, in the user's language: the portal's dialog has no title of its own.
+    const QString title = mode == QFileDialog::AcceptOpen ? QCoreApplication::translate("QFileDialog", "Open")
+                                                          : QCoreApplication::translate("QFileDialog", "Save As");
+    QFileDialog dialog(QApplication::activeWindow(), title, request.folder);
     kind_icons icons;
     dialog.setIconProvider(&icons);
     dialog.setAcceptMode(mode);
@@ -77,7 +90,14 @@ std::optional<QString> run_file_dialog(const file_request& request, QFileDialog:
     // hiding the details shows the label exactly. That also lets "all files" list names without
     // a dot, which "*.*" would hide here. The desktop's own dialog (a platform theme, the portal)
     // is used where there is one; the program asks about replacing a file itself.
-    dialog.setOptions(QFileDialog::DontConfirmOverwrite | QFileDialog::HideNameFilterDetails);
+    QFileDialog::Options options = QFileDialog::DontConfirmOverwrite | QFileDialog::HideNameFilterDetails;
+    // NOTE: through the portal the open dialog cannot be told where to start (Qt passes the
+    // folder for saving only, and the portal takes it for saving only), so it opened in
+    // "Recent"; and the save dialog asks before replacing a file whatever it is told, so the
+    // program asked a second time. Qt's own dialog does as it is told. In a sandbox only the
+    // portal reaches the user's files, so it stays there.
+    if (dialogs_through_portal() && !in_sandbox()) options |= QFileDialog::DontUseNativeDialog;
+    dialog.setOptions(options);
     QStringList entries;
     for (const file_filter& f : request.filters) entries << filter_entry(f);
     dialog.setNameFilters(entries);

@@ -65,4 +65,9 @@ QColor readable_thin_on(const QColor& wanted, const QColor& back) {
     });
 }
 
+QColor readable_text_on(const QColor& wanted, const QColor& back) {
+    // Black or white contrasts at least 4.58:1 with any colour, so some share of it is enough.
+    return moved_until(wanted, back, [&](const QColor& c) { return contrast_ratio(c, back) >= min_text_contrast; });
+}
+
 }  // namespace qv

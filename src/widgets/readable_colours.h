@@ -27,4 +27,12 @@ inline constexpr double thin_line_cover = 0.6;
 // comes nearest.
 QColor readable_thin_on(const QColor& wanted, const QColor& back);
 
+// Text the program colours itself (a version line, a link) keeps the 4.5:1 that ordinary text
+// needs to the window it is drawn on, under a dark desktop palette too.
+inline constexpr double min_text_contrast = 4.5;
+
+// `wanted`, moved toward black or white (whichever contrasts more with `back`) only as far as
+// it takes to contrast 4.5:1 with `back`: a red link stays red, only darker or lighter.
+QColor readable_text_on(const QColor& wanted, const QColor& back);
+
 }  // namespace qv

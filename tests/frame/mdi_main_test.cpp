@@ -454,6 +454,17 @@ void mdi_main_test::TheCaretPanelWidensForALongPlaceAndNeverNarrows() {
     const QPoint caps_at = caps->mapTo(f.frame.get(), QPoint());
     QCOMPARE(caret->height(), f.frame->status()->panel(2)->height());
 
+    // The frame may grow to make room, a layout pass or two later.
+    auto settled_caps_at = [&] {
+        QPoint at = caps->mapTo(f.frame.get(), QPoint());
+        for (int pass = 0; pass < 20; ++pass) {
+            QCoreApplication::processEvents();
+            const QPoint now = caps->mapTo(f.frame.get(), QPoint());
+            if (now == at) break;
+            at = now;
+        }
+        return at;
+    };
     f.current()->text1()->set_text(std::u16string(123'456, u'x'));
     f.current()->text1()->moveCursor(QTextCursor::End);
     QCoreApplication::processEvents();
@@ -462,8 +473,10 @@ void mdi_main_test::TheCaretPanelWidensForALongPlaceAndNeverNarrows() {
     QVERIFY(caret->width() > width);
     QCOMPARE(caret->height(), f.frame->status()->panel(2)->height());
     const int wide = caret->width();
-    const QPoint wide_caps_at = caps->mapTo(f.frame.get(), QPoint());
-    QVERIFY(wide_caps_at.x() > caps_at.x());
+    const QPoint wide_caps_at = settled_caps_at();
+    // The panels beside it make room: they move, or the notice panel gives up some of its width.
+    QVERIFY(wide_caps_at.x() >= caret->mapTo(f.frame.get(), QPoint()).x() + caret->width());
+    QVERIFY(wide_caps_at.x() >= caps_at.x());
 
     f.current()->text1()->moveCursor(QTextCursor::Start);
     QCoreApplication::processEvents();

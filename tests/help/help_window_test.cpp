@@ -8,6 +8,7 @@
 
 #include "help/help_text.h"
 #include "help/help_window.h"
+#include "widgets/readable_colours.h"
 #include "state/app_state.h"
 #include "support/window_checks.h"
 #include "widgets/form_controls.h"
@@ -208,7 +209,10 @@ private slots:
             QVERIFY2(label, l.name);
             QCOMPARE(label->text(), qv::to_qstring(qv::help_link_caption(static_cast<int16_t>(l.topic))));
             QCOMPARE(label->pos(), QPoint(qv::twips(l.left), qv::twips(l.top)));
-            QCOMPARE(label->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+            // Red, as dark as it takes to read 4.5:1 on the page.
+            const QColor red = label->palette().color(QPalette::WindowText);
+            QVERIFY(red.red() > 0 && red.green() == 0 && red.blue() == 0);
+            QVERIFY(qv::contrast_ratio(red, label->palette().color(QPalette::Window)) >= qv::min_text_contrast);
             QVERIFY(label->font().underline());
             QCOMPARE(label->cursor().shape(), Qt::PointingHandCursor);
             QCOMPARE(label->textFormat(), Qt::PlainText);

@@ -51,6 +51,8 @@ private slots:
     void MessageBoxShowsPlainTextWithItsButtons();
     void FileDialogShowsTheLabelsAndAllFilesListsEveryFile();
     void FileDialogOpensNoFileToListIt();
+    void FileDialogHasATitleStartsInTheFolderAndLeavesReplacingToTheProgram_data();
+    void FileDialogHasATitleStartsInTheFolderAndLeavesReplacingToTheProgram();
     void FontDialogTakesATypedFractionAndOffersNoEffects_data();
     void FontDialogTakesATypedFractionAndOffersNoEffects();
     void FontDialogShowsTheChosenFaceInItsSample();
@@ -120,6 +122,49 @@ void qt_user_dialogs_test::FileDialogShowsTheLabelsAndAllFilesListsEveryFile() {
     QVERIFY(txt_hides_nodot);
     QVERIFY(all_lists_nodot);
     QVERIFY(all_lists_txt);
+}
+
+void qt_user_dialogs_test::FileDialogHasATitleStartsInTheFolderAndLeavesReplacingToTheProgram_data() {
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<QString>("theme");
+    QTest::addColumn<bool>("own_dialog");
+    QTest::newRow("open") << false << QString() << false;
+    QTest::newRow("save") << true << QString() << false;
+    // The portal neither starts where it is told nor leaves the question to the program.
+    QTest::newRow("open, portal") << false << QStringLiteral("xdgdesktopportal") << true;
+    QTest::newRow("save, portal") << true << QStringLiteral("xdgdesktopportal") << true;
+}
+
+void qt_user_dialogs_test::FileDialogHasATitleStartsInTheFolderAndLeavesReplacingToTheProgram() {
+    QFETCH(bool, save);
+    QFETCH(QString, theme);
+    QFETCH(bool, own_dialog);
+    const QByteArray was = qgetenv("QT_QPA_PLATFORMTHEME");
+    qputenv("QT_QPA_PLATFORMTHEME", theme.toLatin1());
+    QTemporaryDir folder;
+    Settings settings;
+    settings.data_folder = folder.path().toStdU16String();
+    qt_user_dialogs dialogs;
+    QString title, start;
+    QFileDialog::Options options;
+    when_modal([&](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        QVERIFY(dialog);
+        title = dialog->windowTitle();
+        start = dialog->directory().absolutePath();
+        options = dialog->options();
+        dialog->reject();
+    });
+    const file_request request = mail_file_request(settings);
+    QVERIFY(!(save ? dialogs.save_file_name(request) : dialogs.open_file_name(request)));
+    if (was.isNull())
+        qunsetenv("QT_QPA_PLATFORMTHEME");
+    else
+        qputenv("QT_QPA_PLATFORMTHEME", was);
+    QCOMPARE(title, save ? QStringLiteral("Save As") : QStringLiteral("Open"));
+    QCOMPARE(start, QDir(folder.path()).absolutePath());
+    QVERIFY(options.testFlag(QFileDialog::DontConfirmOverwrite));
+    QCOMPARE(options.testFlag(QFileDialog::DontUseNativeDialog), own_dialog);
 }
 
 void qt_user_dialogs_test::FileDialogOpensNoFileToListIt() {
