@@ -159,6 +159,20 @@ void report(double ms, QPlainTextEdit* edit, std::pair<double, double> keys) {
                 keys.first, keys.second, edit->width(), edit->document()->blockCount());
 }
 
+// Opens the mail with Open in a started frame, up to a window that answers; its text control,
+// or null when the mail did not open.
+qv::text_control* open_in(qv::MDImain& frame, qv::scripted_dialogs& dialogs, const char* path) {
+    dialogs.files.push_back(QString::fromLocal8Bit(path));
+    frame.commands().open();
+    if (!frame.current_editor()) {
+        std::fprintf(stderr, "big_mail_tool: the mail did not open\n");
+        return nullptr;
+    }
+    qv::text_control* text1 = frame.current_editor()->text1();
+    until_answering(text1);
+    return text1;
+}
+
 int ours(const char* path, int keys) {
     qv::app_state app;
     qv::scripted_dialogs dialogs;
@@ -167,14 +181,8 @@ int ours(const char* path, int keys) {
     (void)QTest::qWaitForWindowExposed(&frame);
     QElapsedTimer t;
     t.start();
-    dialogs.files.push_back(QString::fromLocal8Bit(path));
-    frame.commands().open();
-    if (!frame.current_editor()) {
-        std::fprintf(stderr, "big_mail_tool: the mail did not open\n");
-        return 1;
-    }
-    qv::text_control* text1 = frame.current_editor()->text1();
-    until_answering(text1);
+    qv::text_control* text1 = open_in(frame, dialogs, path);
+    if (!text1) return 1;
     const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
     report(ms, text1, type_keys(text1, keys));
     app.quit_flag = 512;
@@ -189,14 +197,8 @@ int copy_ours(const char* path) {
     qv::MDImain frame(app, dialogs);
     frame.start_up(QString());
     (void)QTest::qWaitForWindowExposed(&frame);
-    dialogs.files.push_back(QString::fromLocal8Bit(path));
-    frame.commands().open();
-    if (!frame.current_editor()) {
-        std::fprintf(stderr, "big_mail_tool: the mail did not open\n");
-        return 1;
-    }
-    qv::text_control* text1 = frame.current_editor()->text1();
-    until_answering(text1);
+    qv::text_control* text1 = open_in(frame, dialogs, path);
+    if (!text1) return 1;
     QElapsedTimer t;
     t.start();
     QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
