@@ -1,5 +1,6 @@
 #include "platform/command_line.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -47,6 +48,19 @@ std::optional<std::string> information_request(int argc, char** argv) {
                 "  --version    show the version and end\n");
     }
     return std::nullopt;
+}
+
+std::vector<std::u16string> command_line_mails(const std::vector<std::string>& arguments) {
+    const std::u16string joined = command_line_text(arguments);
+    if (joined.empty()) return {};
+    const bool each_names_one = arguments.size() > 1 && !something_at(to_path(joined)) &&
+                                std::all_of(arguments.begin(), arguments.end(), [](const std::string& a) {
+                                    return !a.empty() && something_at(std::filesystem::path(a));
+                                });
+    if (!each_names_one) return {joined};
+    std::vector<std::u16string> mails;
+    for (const std::string& a : arguments) mails.push_back(to_text(std::filesystem::path(a)));
+    return mails;
 }
 
 }  // namespace qv
