@@ -15,6 +15,7 @@
 #include "frame/mdi_main.h"
 #include "frame/splash_window.h"
 #include "state/app_state.h"
+#include "widgets/fixed_windows.h"
 #include "widgets/qt_text.h"
 
 namespace qv {
@@ -34,6 +35,7 @@ void keep_copies_for_the_platform(MDImain& frame) {
 void start_frame(app_state& state, MDImain& frame, const QStringList& mails,
                  std::unique_ptr<instance_listener> listener) {
     QGuiApplication::setDesktopFileName(QString::fromLatin1(desktop_file_name));
+    keep_fixed_windows_unmaximised();
     keep_copies_for_the_platform(frame);
     auto* host = new instance_host(frame, std::move(listener));
     // Only the switch is needed before the frame loads; the frame reads the file again with the

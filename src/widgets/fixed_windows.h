@@ -1,0 +1,15 @@
+#pragma once
+// Windows of a fixed size (the dialogs, message boxes, the about box, the splash) are never
+// maximised nor made full-screen. Their flags offer neither; but Qt's own title bar under
+// Wayland draws a maximise button whatever the flags say, and the compositor ends a program
+// whose fixed window does not take the maximised size it was given.
+class QObject;
+
+namespace qv {
+
+// Watches every window that is shown from now on: one whose least and largest sizes agree
+// goes back to its normal state in the same moment it is asked to be maximised, so the
+// compositor hears both requests at once and never configures it maximised. Once per program.
+void keep_fixed_windows_unmaximised();
+
+}  // namespace qv
