@@ -2,14 +2,16 @@
 // answers. With mails that a running frame takes it says "handed" and ends; otherwise it says
 // "frame" once its frame has started, and then answers a line "mails" on stdin with the names
 // of its open mails, as the hex of their bytes, blank-separated. "--send SOCKET PATH" only
-// hands PATH over through SOCKET, as someone who is no start of ours may: status 0 when it was
-// taken, 3 when the frame was busy, 4 when nobody answered.
+// sends a message for PATH to SOCKET as anybody may, without our start's own checks: status 0
+// when it was taken, 3 when the frame was busy, 4 when nobody answered.
 #include <QApplication>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "editor/editor_window.h"
@@ -46,16 +48,28 @@ std::string open_mails(const qv::MDImain& frame) {
     return out.empty() ? "none" : out;
 }
 
+int send_as_anybody(const char* socket, const std::string& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socket, sizeof address.sun_path - 1);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return 4;
+    std::string message = "QVOPEN1\n";
+    for (uint32_t n : {uint32_t{1}, static_cast<uint32_t>(path.size())})
+        for (int shift = 24; shift >= 0; shift -= 8) message += static_cast<char>((n >> shift) & 0xFF);
+    message += path;
+    if (::send(fd, message.data(), message.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(message.size())) return 4;
+    ::shutdown(fd, SHUT_WR);
+    char answer = 0;
+    if (::recv(fd, &answer, 1, 0) != 1) return 4;
+    return answer == 'Y' ? 0 : 3;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--send") == 0) {
-        switch (qv::hand_over(argv[2], {argv[3]})) {
-        case qv::hand_over_outcome::taken: return 0;
-        case qv::hand_over_outcome::busy: return 3;
-        case qv::hand_over_outcome::not_answered: return 4;
-        }
-        return 5;
+        return send_as_anybody(argv[2], argv[3]);
     }
     QApplication app(argc, argv);
     QStringList mails;
