@@ -3,7 +3,6 @@
 #include <QGuiApplication>
 #include <QTimer>
 
-#include <chrono>
 #include <future>
 #include <memory>
 
@@ -11,6 +10,7 @@
 #include "editor/mail_io.h"
 #include "editor/recovery_keeper.h"
 #include "formats/conf_file.h"
+#include "recovery/recovery_schedule.h"
 #include "frame/instance_host.h"
 #include "frame/mdi_main.h"
 #include "frame/splash_window.h"
@@ -26,8 +26,7 @@ namespace {
 // handler of ours runs then; what is not in a copy by that moment is lost. So under Wayland a
 // mail's copy follows each pause in typing closely.
 void keep_copies_for_the_platform(MDImain& frame) {
-    using std::chrono::milliseconds;
-    if (QGuiApplication::platformName() == u"wayland") frame.recovery().set_timings({milliseconds(300), milliseconds(5000)});
+    if (QGuiApplication::platformName().startsWith(u"wayland")) frame.recovery().set_timings(recovery_schedule::quick);
 }
 
 }  // namespace
