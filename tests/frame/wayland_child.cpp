@@ -1,11 +1,13 @@
 // Not a test by itself: the program's frame under a Wayland compositor, started as the program
 // starts. It opens every window through its menu, asks each fixed one to be maximised as Qt's
-// title bar does, keeps the frame's place, types into a new mail, says "typed" and the folder
-// of the recovery copies, and then runs until the compositor goes. A line "FAIL ..." and
-// status 1 say what went wrong before that. With QV_SHOTS set, each window is grabbed there.
+// title bar does, shows the lock panels as far as it can tell, keeps the frame's place, types
+// into a new mail, says "typed" and the folder of the recovery copies, and then runs until the
+// compositor goes. A line "FAIL ..." and status 1 say what went wrong before that. With
+// QV_SHOTS set, each window is grabbed there.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QMenu>
 #include <QTest>
 #include <cstdio>
@@ -16,7 +18,9 @@
 #include "formats/conf_file.h"
 #include "frame/program_windows.h"
 #include "frame/start_frame.h"
+#include "frame/status_bar.h"
 #include "platform/files.h"
+#include "platform/keyboard_lamps.h"
 #include "platform/support_dir.h"
 #include "recovery/recovery_dir.h"
 #include "support/frame_fixture.h"
@@ -66,6 +70,15 @@ int main(int argc, char** argv) {
     if (QGuiApplication::desktopFileName() != QLatin1String(qv::desktop_file_name))
         return fail(QStringLiteral("app id ") + QGuiApplication::desktopFileName());
     grab(f.frame.get(), QStringLiteral("frame"));
+
+    // No X server to ask: the keyboards' lamps, or a dimmed panel that says it cannot tell.
+    f.frame->status()->refresh();
+    for (auto [panel, lamp] : {std::pair{3, "capslock"}, std::pair{4, "kana"}}) {
+        const std::optional<bool> lit = qv::keyboard_lamp(lamp);
+        const QLabel* shown = f.frame->status()->panel(panel);
+        if (shown->isEnabled() != lit.value_or(false) || shown->toolTip().isEmpty() != lit.has_value())
+            return fail(shown->text() + QStringLiteral(" panel: ") + shown->toolTip());
+    }
 
     f.frame->commands().new_mail();
     for (const char* item : qv_test::window_items) {
