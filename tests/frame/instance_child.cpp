@@ -89,9 +89,17 @@ int main(int argc, char** argv) {
         if (::read(STDIN_FILENO, line, sizeof line - 1) <= 0) ::_exit(0);
         if (std::strncmp(line, "mails", 5) == 0) say(open_mails(frame));
     });
-    // Said once the frame has started and listens for the starts after it.
-    QTimer::singleShot(0, &frame, [&frame] {
-        QTimer::singleShot(0, &frame, [&frame] { say("frame " + open_mails(frame)); });
+    say("listening");
+    // Said once the frame has started, after the splash if there is one, and has opened what
+    // came meanwhile.
+    QTimer started;
+    QObject::connect(&started, &QTimer::timeout, [&] {
+        if (!frame.isVisible()) return;
+        started.stop();
+        QTimer::singleShot(0, &frame, [&frame] {
+            QTimer::singleShot(0, &frame, [&frame] { say("frame " + open_mails(frame)); });
+        });
     });
+    started.start(10);
     return app.exec();
 }

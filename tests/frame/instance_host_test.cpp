@@ -70,8 +70,12 @@ public:
         process_.kill();
         process_.waitForFinished();
     }
-    // The first line: "frame" and its mails, or "handed".
-    QByteArray started() { return line(); }
+    // "listening" and then "frame" with its mails, or "handed".
+    QByteArray started() {
+        const QByteArray first = line();
+        return first == "listening" ? line() : first;
+    }
+    QByteArray listening() { return line(); }
     QByteArray mails() {
         process_.write("mails\n");
         return line();
@@ -137,6 +141,7 @@ class instance_host_test : public QObject {
 private slots:
     void AStartWithMailsHandsThemOverAndEnds_data();
     void AStartWithMailsHandsThemOverAndEnds();
+    void MailsHandedDuringTheSplashOpenAfterTheFramesOwn();
     void AStartWithoutMailsRunsAFrameOfItsOwn();
     void AFrameThatDoesNotAnswerIsPassedOver();
     void AnotherUsersMailsAreRefused();
@@ -175,6 +180,17 @@ void instance_host_test::AStartWithMailsHandsThemOverAndEnds() {
     QVERIFY2(start.ended, "the start did not end: it opened a frame of its own");
     QCOMPARE(start.status, 0);
     QCOMPARE(frame.mails(), QByteArray::fromStdString(hexes(paths)));
+}
+
+void instance_host_test::MailsHandedDuringTheSplashOpenAfterTheFramesOwn() {
+    session s;
+    std::ofstream(s.root / "config" / "quondelvane" / "quondelvane.conf") << "splash=1\n";
+    s.mail("own.txt");
+    const fs::path handed = s.mail("handed.txt");
+    frame_process frame(s, {QStringLiteral("own.txt")});
+    QCOMPARE(frame.listening(), QByteArray("listening"));
+    QCOMPARE(start_program(s, {"handed.txt"}).status, 0);
+    QCOMPARE(frame.started(), QByteArray::fromStdString("frame " + hex("own.txt") + " " + hex(handed.native())));
 }
 
 void instance_host_test::AStartWithoutMailsRunsAFrameOfItsOwn() {
