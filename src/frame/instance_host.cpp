@@ -8,6 +8,7 @@
 #include "editor/file_commands.h"
 #include "frame/mdi_main.h"
 #include "platform/files.h"
+#include "state/doc_table.h"
 #include "widgets/qt_text.h"
 
 namespace qv {
@@ -73,10 +74,23 @@ void instance_host::take() {
     }
 }
 
+// The name under which the frame knows the file: a mail open already under another spelling
+// of its path (the frame's own command-line mail, named from the folder it started in) is
+// brought to the front rather than opened twice.
+QString instance_host::name_in_frame(const std::string& path) const {
+    const std::filesystem::path wanted = std::filesystem::path(path).lexically_normal();
+    const DocTable& docs = frame_.state().doc_table;
+    for (int k = 1; k <= docs.doc_count; ++k) {
+        std::error_code error;
+        const std::filesystem::path open = std::filesystem::absolute(to_path(docs.doc[k].doc_name), error);
+        if (!error && open.lexically_normal() == wanted) return to_qstring(docs.doc[k].doc_name);
+    }
+    return to_qstring(to_text(wanted));
+}
+
 void instance_host::open(const std::vector<std::string>& paths) {
     if (paths.empty()) return;
-    for (const std::string& path : paths)
-        frame_.commands().open_command_line(to_qstring(to_text(std::filesystem::path(path))));
+    for (const std::string& path : paths) frame_.commands().open_command_line(name_in_frame(path));
     if (frame_.isMinimized()) frame_.showNormal();
     frame_.raise();
     frame_.activateWindow();

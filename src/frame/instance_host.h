@@ -37,6 +37,7 @@ public:
 private:
     void take();
     void open(const std::vector<std::string>& paths);
+    QString name_in_frame(const std::string& path) const;
 
     MDImain& frame_;
     std::unique_ptr<instance_listener> listener_;

@@ -158,13 +158,12 @@ int connect_to(const std::filesystem::path& socket, steady::time_point deadline)
     if (!fill_address(socket, address)) return -1;
     fd_guard fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (fd.get() < 0) return -1;
-    if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        // A listener whose queue is full takes us once it makes room, or the wait ends.
-        if (errno != EAGAIN && errno != EINPROGRESS) return -1;
-        if (!wait_for(fd.get(), POLLOUT, deadline)) return -1;
-        int error = 0;
-        socklen_t size = sizeof error;
-        if (::getsockopt(fd.get(), SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0) return -1;
+    // NOTE: a local socket whose listener's queue is full refuses at once (EAGAIN) rather than
+    // connecting later; the start asks again until the wait ends.
+    while (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        if (errno == EINTR) continue;
+        if (errno != EAGAIN || remaining_ms(deadline) == 0) return -1;
+        ::usleep(10 * 1000);
     }
     if (!peer_is_this_user(fd.get())) return -1;
     return fd.release();

@@ -191,6 +191,10 @@ void instance_host_test::MailsHandedDuringTheSplashOpenAfterTheFramesOwn() {
     QCOMPARE(frame.listening(), QByteArray("listening"));
     QCOMPARE(start_program(s, {"handed.txt"}).status, 0);
     QCOMPARE(frame.started(), QByteArray::fromStdString("frame " + hex("own.txt") + " " + hex(handed.native())));
+    // Its own mail, handed by another spelling of its path, is not opened twice.
+    QCOMPARE(start_program(s, {"./own.txt"}).status, 0);
+    QCOMPARE(start_program(s, {(s.mails / "own.txt").string()}).status, 0);
+    QCOMPARE(frame.mails(), QByteArray::fromStdString(hex("own.txt") + " " + hex(handed.native())));
 }
 
 void instance_host_test::AStartWithoutMailsRunsAFrameOfItsOwn() {
