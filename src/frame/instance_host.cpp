@@ -65,7 +65,8 @@ void instance_host::take() {
             mails->answer(false);
             continue;
         }
-        mails->answer(true);
+        // A start that gave up waiting opens the mails in a frame of its own.
+        if (!mails->answer(true)) continue;
         if (!started_) {
             waiting_.insert(waiting_.end(), mails->paths().begin(), mails->paths().end());
             continue;

@@ -226,10 +226,12 @@ handed_mails::~handed_mails() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-void handed_mails::answer(bool taken) {
-    if (fd_ < 0) return;
-    (void)write_all(fd_, taken ? "Y" : "N", steady::now() + message_wait);
+bool handed_mails::answer(bool taken) {
+    if (fd_ < 0) return false;
+    // A start that has closed its end makes the write fail (EPIPE).
+    const bool heard = write_all(fd_, taken ? "Y" : "N", steady::now() + message_wait);
     ::close(std::exchange(fd_, -1));
+    return heard;
 }
 
 std::unique_ptr<instance_listener> instance_listener::listen_at(const instance_place& place, std::string& why) {

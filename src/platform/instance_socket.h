@@ -46,7 +46,8 @@ public:
 
     // The paths exactly as the start's system gave them to it, made absolute there.
     const std::vector<std::string>& paths() const { return paths_; }
-    void answer(bool taken);
+    // False when the start is gone, having waited too long: it opens the mails itself then.
+    bool answer(bool taken);
 
 private:
     int fd_;

@@ -144,6 +144,11 @@ TEST_F(InstanceSocket, TheFrameTakesItsMessageAndNothingElse) {
         mails->answer(true);
         EXPECT_EQ(answer_of(start), "Y") << c.what;
     }
+    // A start that gave up waiting (closed) does not count as having handed its mails over.
+    ::close(send_raw(p.socket, message({"/late.txt"})));
+    std::unique_ptr<handed_mails> late = listener->take();
+    ASSERT_TRUE(late);
+    EXPECT_FALSE(late->answer(true));
     // Nobody waiting: nothing taken, and no wait either.
     EXPECT_FALSE(listener->take());
 }
