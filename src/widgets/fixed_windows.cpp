@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -10,6 +12,41 @@ namespace qv {
 namespace {
 
 constexpr char watched_property[] = "qv_kept_unmaximised";
+
+bool maximised(Qt::WindowStates states) { return states & (Qt::WindowMaximized | Qt::WindowFullScreen); }
+
+// NOTE: under Wayland the request to maximise leaves at once, and Qt sends nothing more while
+// the compositor has not answered; the answer, a maximised size, is binding, and a window that
+// Qt holds to its size cannot take it: the compositor ends the program. So there the window is
+// let go of its largest size as the request leaves, takes the maximised size, asks to be normal
+// again as soon as it has it, and is held to its size again once it is back at it.
+class wayland_release : public QObject {
+public:
+    wayland_release(QWidget* widget, QWindow* window) : QObject(window), widget_(widget), fixed_(widget->size()) {
+        connect(window, &QWindow::widthChanged, this, &wayland_release::size_changed);
+        connect(window, &QWindow::heightChanged, this, &wayland_release::size_changed);
+    }
+    void release() {
+        if (released_ || !widget_) return;
+        released_ = true;
+        widget_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+
+private:
+    void size_changed() {
+        if (!released_ || !widget_) return;
+        if (widget_->size() != fixed_) {
+            grown_ = true;
+        } else if (grown_) {
+            released_ = grown_ = false;
+            widget_->setFixedSize(fixed_);
+        }
+    }
+
+    QPointer<QWidget> widget_;
+    QSize fixed_;
+    bool released_ = false, grown_ = false;
+};
 
 class fixed_window_guard : public QObject {
 public:
@@ -24,17 +61,32 @@ protected:
         if (!window || window->property(watched_property).toBool()) return false;
         window->setProperty(watched_property, true);
         // Whether the size is fixed is asked when the request comes: a message box fixes its
-        // size only as it is shown. Synchronous, so the taking back leaves with the request.
-        connect(window, &QWindow::windowStateChanged, window, [window](Qt::WindowState state) {
-            if ((state == Qt::WindowMaximized || state == Qt::WindowFullScreen) &&
-                window->minimumSize() == window->maximumSize())
-                window->setWindowStates(Qt::WindowNoState);
+        // size only as it is shown. Synchronous, so the taking back leaves with the request
+        // where the platform lets it.
+        connect(window, &QWindow::windowStateChanged, window, [widget = QPointer<QWidget>(widget), window](Qt::WindowState state) {
+            if (!widget || !maximised(state)) return;
+            auto* wayland = window->findChild<wayland_release*>(QString(), Qt::FindDirectChildrenOnly);
+            if (!wayland && widget->minimumSize() != widget->maximumSize()) return;
+            if (QGuiApplication::platformName().startsWith(u"wayland")) {
+                if (!wayland) wayland = new wayland_release(widget, window);
+                wayland->release();
+                // NOTE: Weston takes a request to be normal again only from a window that is
+                // maximised already: the maximised picture goes out first.
+                widget->repaint();
+            }
+            window->setWindowStates(Qt::WindowNoState);
         });
         return false;
     }
 };
 
 }  // namespace
+
+bool is_fixed_window(const QWidget* window) {
+    const QWindow* handle = window->windowHandle();
+    return window->minimumSize() == window->maximumSize() ||
+           (handle && handle->findChild<wayland_release*>(QString(), Qt::FindDirectChildrenOnly));
+}
 
 void keep_fixed_windows_unmaximised() {
     static fixed_window_guard* guard = nullptr;

@@ -3,7 +3,7 @@
 // maximised nor made full-screen. Their flags offer neither; but Qt's own title bar under
 // Wayland draws a maximise button whatever the flags say, and the compositor ends a program
 // whose fixed window does not take the maximised size it was given.
-class QObject;
+class QWidget;
 
 namespace qv {
 
@@ -11,5 +11,9 @@ namespace qv {
 // goes back to its normal state in the same moment it is asked to be maximised, so the
 // compositor hears both requests at once and never configures it maximised. Once per program.
 void keep_fixed_windows_unmaximised();
+
+// A window of a fixed size: its least and largest sizes agree, or, under Wayland, the size is
+// held by the watch above.
+bool is_fixed_window(const QWidget* window);
 
 }  // namespace qv

@@ -9,6 +9,7 @@
 #include <QWindow>
 
 #include "frame/mdi_main.h"
+#include "widgets/fixed_windows.h"
 
 namespace qv_test {
 
@@ -24,7 +25,7 @@ inline void open_through_menu(qv::MDImain& frame, const char* item) {
 // What is wrong with a fixed window, empty when nothing is. Asks it to be maximised.
 inline QString fixed_window_fault(QWidget* w) {
     const QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
-    if (w->minimumSize() != w->maximumSize()) return name + QStringLiteral(": not of a fixed size");
+    if (!qv::is_fixed_window(w)) return name + QStringLiteral(": not of a fixed size");
     const Qt::WindowFlags flags = w->windowFlags();
     if (flags & (Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint))
         return name + QStringLiteral(": offers maximise or minimise");

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <cstdio>
 #include <filesystem>
 
@@ -25,6 +26,7 @@
 #include "recovery/recovery_dir.h"
 #include "support/frame_fixture.h"
 #include "support/typing.h"
+#include "widgets/qt_user_dialogs.h"
 
 namespace {
 
@@ -80,6 +82,15 @@ int main(int argc, char** argv) {
             return fail(shown->text() + QStringLiteral(" panel: ") + shown->toolTip());
     }
 
+    // The compositor has answered what was asked before: a window of its own shows. A fixed
+    // window that took a maximised size it cannot have would have ended the program by then.
+    auto answered = [] {
+        QWidget probe;
+        probe.resize(40, 40);
+        probe.show();
+        return wait_until([&] { return probe.windowHandle()->isExposed(); });
+    };
+
     f.frame->commands().new_mail();
     for (const char* item : qv_test::window_items) {
         qv_test::open_through_menu(*f.frame, item);
@@ -94,17 +105,33 @@ int main(int argc, char** argv) {
             }))
             return fail(QStringLiteral("no window from ") + QLatin1String(item));
         grab(w, QLatin1String(item));
+        const QSize size = w->size();
         if (const QString fault = qv_test::fixed_window_fault(w); !fault.isEmpty()) return fail(fault);
-        // The compositor answers the maximise request; a window that took it would end here.
-        QWidget probe;
-        probe.resize(40, 40);
-        probe.show();
-        if (!wait_until([&] { return probe.windowHandle()->isExposed(); })) return fail(QStringLiteral("no answer"));
-        probe.close();
-        if (!w->isVisible() || w->isMaximized()) return fail(w->objectName() + QStringLiteral(" after maximise"));
+        if (!answered()) return fail(QStringLiteral("no answer"));
+        // It may take the maximised size for a moment; it comes back to its own.
+        if (!wait_until([&] { return w->isVisible() && !w->isMaximized() && w->size() == size; }))
+            return fail(w->objectName() + QStringLiteral(" after maximise"));
         w->close();
         if (!wait_until([&] { return !w->isVisible(); })) return fail(w->objectName() + QStringLiteral(" stays open"));
     }
+    // A message box fixes its size only as it shows.
+    QString box_fault = QStringLiteral("no message box");
+    QTimer box_watch;
+    QObject::connect(&box_watch, &QTimer::timeout, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box || !box->windowHandle() || !box->windowHandle()->isExposed()) return;
+        box_watch.stop();
+        const QSize size = box->size();
+        box_fault = qv_test::fixed_window_fault(box);
+        if (box_fault.isEmpty() && !(answered() && wait_until([&] { return !box->isMaximized() && box->size() == size; })))
+            box_fault = QStringLiteral("message box after maximise");
+        grab(box, QStringLiteral("message"));
+        box->close();
+    });
+    box_watch.start(20);
+    qv::qt_user_dialogs real;
+    real.message(QStringLiteral("Cannot Over Write!"), qv::message_buttons::ok, qv::message_icon::none);
+    if (!box_fault.isEmpty()) return fail(box_fault);
     say(QStringLiteral("dialogs opened and closed"));
 
     // The size the user gave is kept; the place stays where it was last known.
