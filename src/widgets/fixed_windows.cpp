@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -12,6 +11,7 @@ namespace qv {
 namespace {
 
 constexpr char watched_property[] = "qv_kept_unmaximised";
+constexpr char release_property[] = "qv_wayland_release";
 
 bool maximised(Qt::WindowStates states) { return states & (Qt::WindowMaximized | Qt::WindowFullScreen); }
 
@@ -23,6 +23,7 @@ bool maximised(Qt::WindowStates states) { return states & (Qt::WindowMaximized |
 class wayland_release : public QObject {
 public:
     wayland_release(QWidget* widget, QWindow* window) : QObject(window), widget_(widget), fixed_(widget->size()) {
+        window->setProperty(release_property, QVariant::fromValue(static_cast<QObject*>(this)));
         connect(window, &QWindow::widthChanged, this, &wayland_release::size_changed);
         connect(window, &QWindow::heightChanged, this, &wayland_release::size_changed);
     }
@@ -48,6 +49,10 @@ private:
     bool released_ = false, grown_ = false;
 };
 
+wayland_release* release_of(const QWindow* window) {
+    return window ? static_cast<wayland_release*>(window->property(release_property).value<QObject*>()) : nullptr;
+}
+
 class fixed_window_guard : public QObject {
 public:
     using QObject::QObject;
@@ -65,7 +70,7 @@ protected:
         // where the platform lets it.
         connect(window, &QWindow::windowStateChanged, window, [widget = QPointer<QWidget>(widget), window](Qt::WindowState state) {
             if (!widget || !maximised(state)) return;
-            auto* wayland = window->findChild<wayland_release*>(QString(), Qt::FindDirectChildrenOnly);
+            wayland_release* wayland = release_of(window);
             if (!wayland && widget->minimumSize() != widget->maximumSize()) return;
             if (QGuiApplication::platformName().startsWith(u"wayland")) {
                 if (!wayland) wayland = new wayland_release(widget, window);
@@ -84,8 +89,7 @@ protected:
 
 bool is_fixed_window(const QWidget* window) {
     const QWindow* handle = window->windowHandle();
-    return window->minimumSize() == window->maximumSize() ||
-           (handle && handle->findChild<wayland_release*>(QString(), Qt::FindDirectChildrenOnly));
+    return window->minimumSize() == window->maximumSize() || release_of(handle);
 }
 
 void keep_fixed_windows_unmaximised() {

@@ -8,8 +8,9 @@ class QWidget;
 namespace qv {
 
 // Watches every window that is shown from now on: one whose least and largest sizes agree
-// goes back to its normal state in the same moment it is asked to be maximised, so the
-// compositor hears both requests at once and never configures it maximised. Once per program.
+// goes back to its normal state as soon as it is asked to be maximised (under Wayland once the
+// compositor has given it the maximised size, which it takes for that moment). Once per
+// program.
 void keep_fixed_windows_unmaximised();
 
 // A window of a fixed size: its least and largest sizes agree, or, under Wayland, the size is
