@@ -39,7 +39,7 @@ void fixed_windows_test::NoFixedWindowCanBeMaximisedOrMinimised() {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w != f.frame.get() && w->isVisible() && !qobject_cast<QMenu*>(w)) names << w->objectName();
     names.sort();
-    QCOMPARE(names, (QStringList{"Thanks", "common", "custom", "help", "option_", "version"}));
+    QCOMPARE(names, (QStringList{"Thanks", "common", "custom", "find_", "help", "option_", "version"}));
     QCOMPARE(qv_test::fixed_window_faults(*f.frame), QStringList());
 
     QString box_fault = QStringLiteral("<no message box>");

@@ -15,7 +15,7 @@ namespace qv_test {
 
 // The menu items that open a window outside the frame, in the order a test opens them; the
 // header dialog needs a mail.
-inline constexpr const char* window_items[] = {"menu_common", "menu_custom", "menu_string",
+inline constexpr const char* window_items[] = {"menu_common", "menu_find",   "menu_custom", "menu_string",
                                                "menu_help",   "menu_thanks", "menu_version"};
 
 inline void open_through_menu(qv::MDImain& frame, const char* item) {
