@@ -270,7 +270,7 @@ int start_ours(const char* path) {
     qv::app_state app;
     qv::qt_user_dialogs dialogs;
     qv::MDImain frame(app, dialogs);
-    qv::start_frame(app, frame, path ? QString::fromLocal8Bit(path) : QString());
+    qv::start_frame(app, frame, path ? QStringList{QString::fromLocal8Bit(path)} : QStringList());
     while (!frame.isVisible() || (path && !frame.current_editor())) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     (void)QTest::qWaitForWindowExposed(&frame);
     until_answering(frame.current_editor() ? static_cast<QWidget*>(frame.current_editor()->text1()) : &frame);

@@ -7,10 +7,12 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "recovery/recovery_file.h"
 #include "encoding/cp932.h"
 #include "recovery/recovery_dir.h"
+#include "recovery/recovery_schedule.h"
 
 namespace {
 
@@ -58,6 +60,62 @@ void BM_ParseRecovery(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * mail_file_bytes));
 }
 BENCHMARK(BM_ParseRecovery)->Unit(benchmark::kMillisecond);
+
+// A typist's five minutes: bursts of keys 120 to 250 ms apart, a word to a sentence long, and
+// pauses between them, mostly short (0.4 to 1.5 s), now and then to think (3 to 12 s). The same
+// every run.
+std::vector<std::chrono::milliseconds> typing_session() {
+    std::vector<std::chrono::milliseconds> keys;
+    std::uint32_t seed = 12345;
+    auto next = [&seed](int from, int to) {
+        seed = seed * 1664525u + 1013904223u;
+        return from + static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(to - from + 1));
+    };
+    std::chrono::milliseconds now{0};
+    while (now < std::chrono::minutes(5)) {
+        for (int k = next(5, 40); k > 0; --k) keys.push_back(now += std::chrono::milliseconds(next(120, 250)));
+        now += std::chrono::milliseconds(next(0, 9) == 0 ? next(3000, 12000) : next(400, 1500));
+    }
+    return keys;
+}
+
+// The copies a session costs the writer's thread: the schedule run on the session's times, and
+// each copy that falls due built and written for real. Arg 0: the timings (0 the usual ones,
+// 1 the quick ones of Wayland); arg 1: the mail's size in kB.
+void BM_TypingSessionCopies(benchmark::State& state) {
+    const qv::recovery_schedule::timings timings =
+        state.range(0) == 0 ? qv::recovery_schedule::timings{} : qv::recovery_schedule::quick;
+    const std::u16string line = u"日本語のメールの本文です。This is a line of a long mail body.\r\n";
+    qv::RecoveryCopy copy{u"/home/user/mail/m.txt", {u"ID0001", u"Title", u"Taro"}, {}};
+    while (qv::encode_cp932(copy.text).size() < static_cast<size_t>(state.range(1)) * 1000) copy.text += line;
+    const std::vector<std::chrono::milliseconds> keys = typing_session();
+    temp_folder dir;
+    const std::filesystem::path file = dir.path / "1-1.1.qvr";
+    int64_t copies = 0;
+    for (auto _ : state) {
+        using clock = qv::recovery_schedule::clock;
+        qv::recovery_schedule schedule(timings);
+        const clock::time_point start{};
+        auto write_due = [&](clock::time_point until) {
+            while (schedule.is_due(until)) {
+                schedule.taken();
+                if (!qv::write_private_file(file, qv::recovery_bytes(copy))) state.SkipWithError("write failed");
+                ++copies;
+            }
+        };
+        for (std::chrono::milliseconds key : keys) {
+            write_due(start + key);
+            schedule.changed(start + key);
+        }
+        write_due(start + keys.back() + std::chrono::minutes(1));
+    }
+    state.counters["copies"] = benchmark::Counter(static_cast<double>(copies) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_TypingSessionCopies)
+    ->ArgsProduct({{0, 1}, {20, 1000}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/instance_host.h"
 #include "frame/mdi_main.h"
 #include "frame/start_frame.h"
 #include "frame/unchosen_endings.h"
@@ -29,6 +30,15 @@ int main(int argc, char* argv[]) {
     std::vector<std::string> after_dash(argv + std::min(before_dash + 1, argc), argv + argc);
     int qt_argc = before_dash;
     QApplication app(qt_argc, argv);
+    // What is left after the program's name is the path of a mail, its parts joined by single
+    // blanks, or the paths of several; their bytes are kept, whatever the locale makes of them.
+    std::vector<std::string> rest(argv + 1, argv + qt_argc);
+    rest.insert(rest.end(), after_dash.begin(), after_dash.end());
+    QStringList mails;
+    for (const std::u16string& mail : qv::command_line_mails(rest)) mails << qv::to_qstring(mail);
+    // A frame of this user on this display takes the mails, and this start has done its work.
+    qv::instance_claim claim = qv::claim_display(mails);
+    if (claim.handed) return 0;
     qv::use_gothic_for_program_windows();
     app.setWindowIcon(qv::program_icon());
     qv::install_qt_translations(QLocale());
@@ -46,10 +56,6 @@ int main(int argc, char* argv[]) {
     }
     qv::MDImain frame(state, dialogs);
     qv::watch_unchosen_endings(frame);
-    // What is left after the program's name is the path of a mail, its parts joined by single
-    // blanks; its bytes are kept, whatever the locale makes of them.
-    std::vector<std::string> rest(argv + 1, argv + qt_argc);
-    rest.insert(rest.end(), after_dash.begin(), after_dash.end());
-    qv::start_frame(state, frame, qv::to_qstring(qv::command_line_text(rest)));
+    qv::start_frame(state, frame, mails, std::move(claim.listener));
     return app.exec();
 }

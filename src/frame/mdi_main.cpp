@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScreen>
 #include <QSessionManager>
 
 #include <algorithm>
@@ -114,6 +115,15 @@ void MDImain::place_frame() {
 void MDImain::keep_frame_place() {
     QRect place = isMaximized() ? normalGeometry() : geometry();
     if (place.isEmpty()) place = geometry();
+    // NOTE: under Wayland a window never learns where it stands (it reads 0,0); the place last
+    // known is kept, else the middle of the screen, where a first start puts the frame.
+    if (QGuiApplication::platformName().startsWith(u"wayland")) {
+        if (state_.conf.frame_place) {
+            place.moveTopLeft({state_.conf.frame_place->left, state_.conf.frame_place->top});
+        } else if (const QScreen* screen = this->screen()) {
+            place.moveCenter(screen->geometry().center());
+        }
+    }
     // Shutting down writes nothing else; a place that cannot be kept is not worth a question.
     (void)save_frame_place(state_, {place.x(), place.y(), place.width(), place.height()}, isMaximized(),
                            state_.conf.mails_maximized);

@@ -18,7 +18,11 @@ namespace qv {
 
 namespace {
 
-void show_lock(QLabel* panel, std::optional<bool> on) { panel->setEnabled(on.value_or(false)); }
+// A lock whose state the system does not give is dimmed, as when it is off, and says why.
+void show_lock(QLabel* panel, std::optional<bool> on, const char* key) {
+    panel->setEnabled(on.value_or(false));
+    panel->setToolTip(on ? QString() : QStringLiteral("The system does not tell whether %1 is on").arg(QLatin1String(key)));
+}
 
 // At least `designed` wide, and wide enough for `widest` in the panel's own font.
 void fit_to_text(QLabel* panel, const QString& widest, int designed) {
@@ -180,8 +184,8 @@ QString status_bar::panel_text(int i) const { return panel(i)->text(); }
 
 void status_bar::refresh() {
     const keyboard_locks locks = read_keyboard_locks();
-    show_lock(panel(3), locks.caps);
-    show_lock(panel(4), locks.kana);
+    show_lock(panel(3), locks.caps, "Caps Lock");
+    show_lock(panel(4), locks.kana, "Kana lock");
     const QDateTime now = QDateTime::currentDateTime();
     const QLocale locale = QLocale::system();
     show_text(panel(5), locale.toString(now.date(), QLocale::ShortFormat));

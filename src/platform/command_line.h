@@ -1,5 +1,6 @@
 #pragma once
-// The program's command line: the toolkit's options, then the path of one mail.
+// The program's command line: the toolkit's options, then the path of one mail, or the paths of
+// several.
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,5 +20,10 @@ std::u16string command_line_text(const std::vector<std::string>& arguments);
 // or nothing when the command line names neither. Answered before any display is opened, so
 // that both work from a console without one.
 std::optional<std::string> information_request(int argc, char** argv);
+
+// The mails to open: the one path of command_line_text; but several arguments that each name
+// something on the disk, when their joined text names nothing, are a path each, as a file
+// manager passes the files chosen. Empty without arguments.
+std::vector<std::u16string> command_line_mails(const std::vector<std::string>& arguments);
 
 }  // namespace qv

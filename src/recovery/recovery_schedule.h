@@ -16,6 +16,10 @@ public:
         std::chrono::milliseconds longest{30000};
     };
 
+    // Where a lost display ends the program before any handler of ours runs (Wayland), the
+    // copy follows each pause in typing closely.
+    static constexpr timings quick{std::chrono::milliseconds(300), std::chrono::milliseconds(5000)};
+
     recovery_schedule() = default;
     explicit recovery_schedule(timings t) : timings_(t) {}
 

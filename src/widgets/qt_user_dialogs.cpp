@@ -126,6 +126,9 @@ void install_qt_translations(const QLocale& locale) {
 
 message_answer qt_user_dialogs::message(const QString& text, message_buttons buttons, message_icon icon) {
     QMessageBox box(QApplication::activeWindow());
+    // Its buttons named, not left to the platform: a fixed box is never maximised or minimised.
+    box.setWindowFlags((box.windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint) &
+                       ~(Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint));
     box.setWindowTitle(QStringLiteral("Quondelvane"));
     box.setTextFormat(Qt::PlainText);
     box.setText(text);

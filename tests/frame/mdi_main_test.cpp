@@ -511,7 +511,7 @@ void mdi_main_test::SplashAtStartIsKeptAndDecidesTheNextStart() {
     f.frame.reset();
     f.state = app_state{};
     f.frame = std::make_unique<MDImain>(f.state, f.dialogs);
-    start_frame(f.state, *f.frame, f.path(QStringLiteral("m.txt")));
+    start_frame(f.state, *f.frame, {f.path(QStringLiteral("m.txt"))});
     if (!splash) {
         QVERIFY(f.frame->isVisible());
         QCOMPARE(f.state.splash_tick, 0);
@@ -536,7 +536,7 @@ void mdi_main_test::AMailThatCannotBeReadAtStartIsSaidOnce() {
     const QString fifo = f.path(QStringLiteral("fifo"));
     QCOMPARE(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
     f.frame = std::make_unique<MDImain>(f.state, f.dialogs);
-    start_frame(f.state, *f.frame, fifo);
+    start_frame(f.state, *f.frame, {fifo});
     QTRY_VERIFY_WITH_TIMEOUT(f.frame->isVisible() && !f.dialogs.messages.isEmpty(), 10000);
     QCoreApplication::processEvents();
     QCOMPARE(f.dialogs.messages.size(), 1);

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <vector>
+
+#include "platform/files.h"
 
 namespace qv {
 namespace {
@@ -67,6 +71,40 @@ TEST(CommandLine, TheUsageTellsTheDoubleDashRule) {
     EXPECT_NE(usage.find("-- MAIL"), std::string::npos) << usage;
     EXPECT_NE(usage.find("quondelvane -- -reverse"), std::string::npos) << usage;
     EXPECT_EQ(usage.back(), '\n');
+}
+
+// Several arguments are several mails only when each names something and their joined text
+// names nothing: the one path with blanks, unquoted, stays one mail.
+TEST(CommandLine, SeveralFilesAreSeveralMails) {
+    struct temp_dir {
+        std::filesystem::path path;
+        temp_dir() {
+            std::string name = (std::filesystem::temp_directory_path() / "qv-args-XXXXXX").string();
+            path = ::mkdtemp(name.data());
+        }
+        ~temp_dir() { std::filesystem::remove_all(path); }
+    } dir;
+    const std::string a = (dir.path / "a").string(), b = (dir.path / "b").string();
+    for (const std::string& name : {a, b, (dir.path / "my mail.txt").string(), (dir.path / "\xFF").string()})
+        std::ofstream(name) << "x";
+    const std::string my = (dir.path / "my").string(), missing = (dir.path / "missing").string();
+    std::ofstream(my) << "x";  // "my" alone names a file, and "my mail.txt" another
+    struct Case {
+        std::vector<std::string> arguments;
+        std::vector<std::string> mails;
+    } table[] = {
+        {{}, {}},
+        {{a}, {a}},
+        {{a, b}, {a, b}},
+        {{a, (dir.path / "\xFF").string()}, {a, (dir.path / "\xFF").string()}},
+        {{my, "mail.txt"}, {my + " mail.txt"}},
+        {{a, missing}, {a + " " + missing}},
+    };
+    for (const Case& c : table) {
+        std::vector<std::u16string> expected;
+        for (const std::string& m : c.mails) expected.push_back(to_text(std::filesystem::path(m)));
+        EXPECT_EQ(command_line_mails(c.arguments), expected) << c.arguments.size();
+    }
 }
 
 }  // namespace

@@ -1,0 +1,100 @@
+#include "frame/instance_host.h"
+
+#include <QApplication>
+#include <QSocketNotifier>
+
+#include <filesystem>
+
+#include "editor/file_commands.h"
+#include "frame/mdi_main.h"
+#include "platform/files.h"
+#include "state/doc_table.h"
+#include "widgets/qt_text.h"
+
+namespace qv {
+
+std::string display_key() {
+    const QString platform = QGuiApplication::platformName();
+    if (platform == u"xcb") {
+        // ":0" and ":0.0" are one display; the screen after the dot is not.
+        QByteArray display = qgetenv("DISPLAY");
+        if (const qsizetype colon = display.lastIndexOf(':'), dot = display.lastIndexOf('.'); dot > colon && colon >= 0)
+            display.truncate(dot);
+        return "x11-" + display.toStdString();
+    }
+    if (platform == u"wayland") {
+        const QByteArray display = qgetenv("WAYLAND_DISPLAY");
+        return "wayland-" + (display.isEmpty() ? std::string("wayland-0") : display.toStdString());
+    }
+    return platform.toStdString();
+}
+
+instance_claim claim_display(const QStringList& mails) {
+    instance_claim claim;
+    const std::optional<instance_place> place = find_instance_place(display_key(), claim.why);
+    if (!place) return claim;
+    // The frame runs in a folder of its own: a path reaches it whole.
+    std::vector<std::string> paths;
+    for (const QString& mail : mails) {
+        std::error_code error;
+        std::filesystem::path path = std::filesystem::absolute(to_path(to_u16(mail)), error);
+        if (!error) paths.push_back(path.native());
+    }
+    return claim_instance(*place, paths);
+}
+
+instance_host::instance_host(MDImain& frame, std::unique_ptr<instance_listener> listener)
+    : QObject(&frame), frame_(frame), listener_(std::move(listener)) {
+    if (!listener_) return;
+    notifier_ = new QSocketNotifier(listener_->fd(), QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, &instance_host::take);
+}
+
+instance_host::~instance_host() = default;
+
+void instance_host::frame_started() {
+    started_ = true;
+    open(std::exchange(waiting_, {}));
+}
+
+void instance_host::take() {
+    while (std::unique_ptr<handed_mails> mails = listener_->take()) {
+        // A question on the screen (the offer to save before Quit, a message) keeps the frame
+        // from opening a window now; the start then opens its own frame rather than wait.
+        if (frame_.state().quit_flag != 0 || (started_ && QApplication::activeModalWidget())) {
+            mails->answer(false);
+            continue;
+        }
+        // A start that gave up waiting opens the mails in a frame of its own.
+        if (!mails->answer(true)) continue;
+        if (!started_) {
+            waiting_.insert(waiting_.end(), mails->paths().begin(), mails->paths().end());
+            continue;
+        }
+        open(mails->paths());
+    }
+}
+
+// The name under which the frame knows the file: a mail open already under another spelling
+// of its path (the frame's own command-line mail, named from the folder it started in) is
+// brought to the front rather than opened twice.
+QString instance_host::name_in_frame(const std::string& path) const {
+    const std::filesystem::path wanted = std::filesystem::path(path).lexically_normal();
+    const DocTable& docs = frame_.state().doc_table;
+    for (int k = 1; k <= docs.doc_count; ++k) {
+        std::error_code error;
+        const std::filesystem::path open = std::filesystem::absolute(to_path(docs.doc[k].doc_name), error);
+        if (!error && open.lexically_normal() == wanted) return to_qstring(docs.doc[k].doc_name);
+    }
+    return to_qstring(to_text(wanted));
+}
+
+void instance_host::open(const std::vector<std::string>& paths) {
+    if (paths.empty()) return;
+    for (const std::string& path : paths) frame_.commands().open_command_line(name_in_frame(path));
+    if (frame_.isMinimized()) frame_.showNormal();
+    frame_.raise();
+    frame_.activateWindow();
+}
+
+}  // namespace qv

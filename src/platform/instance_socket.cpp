@@ -1,0 +1,328 @@
+#include "platform/instance_socket.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+namespace qv {
+
+namespace {
+
+constexpr std::string_view magic = "QVOPEN1\n";
+// A start writes its whole message at once; a frame gives a slow one no longer than this.
+constexpr std::chrono::milliseconds message_wait{1000};
+
+using steady = std::chrono::steady_clock;
+
+std::string safe_name(std::string_view key) {
+    std::string out;
+    for (unsigned char c : key) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_') {
+            out += static_cast<char>(c);
+        } else {
+            static constexpr char hex[] = "0123456789ABCDEF";
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out.empty() ? std::string("none") : out;
+}
+
+std::string error_text(const std::string& what) { return what + ": " + std::strerror(errno); }
+
+class fd_guard {
+public:
+    explicit fd_guard(int fd = -1) : fd_(fd) {}
+    ~fd_guard() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    fd_guard(const fd_guard&) = delete;
+    fd_guard& operator=(const fd_guard&) = delete;
+    int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
+
+private:
+    int fd_;
+};
+
+bool fill_address(const std::filesystem::path& socket, sockaddr_un& address) {
+    address = {};
+    address.sun_family = AF_UNIX;
+    const std::string& name = socket.native();
+    if (name.size() >= sizeof(address.sun_path)) return false;
+    std::memcpy(address.sun_path, name.c_str(), name.size() + 1);
+    return true;
+}
+
+bool peer_is_this_user(int fd) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && size == sizeof peer &&
+           peer.uid == ::geteuid();
+}
+
+int remaining_ms(steady::time_point deadline) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - steady::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+// Waits for `events` on fd until the deadline; false when the time ran out or the wait failed.
+bool wait_for(int fd, short events, steady::time_point deadline) {
+    for (;;) {
+        pollfd p{fd, events, 0};
+        const int n = ::poll(&p, 1, remaining_ms(deadline));
+        if (n > 0) return true;
+        if (n == 0) return false;
+        if (errno != EINTR) return false;
+    }
+}
+
+bool write_all(int fd, std::string_view bytes, steady::time_point deadline) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (n > 0) {
+            bytes.remove_prefix(static_cast<size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && wait_for(fd, POLLOUT, deadline)) continue;
+        return false;
+    }
+    return true;
+}
+
+// Reads exactly size bytes; false at the end of the stream, an error or the deadline.
+bool read_exactly(int fd, char* out, size_t size, steady::time_point deadline) {
+    while (size > 0) {
+        const ssize_t n = ::recv(fd, out, size, 0);
+        if (n > 0) {
+            out += n;
+            size -= static_cast<size_t>(n);
+            continue;
+        }
+        if (n == 0) return false;
+        if (errno == EINTR) continue;
+        if ((errno == EAGAIN || errno == EWOULDBLOCK) && wait_for(fd, POLLIN, deadline)) continue;
+        return false;
+    }
+    return true;
+}
+
+bool read_number(int fd, uint32_t& value, steady::time_point deadline) {
+    unsigned char b[4];
+    if (!read_exactly(fd, reinterpret_cast<char*>(b), 4, deadline)) return false;
+    value = (uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) | uint32_t{b[3]};
+    return true;
+}
+
+void put_number(std::string& out, uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((value >> shift) & 0xFF);
+}
+
+// The message, or nothing when it is not exactly one message of ours.
+std::optional<std::vector<std::string>> read_message(int fd) {
+    const auto deadline = steady::now() + message_wait;
+    std::string head(magic.size(), '\0');
+    if (!read_exactly(fd, head.data(), head.size(), deadline) || head != magic) return std::nullopt;
+    uint32_t count = 0;
+    if (!read_number(fd, count, deadline) || count == 0 || count > max_handed_paths) return std::nullopt;
+    std::vector<std::string> paths;
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t length = 0;
+        if (!read_number(fd, length, deadline) || length == 0 || length > max_handed_path_bytes) return std::nullopt;
+        std::string path(length, '\0');
+        if (!read_exactly(fd, path.data(), length, deadline)) return std::nullopt;
+        // A path is absolute and cannot hold a zero byte: the system would cut it there.
+        if (path.front() != '/' || path.find('\0') != std::string::npos) return std::nullopt;
+        paths.push_back(std::move(path));
+    }
+    // The start closes its side after the message: anything more is no message of ours.
+    char extra = 0;
+    if (read_exactly(fd, &extra, 1, deadline)) return std::nullopt;
+    return paths;
+}
+
+// Connected to the socket, its listener checked; -1 when nobody listens there for this user.
+int connect_to(const std::filesystem::path& socket, steady::time_point deadline) {
+    sockaddr_un address;
+    if (!fill_address(socket, address)) return -1;
+    fd_guard fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (fd.get() < 0) return -1;
+    // NOTE: a local socket whose listener's queue is full refuses at once (EAGAIN) rather than
+    // connecting later; the start asks again until the wait ends.
+    while (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        if (errno == EINTR) continue;
+        if (errno != EAGAIN || remaining_ms(deadline) == 0) return -1;
+        ::usleep(10 * 1000);
+    }
+    if (!peer_is_this_user(fd.get())) return -1;
+    return fd.release();
+}
+
+class place_lock {
+public:
+    explicit place_lock(const std::filesystem::path& lock)
+        : fd_(::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600)) {
+        if (fd_.get() >= 0)
+            while (::flock(fd_.get(), LOCK_EX) != 0 && errno == EINTR) {
+            }
+    }
+
+private:
+    fd_guard fd_;  // the lock goes with the descriptor
+};
+
+}  // namespace
+
+std::optional<instance_place> find_instance_place(std::string_view display_key, std::string& why) {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (!runtime || runtime[0] != '/') {
+        why = "XDG_RUNTIME_DIR is not set";
+        return std::nullopt;
+    }
+    instance_place place;
+    place.folder = std::filesystem::path(runtime) / "quondelvane";
+    if (::mkdir(place.folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        why = error_text(place.folder.string());
+        return std::nullopt;
+    }
+    // Opened without following a link, then checked on what was opened.
+    fd_guard dir(::open(place.folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {};
+    if (dir.get() < 0 || ::fstat(dir.get(), &st) != 0) {
+        why = error_text(place.folder.string());
+        return std::nullopt;
+    }
+    if (st.st_uid != ::geteuid()) {
+        why = place.folder.string() + " belongs to another user";
+        return std::nullopt;
+    }
+    if ((st.st_mode & 077) != 0 && ::fchmod(dir.get(), 0700) != 0) {
+        why = error_text(place.folder.string());
+        return std::nullopt;
+    }
+    const std::string name = "frame-" + safe_name(display_key);
+    place.socket = place.folder / (name + ".socket");
+    place.lock = place.folder / (name + ".lock");
+    sockaddr_un address;
+    if (!fill_address(place.socket, address)) {
+        why = place.socket.string() + ": the name is too long for a socket";
+        return std::nullopt;
+    }
+    return place;
+}
+
+handed_mails::~handed_mails() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool handed_mails::answer(bool taken) {
+    if (fd_ < 0) return false;
+    // A start that has closed its end makes the write fail (EPIPE).
+    const bool heard = write_all(fd_, taken ? "Y" : "N", steady::now() + message_wait);
+    ::close(std::exchange(fd_, -1));
+    return heard;
+}
+
+std::unique_ptr<instance_listener> instance_listener::listen_at(const instance_place& place, std::string& why) {
+    sockaddr_un address;
+    if (!fill_address(place.socket, address)) {
+        why = place.socket.string() + ": the name is too long for a socket";
+        return nullptr;
+    }
+    fd_guard fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (fd.get() < 0) {
+        why = error_text("socket");
+        return nullptr;
+    }
+    if (::unlink(place.socket.c_str()) != 0 && errno != ENOENT) {
+        why = error_text(place.socket.string());
+        return nullptr;
+    }
+    if (::bind(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(fd.get(), 16) != 0) {
+        why = error_text(place.socket.string());
+        return nullptr;
+    }
+    // NOTE: a socket's own descriptor does not say which name it has; the name's node does.
+    struct stat st {};
+    if (::lstat(place.socket.c_str(), &st) != 0) {
+        why = error_text(place.socket.string());
+        return nullptr;
+    }
+    return std::unique_ptr<instance_listener>(new instance_listener(fd.release(), place, st.st_dev, st.st_ino));
+}
+
+instance_listener::~instance_listener() {
+    {
+        place_lock lock(place_.lock);
+        struct stat st {};
+        if (::lstat(place_.socket.c_str(), &st) == 0 && st.st_dev == dev_ && st.st_ino == ino_)
+            ::unlink(place_.socket.c_str());
+    }
+    ::close(fd_);
+}
+
+std::unique_ptr<handed_mails> instance_listener::take() {
+    int accepted = -1;
+    do {
+        accepted = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    } while (accepted < 0 && errno == EINTR);
+    if (accepted < 0) return nullptr;
+    fd_guard fd(accepted);
+    if (!peer_is_this_user(fd.get())) return nullptr;
+    std::optional<std::vector<std::string>> paths = read_message(fd.get());
+    if (!paths) return nullptr;
+    return std::make_unique<handed_mails>(fd.release(), std::move(*paths));
+}
+
+hand_over_outcome hand_over(const std::filesystem::path& socket, const std::vector<std::string>& paths,
+                            std::chrono::milliseconds wait) {
+    if (paths.empty() || paths.size() > max_handed_paths) return hand_over_outcome::not_answered;
+    std::string message(magic);
+    put_number(message, static_cast<uint32_t>(paths.size()));
+    for (const std::string& path : paths) {
+        if (path.empty() || path.size() > max_handed_path_bytes) return hand_over_outcome::not_answered;
+        put_number(message, static_cast<uint32_t>(path.size()));
+        message += path;
+    }
+    const auto deadline = steady::now() + wait;
+    fd_guard fd(connect_to(socket, deadline));
+    if (fd.get() < 0) return hand_over_outcome::not_answered;
+    if (!write_all(fd.get(), message, deadline)) return hand_over_outcome::not_answered;
+    ::shutdown(fd.get(), SHUT_WR);
+    char answer = 0;
+    if (!read_exactly(fd.get(), &answer, 1, deadline)) return hand_over_outcome::not_answered;
+    if (answer == 'Y') return hand_over_outcome::taken;
+    return hand_over_outcome::busy;
+}
+
+instance_claim claim_instance(const instance_place& place, const std::vector<std::string>& paths,
+                              std::chrono::milliseconds wait) {
+    place_lock lock(place.lock);
+    instance_claim claim;
+    if (!paths.empty()) {
+        if (hand_over(place.socket, paths, wait) == hand_over_outcome::taken) {
+            claim.handed = true;
+            return claim;
+        }
+    } else if (fd_guard probe(connect_to(place.socket, steady::now() + wait)); probe.get() >= 0) {
+        // A start without mails leaves the place to the frame that has it.
+        claim.why = "another frame listens";
+        return claim;
+    }
+    claim.listener = instance_listener::listen_at(place, claim.why);
+    return claim;
+}
+
+}  // namespace qv
