@@ -531,7 +531,6 @@ bool text_control::delete_by_key(const QKeyEvent* event) {
     // A selection of piece breaks alone holds nothing of the mail: the key deletes as at a caret.
     if (cursor.hasSelection() && mail_position(cursor.selectionStart()) == mail_position(cursor.selectionEnd()))
         cursor.setPosition(cursor.position());
-    cursor.beginEditBlock();
     if (!cursor.hasSelection()) {
         const QTextDocument* doc = document();
         const std::vector<int>& breaks = piece_breaks();
@@ -546,13 +545,25 @@ bool text_control::delete_by_key(const QKeyEvent* event) {
             how = way::back;
         }
         cursor.setPosition(at);
+        const bool pair = at >= 2 && doc->characterAt(at - 1).isLowSurrogate() && is_high_surrogate_at(doc, at - 2);
+        const int from = how == way::back ? at - (pair ? 2 : 1) : at;
+        // Only the line end of an empty block, taken away, gives the block the next one's word
+        // on whether it continues a line (see remove_selection).
+        const QTextBlock block = doc->findBlock(from);
+        const bool plain = block.length() > 1 || continues_line(block) == continues_line(block.next());
+        if ((how == way::back || how == way::forward) && plain) {
+            // One character goes outside any edit block, as Qt's own keys take it, so that
+            // neighbouring ones merge into one Undo step.
+            if (how == way::back)
+                cursor.deletePreviousChar();
+            else
+                cursor.deleteChar();
+            setTextCursor(cursor);
+            return true;
+        }
         switch (how) {
         case way::back:
-            if (at > 0) {
-                const bool pair =
-                    at >= 2 && doc->characterAt(at - 1).isLowSurrogate() && is_high_surrogate_at(doc, at - 2);
-                cursor.setPosition(at - (pair ? 2 : 1), QTextCursor::KeepAnchor);
-            }
+            if (from >= 0) cursor.setPosition(from, QTextCursor::KeepAnchor);
             break;
         case way::forward:
             cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
@@ -573,6 +584,7 @@ bool text_control::delete_by_key(const QKeyEvent* event) {
             break;
         }
     }
+    cursor.beginEditBlock();
     remove_selection(cursor);
     cursor.endEditBlock();
     setTextCursor(cursor);
