@@ -61,6 +61,11 @@ public:
 
     void refresh();
 
+    // Where the view stands, for what paints in it: the first block in view, and the place in
+    // the viewport where that block's layout is drawn.
+    QTextBlock first_visible_block() const { return firstVisibleBlock(); }
+    QPointF content_offset() const { return contentOffset(); }
+
     // The number of CR in text(), without building it.
     long line_breaks() const { return pieces_.line_breaks(); }
 
