@@ -2,6 +2,8 @@
 
 #include <QTextDocument>
 
+#include <functional>
+
 namespace qv {
 
 namespace {
@@ -16,6 +18,31 @@ bool is_high_surrogate_at(const QTextDocument* doc, int position) {
 }
 
 }  // namespace
+
+// Line ends of any kind become the document's own paragraph break. Nothing else ever puts a
+// line separator (U+2028) into the document, so its blocks, less the pieces of long lines, give
+// the line count.
+// Written into room taken once: a mail of many megabytes is converted in one pass.
+QString editor_lines(std::u16string_view text) {
+    QString out(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
+    char16_t* const begin = reinterpret_cast<char16_t*>(out.data());
+    char16_t* w = begin;
+    const char16_t* s = text.data();
+    const char16_t* const end = s + text.size();
+    while (s != end) {
+        const char16_t c = *s++;
+        if (c == u'\r') {
+            if (s != end && *s == u'\n') ++s;
+            *w++ = u'\n';
+        } else if (c == u'\n' || c == u'\u2028' || c == u'\u2029') {
+            *w++ = u'\n';
+        } else {
+            *w++ = c;
+        }
+    }
+    out.truncate(w - begin);
+    return out;
+}
 
 line_pieces::line_pieces(QTextDocument* document) : document_(document) {
     QObject::connect(document_, &QTextDocument::contentsChange, document_,
@@ -247,8 +274,10 @@ text_edit::text_edit(line_pieces& pieces, const QTextCursor& cursor, bool join_p
 text_edit::~text_edit() {
     if (whole_) {
         if (pieces_.may_hold_pieces_) pieces_.cut_long_blocks(0, pieces_.document_->characterCount());
-    } else if (touched_from_ >= 0) {
-        pieces_.cut_long_blocks(touched_from_, touched_to_);
+    } else {
+        // The last first: a cut moves what follows it.
+        std::sort(touched_.begin(), touched_.end(), std::greater<>());
+        for (const auto& [from, to] : touched_) pieces_.cut_long_blocks(from, to);
     }
     // Qt reports the change as the outermost edit block ends, which is still part of this edit.
     cursor_.endEditBlock();
@@ -262,11 +291,6 @@ text_edit::~text_edit() {
     change.lines_only = lines_only;
     pieces_.follow(change.from, change.removed, change.added);
     pieces_.tell(change);
-}
-
-void text_edit::touched(int from, int to) {
-    touched_from_ = touched_from_ < 0 ? from : std::min(touched_from_, from);
-    touched_to_ = std::max(touched_to_, to);
 }
 
 void text_edit::remove_selection() {
@@ -309,18 +333,22 @@ void text_edit::replace_selection(QStringView lines) {
     remove_selection();
     const int from = cursor_.position();
     insert_lines(lines);
-    // A range touched before, after this one, moved with it.
-    if (touched_to_ >= end) touched_to_ += pieces_.document_->characterCount() - size;
-    touched(from, cursor_.position());
+    // A range touched before moved with what this one changed in front of it.
+    const int moved = pieces_.document_->characterCount() - size;
+    for (auto& [first, last] : touched_) {
+        if (first >= end) first += moved;
+        if (last >= end) last += moved;
+    }
+    touched_.emplace_back(from, cursor_.position());
 }
 
-void text_edit::replace(int mail_from, int mail_to, QStringView lines) {
+void text_edit::replace(int mail_from, int mail_to, std::u16string_view text) {
     // The range ends after its last character, never past a piece break there.
     const int from = pieces_.document_position(mail_from);
     const int to = mail_to > mail_from ? pieces_.document_position(mail_to - 1) + 1 : from;
     cursor_.setPosition(from);
     cursor_.setPosition(to, QTextCursor::KeepAnchor);
-    replace_selection(lines);
+    replace_selection(editor_lines(text));
 }
 
 void text_edit::break_lines(const std::vector<int>& mail_positions) {

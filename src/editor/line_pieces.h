@@ -14,11 +14,16 @@
 
 #include <algorithm>
 #include <functional>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 class QTextDocument;
 
 namespace qv {
+
+// A text as the document takes it: line ends of any kind become LF, one unit each.
+QString editor_lines(std::u16string_view text);
 
 // A change of the document's text, as those that keep a rule about it hear of it: positions in
 // the document after the change, as QTextDocument::contentsChange gives them; an edit made
@@ -130,8 +135,9 @@ public:
     void type(QStringView text);
     // Says at the block whether it continues the line of the block before it.
     void set_continues(const QTextBlock& block, bool continues);
-    // In the mail's positions, given last first so that the places before stay.
-    void replace(int mail_from, int mail_to, QStringView lines);
+    // In the mail's positions, given last first so that the places before stay; the text's line
+    // ends may be of any kind.
+    void replace(int mail_from, int mail_to, std::u16string_view text);
     // Line ends at the mail's positions, in order; every line of the text is held anew, in
     // pieces where it stays long.
     void break_lines(const std::vector<int>& mail_positions);
@@ -141,13 +147,14 @@ public:
 
 private:
     void insert_lines(QStringView lines);
-    void touched(int from, int to);
 
     line_pieces& pieces_;
     QTextCursor cursor_;
     bool whole_ = false;
     bool lines_only_ = true;
-    int touched_from_ = -1, touched_to_ = -1;
+    // The ranges the edit's texts went into, as they stand now: only their lines are cut, not
+    // every line between the first and the last of a Replace All.
+    std::vector<std::pair<int, int>> touched_;
 };
 
 }  // namespace qv

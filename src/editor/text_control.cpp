@@ -22,30 +22,6 @@ namespace qv {
 
 namespace {
 
-// Line ends of any kind become the document's own paragraph break. Nothing else ever puts a
-// line separator (U+2028) into the document, so its blocks, less the pieces of long lines, give
-// the line count.
-// Written into room taken once: a mail of many megabytes is converted in one pass.
-QString editor_lines(std::u16string_view text) {
-    QString out(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
-    char16_t* const begin = reinterpret_cast<char16_t*>(out.data());
-    char16_t* w = begin;
-    const char16_t* s = text.data();
-    const char16_t* const end = s + text.size();
-    while (s != end) {
-        const char16_t c = *s++;
-        if (c == u'\r') {
-            if (s != end && *s == u'\n') ++s;
-            *w++ = u'\n';
-        } else if (c == u'\n' || c == u'\u2028' || c == u'\u2029') {
-            *w++ = u'\n';
-        } else {
-            *w++ = c;
-        }
-    }
-    out.truncate(w - begin);
-    return out;
-}
 
 }  // namespace
 
