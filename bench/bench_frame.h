@@ -32,8 +32,9 @@ struct bench_frame {
     }
 };
 
+// Offscreen unless QT_QPA_PLATFORM says otherwise (xcb, to measure under X).
 inline int run_offscreen_benchmarks(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -13,7 +14,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <fstream>
+#include <vector>
 
 #include "editor/editor_window.h"
 #include "editor/file_commands.h"
@@ -166,6 +169,44 @@ void BM_KeystrokePaintedInA5MBMail(benchmark::State& state) {
     state.counters["height"] = text1->height();
 }
 BENCHMARK(BM_KeystrokePaintedInA5MBMail)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// The window's keystroke (the line count shown, the guide on) beside the bare control's, side by
+// side: each iteration is one round of keystrokes (a letter and Backspace) in each, the caret at
+// the mail's very end (1) or start (0) in both; the counters give min/median/max of the rounds'
+// ratios, ours / bare. QT_QPA_PLATFORM=xcb measures it under X.
+void BM_KeystrokeBesideABareControlIn5MBMail(benchmark::State& state) {
+    const bool at_end = state.range(0) != 0;
+    qv::bench::bench_frame b;
+    b.app.settings.line_count_on = 1;
+    qv::editor_window* editor = painted_mail(b);
+    qv::text_control* text1 = editor->text1();
+    text1->set_text(mail_body_of_size(five_mb));
+    QPlainTextEdit bare;
+    bare.resize(text1->size());
+    bare.show();
+    bare.setPlainText(qv::to_qstring(mail_body_of_size(five_mb)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    for (QPlainTextEdit* edit : {static_cast<QPlainTextEdit*>(text1), &bare})
+        edit->moveCursor(at_end ? QTextCursor::End : QTextCursor::Start);
+    QApplication::processEvents();
+    // A round long enough that the clock's grain and a stray interruption weigh little.
+    const int keys_a_round = at_end ? 200 : 10;
+    auto keys = [keys_a_round](QWidget* control) {
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < keys_a_round; ++i) type_and_take_back(control);
+        return static_cast<double>(timer.nsecsElapsed());
+    };
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        const double ours = keys(text1);
+        ratios.push_back(ours / keys(&bare));
+    }
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["ratio_min"] = ratios.front();
+    state.counters["ratio_median"] = ratios[ratios.size() / 2];
+    state.counters["ratio_max"] = ratios.back();
+}
+BENCHMARK(BM_KeystrokeBesideABareControlIn5MBMail)->Arg(1)->Arg(0)->Iterations(11)->Unit(benchmark::kMillisecond);
 
 // What the guide measures for one paint of the whole view: every line on screen, each up to its
 // first break.

@@ -1,10 +1,10 @@
-// What the Width command costs on a 10 MB mail, beside its two yardsticks measured in the same
+// What the Width command costs on a 1 MB and a 10 MB mail, beside its yardsticks measured in the same
 // round: the rule itself (reformat_width over the text) and a bare QPlainTextEdit of the mail
 // window's size given the result with setPlainText. The command inserts only its breaks; a
 // breakdown line sets it beside the same breaks inserted, in one edit block, into a bare
 // control holding the mail, which is what the document and its layout cost on their own.
 // Each round measures all of them once, side by side; the ratios are given as min/median/max
-// over the rounds (--rounds=N, at least 3, 5 unless told).
+// over the rounds (--rounds=N, at least 3, 5 unless told; --mb=N for one size alone).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -29,25 +29,24 @@
 
 namespace {
 
-constexpr size_t mail_bytes = 10 * 1000 * 1000;
 constexpr int width = 60;
 
-// Lines of 64 columns, Japanese and ASCII, with a quote line now and then: about 10 MB as a file.
-const std::u16string& ten_megabyte_mail() {
-    static const std::u16string text = [] {
-        const std::u16string lines[] = {u"日本語のメールの本文です。This is a line of a long mail body..\r\n",
-                                        u"ｶﾀｶﾅﾓｱﾘﾏｽ｡ the quick brown fox jumps over the lazy dog, again\r\n",
-                                        u">引用された行はそのまま残ります。quoted lines are kept as they are\r\n"};
-        std::u16string t;
-        size_t bytes = 0;
-        for (size_t i = 0; bytes < mail_bytes; ++i) {
-            t += lines[i % 3];
-            bytes += qv::encode_cp932(lines[i % 3]).size();
-        }
-        return t;
-    }();
-    return text;
+// Lines of 64 columns, Japanese and ASCII, with a quote line now and then: about `mail_bytes` as
+// a file.
+std::u16string make_mail(size_t mail_bytes) {
+    const std::u16string lines[] = {u"日本語のメールの本文です。This is a line of a long mail body..\r\n",
+                                    u"ｶﾀｶﾅﾓｱﾘﾏｽ｡ the quick brown fox jumps over the lazy dog, again\r\n",
+                                    u">引用された行はそのまま残ります。quoted lines are kept as they are\r\n"};
+    std::u16string t;
+    size_t bytes = 0;
+    for (size_t i = 0; bytes < mail_bytes; ++i) {
+        t += lines[i % 3];
+        bytes += qv::encode_cp932(lines[i % 3]).size();
+    }
+    return t;
 }
+
+std::u16string the_mail;  // of the size being measured
 
 // The text as a QPlainTextEdit holds it: one LF between lines.
 QString lf_lines(std::u16string_view text) {
@@ -85,7 +84,7 @@ struct frame_with_mail : qv::bench::bench_frame {
 
     // The mail as loaded, the caret in the middle.
     void reset() {
-        text1->set_text(ten_megabyte_mail());
+        text1->set_text(the_mail);
         QTextCursor middle(text1->document());
         middle.setPosition(text1->document()->characterCount() / 2);
         text1->setTextCursor(middle);
@@ -108,7 +107,7 @@ double rule() {
     for (int i = 0; i < 5; ++i) {
         QElapsedTimer timer;
         timer.start();
-        benchmark::DoNotOptimize(qv::reformat_width(ten_megabyte_mail(), width).data());
+        benchmark::DoNotOptimize(qv::reformat_width(the_mail, width).data());
         best = std::min(best, ms_since(timer));
     }
     return best;
@@ -163,10 +162,11 @@ void print_line(const char* what, const std::vector<double>& values, const char*
     std::printf("%-58s min %7.2f%s  median %7.2f%s  max %7.2f%s\n", what, s.min, unit, s.median, unit, s.max, unit);
 }
 
-int run(int rounds) {
+int run(int rounds, int mb) {
+    the_mail = make_mail(static_cast<size_t>(mb) * 1000 * 1000);
     frame_with_mail f;
-    const QString mail = lf_lines(ten_megabyte_mail());
-    const QString after = lf_lines(qv::reformat_width(ten_megabyte_mail(), width));
+    const QString mail = lf_lines(the_mail);
+    const QString after = lf_lines(qv::reformat_width(the_mail, width));
     const std::vector<int> breaks = break_positions(mail);
     bare_control bare(f.text1->size());
 
@@ -185,10 +185,10 @@ int run(int rounds) {
         to_bare_breaks.push_back(command / inserted);
         bare_breaks_to_rule.push_back(inserted / rule_time);
     }
-    std::printf("%d rounds, %zu breaks\n", rounds, breaks.size());
-    print_line("Width in a 10 MB mail / the rule itself", to_rule, "x");
-    print_line("Width in a 10 MB mail / bare setPlainText of the result", to_set, "x");
-    print_line("Width in a 10 MB mail / the same breaks into a bare control", to_bare_breaks, "x");
+    std::printf("%d MB, %d rounds, %zu breaks\n", mb, rounds, breaks.size());
+    print_line("Width / the rule itself", to_rule, "x");
+    print_line("Width / bare setPlainText of the result", to_set, "x");
+    print_line("Width / the same breaks into a bare control", to_bare_breaks, "x");
     print_line("the same breaks into a bare control / the rule itself", bare_breaks_to_rule, "x");
     print_line("breakdown: the rule", rule_ms, "ms");
     print_line("breakdown: Width in the window", command_ms, "ms");
@@ -201,9 +201,14 @@ int run(int rounds) {
 
 int main(int argc, char** argv) {
     int rounds = 5;
-    for (int i = 1; i < argc; ++i)
+    std::vector<int> sizes{1, 10};
+    for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--rounds=", 9) == 0) rounds = std::max(3, std::atoi(argv[i] + 9));
+        if (std::strncmp(argv[i], "--mb=", 5) == 0) sizes = {std::max(1, std::atoi(argv[i] + 5))};
+    }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    return run(rounds);
+    for (const int mb : sizes)
+        if (const int failed = run(rounds, mb)) return failed;
+    return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 
 #include <string_view>
 
@@ -33,11 +34,21 @@ size_t columns_of_piece(QTextBlock piece) {
     return columns;
 }
 
+// The place last shown: a key both changes the text and moves the caret, and each says so.
+struct shown_place {
+    const frame_services* frame = nullptr;
+    const QTextDocument* document = nullptr;
+    int revision = -1, position = -1;
+    bool operator==(const shown_place&) const = default;
+};
+shown_place shown;
+
 }  // namespace
 
 void update_caret_column(frame_services& frame) {
     editor_window* editor = current_editor(frame);
     if (!editor) {
+        shown = {};
         frame.set_caret_text(QString());
         return;
     }
@@ -45,13 +56,15 @@ void update_caret_column(frame_services& frame) {
     // NOTE: while the control takes a whole new text, its caret stands in no block for a
     // moment; it is put back at the start, which reports again.
     if (!caret.block().isValid()) return;
-    // Only what stands in front of the caret in its piece of the line is copied, however long
-    // the line; the pieces before it are counted one at a time.
+    const shown_place place{&frame, caret.document(), caret.document()->revision(), caret.position()};
+    if (place == shown) return;
+    shown = place;
+    // Only the caret's piece of the line is copied, however long the line; the pieces before it
+    // are counted one at a time. (A cursor selecting the text in front would measure the caret's
+    // place on the screen, shaping the line again.)
     text_control* text1 = editor->text1();
-    QTextCursor in_front(caret.block());
-    in_front.setPosition(caret.position(), QTextCursor::KeepAnchor);
-    const QString text = in_front.selectedText();
-    auto columns = text_columns(u16_view(text));
+    const QString text = caret.block().text();
+    auto columns = text_columns(u16_view(text).substr(0, static_cast<size_t>(caret.positionInBlock())));
     for (QTextBlock piece = caret.block(); text_control::continues_line(piece);) {
         piece = piece.previous();
         columns += columns_of_piece(piece);

@@ -96,21 +96,11 @@ void edit_commands::reformat_width() {
     const int caret = text1->mail_position(text1->textCursor().position());
     const int top = text1->mail_position(text1->cursorForPosition(QPoint(0, 0)).position());
 
-    // Only the breaks go in, the last first so that the places before it hold; one edit block,
-    // so a single Undo takes them all away. Lines Width keeps are not touched. The pieces of long
-    // lines are joined first, which makes the document's positions the mail's; a quote line
-    // that stays long is cut into pieces again.
-    QTextCursor edit(doc);
-    edit.beginEditBlock();
-    text1->join_pieces(edit);
-    for (auto at = breaks.rbegin(); at != breaks.rend(); ++at) {
-        edit.setPosition(*at);
-        edit.insertBlock();
-    }
-    text1->cut_long_lines();
-    edit.endEditBlock();
+    // Only the breaks go in, as one edit, so a single Undo takes them all away. Lines Width keeps
+    // are not touched.
+    text1->edit().break_lines(breaks);
 
-    // The places are the mail's; a quote line cut into pieces again moves the document's.
+    // The places are the mail's, which the document's may differ from.
     const QTextBlock top_block = doc->findBlock(text1->document_position(position_after_breaks(breaks, top)));
     text1->verticalScrollBar()->setValue(top_block.firstLineNumber());
     QTextCursor cursor(doc);

@@ -9,6 +9,7 @@
 #include "editor/mail_io.h"
 #include "editor/text_control.h"
 #include "formats/mail_charset.h"
+#include "formats/plain_text.h"
 #include "state/doc_table.h"
 #include "widgets/failure_report.h"
 #include "widgets/frame_services.h"
@@ -106,7 +107,7 @@ void file_commands::text_open() {
     if (!path || show_if_open(*path)) return;
     decoded_file file;
     file_stamp stamp;
-    if (const io_status read = text_control::read_plain_file(to_u16(*path), file, stamp); !read) {
+    if (const io_status read = read_plain_file(to_u16(*path), file, stamp); !read) {
         report_read_failure(frame_, *path, read);
         return;
     }

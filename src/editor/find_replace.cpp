@@ -28,15 +28,6 @@ size_t position_after(std::span<const text_change> changes, size_t p) {
     return static_cast<size_t>(static_cast<long long>(p) + shift);
 }
 
-// Replaces mail positions from..to with the text through the control's own insertion.
-void replace_range(text_control& text1, size_t from, size_t to, std::u16string_view text) {
-    QTextCursor range(text1.document());
-    range.setPosition(text1.document_position(static_cast<int>(from)));
-    range.setPosition(text1.document_position(static_cast<int>(to)), QTextCursor::KeepAnchor);
-    text1.setTextCursor(range);
-    text1.set_sel_text(text);
-}
-
 void select_mail_range(text_control& text1, const text_range& r) {
     QTextCursor cursor(text1.document());
     cursor.setPosition(text1.document_position(static_cast<int>(r.pos)));
@@ -89,18 +80,21 @@ void apply_mail_changes(text_control& text1, std::u16string_view raw, std::span<
     const auto caret = static_cast<size_t>(text1.mail_position(text1.textCursor().position()));
     const auto top = static_cast<size_t>(text1.mail_position(text1.cursorForPosition(QPoint(0, 0)).position()));
 
-    QTextCursor edit(text1.document());
-    edit.beginEditBlock();
-    if (changes.size() <= changes_edited_one_by_one) {
-        // The last first, so that the mail positions before it hold.
-        for (auto c = changes.rbegin(); c != changes.rend(); ++c) replace_range(text1, c->pos, c->pos + c->length, c->to);
-    } else {
-        const size_t from = changes.front().pos, to = changes.back().pos + changes.back().length;
-        std::vector<text_change> within(changes.begin(), changes.end());
-        for (text_change& c : within) c.pos -= from;
-        replace_range(text1, from, to, with_changes(raw.substr(from, to - from), within));
+    {
+        text_edit edit = text1.edit();
+        auto replace = [&edit](size_t from, size_t to, std::u16string_view text) {
+            edit.replace(static_cast<int>(from), static_cast<int>(to), text);
+        };
+        if (changes.size() <= changes_edited_one_by_one) {
+            // The last first, so that the mail positions before it hold.
+            for (auto c = changes.rbegin(); c != changes.rend(); ++c) replace(c->pos, c->pos + c->length, c->to);
+        } else {
+            const size_t from = changes.front().pos, to = changes.back().pos + changes.back().length;
+            std::vector<text_change> within(changes.begin(), changes.end());
+            for (text_change& c : within) c.pos -= from;
+            replace(from, to, with_changes(raw.substr(from, to - from), within));
+        }
     }
-    edit.endEditBlock();
 
     // The places are the mail's; the pieces of a long line that the edit made move the document's.
     QTextDocument* doc = text1.document();

@@ -32,16 +32,9 @@ void show_as_written(mail_doc& mail, text_control* text1) {
     std::vector<cp932_misfit> places = unwritable_places(u16_view(raw), kept);
     std::erase_if(places, [&](const cp932_misfit& m) { return raw[static_cast<qsizetype>(m.pos)] == QChar::ParagraphSeparator; });
     if (places.empty()) return;
-    QTextCursor cursor(text1->document());
-    cursor.beginEditBlock();
-    for (auto it = places.rbegin(); it != places.rend(); ++it) {
-        // A piece break never falls inside a character.
-        const int at = text1->document_position(static_cast<int>(it->pos));
-        cursor.setPosition(at);
-        cursor.setPosition(at + static_cast<int>(it->units), QTextCursor::KeepAnchor);
-        cursor.insertText(QStringLiteral("?"));
-    }
-    cursor.endEditBlock();
+    text_edit edit = text1->edit();
+    for (auto it = places.rbegin(); it != places.rend(); ++it)
+        edit.replace(static_cast<int>(it->pos), static_cast<int>(it->pos + it->units), u"?");
 }
 
 // The moment "I read data.Just a moment!" stands in the status bar before a mail is read. A

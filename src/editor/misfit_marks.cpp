@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "editor/line_pieces.h"
 #include "encoding/cp932.h"
 #include "widgets/qt_text.h"
 #include "widgets/readable_colours.h"
@@ -16,9 +17,10 @@ namespace qv {
 namespace {
 
 // A block's user state says whether its layout holds marks: asking for the layout would make
-// one. A block split off another starts without, so stale marks stay only where this is set.
+// one. A block split off another starts without any (-1), so stale marks stay only where this is
+// set; the block it was split from, the one before it, keeps its state.
 constexpr int marked_state = 1;
-constexpr int unmarked_state = -1;
+constexpr int clean_state = 2;
 
 }  // namespace
 
@@ -28,10 +30,8 @@ misfit_marks::misfit_marks(QTextDocument* document) : QObject(document) {
 }
 
 void misfit_marks::set_document(QTextDocument* document) {
-    if (document_) disconnect(document_, nullptr, this, nullptr);
     document_ = document;
     if (!document_) return;
-    connect(document_, &QTextDocument::contentsChange, this, &misfit_marks::contents_changed);
     if (!document_->isEmpty()) contents_changed(0, 0, document_->characterCount());
 }
 
@@ -62,6 +62,31 @@ QTextCharFormat misfit_marks::kept_byte_format() const {
     f.setForeground(QColor(Qt::black));
     f.setBackground(box);
     return f;
+}
+
+void misfit_marks::follow(const document_change& change) {
+    if (!document_) return;
+    if (change.lines_only)
+        follow_line_ends(change.from, change.from + change.added);
+    else
+        contents_changed(change.from, change.removed, change.added);
+}
+
+// No character came in: only a block that held marks, or one split off it, may hold any.
+void misfit_marks::follow_line_ends(int from, int to) {
+    const QTextBlock last = document_->findBlock(to);
+    bool after_marked = true;  // of a block of unknown descent: looked at
+    for (QTextBlock block = document_->findBlock(from); block.isValid(); block = block.next()) {
+        const int state = block.userState();
+        if (state == marked_state || (state != clean_state && after_marked)) {
+            after_marked = true;
+            mark_block(block);
+        } else {
+            after_marked = false;
+            if (state != clean_state) block.setUserState(clean_state);
+        }
+        if (block == last) break;
+    }
 }
 
 void misfit_marks::contents_changed(int from, int, int added) {
@@ -98,6 +123,7 @@ void misfit_marks::contents_changed(int from, int, int added) {
         changed = range.selectedText();
         scanned = u16_view(changed);
     }
+    scanned_ += scanned.size();
     const std::vector<cp932_misfit> misfits = cp932_misfits(scanned);
     auto next_misfit = misfits.begin();
     size_t end = 0;  // of the block, from `first`: asking each block its position costs more
@@ -109,15 +135,23 @@ void misfit_marks::contents_changed(int from, int, int added) {
             if (next_misfit->pos != end - 1) holds = true;
             ++next_misfit;
         }
-        if (holds || block.userState() == marked_state) mark_block(block);
+        if (holds || block.userState() == marked_state)
+            mark_block(block);
+        else if (block.userState() != clean_state)
+            block.setUserState(clean_state);
         if (block == last) break;
     }
 }
 
 void misfit_marks::mark_block(const QTextBlock& block) {
     const QString text = block.text();
+    scanned_ += static_cast<size_t>(text.size());
     const std::vector<cp932_misfit> misfits = cp932_misfits(u16_view(text));
-    if (misfits.empty() && block.userState() != marked_state) return;
+    QTextBlock handle = block;  // a handle; the state and the layout live in the document
+    if (misfits.empty() && block.userState() != marked_state) {
+        if (block.userState() != clean_state) handle.setUserState(clean_state);
+        return;
+    }
 
     QList<QTextLayout::FormatRange> ranges;
     if (!misfits.empty()) {
@@ -126,9 +160,7 @@ void misfit_marks::mark_block(const QTextBlock& block) {
         for (const cp932_misfit& m : misfits)
             ranges.push_back({static_cast<int>(m.pos), static_cast<int>(m.units), m.kept_byte ? kept : unwritable});
     }
-    // NOTE: a QTextBlock is a handle; the state and the layout live in the document.
-    QTextBlock handle = block;
-    handle.setUserState(misfits.empty() ? unmarked_state : marked_state);
+    handle.setUserState(misfits.empty() ? clean_state : marked_state);
     block.layout()->setFormats(ranges);
     document_->markContentsDirty(block.position(), block.length());
 }

@@ -4,7 +4,8 @@
 // wavy underline on a byte kept from the file (the font draws it as its replacement sign).
 // The formats belong to the layout alone: the text, its undo history and its modified flag
 // stay as they were. Only blocks that hold such a character get formats (and with them a
-// layout of their own); each change looks again at the blocks it touched, and nothing else.
+// layout of their own); each change looks again at the blocks it touched, and nothing else: where
+// only line ends went in, at the blocks that held marks and those split off them.
 #include <QObject>
 #include <QTextCharFormat>
 #include <string_view>
@@ -14,13 +15,17 @@ class QTextBlock;
 
 namespace qv {
 
+struct document_change;
+
 class misfit_marks : public QObject {
     Q_OBJECT
 public:
     explicit misfit_marks(QTextDocument* document);
 
-    // Stops marking (nullptr) or marks another document from now on.
+    // Stops marking (nullptr) or marks another document from now on; the owner of the document
+    // tells of each change with follow.
     void set_document(QTextDocument* document);
+    void follow(const document_change& change);
     // The marks keep their contrast to the background they are drawn on.
     void set_back_color(const QColor& back);
 
@@ -33,13 +38,18 @@ public:
     QTextCharFormat unwritable_format() const;
     QTextCharFormat kept_byte_format() const;
 
+    // For tests: the units of text looked through so far.
+    size_t scanned_units() const { return scanned_; }
+
 private:
     void contents_changed(int from, int removed, int added);
     void mark_block(const QTextBlock& block);
+    void follow_line_ends(int from, int to);
 
     QTextDocument* document_ = nullptr;
     std::u16string_view expected_;
     QColor back_ = Qt::white;
+    size_t scanned_ = 0;
 };
 
 }  // namespace qv

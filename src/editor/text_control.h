@@ -3,14 +3,13 @@
 // takes only plain text in, whether typed, pasted or dropped.
 #include <QPlainTextEdit>
 #include <QTextBlock>
-#include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/files.h"
-#include "encoding/text_encoding.h"
+#include "editor/line_pieces.h"
 #include "state/app_state.h"
 
 namespace qv {
@@ -38,20 +37,15 @@ public:
     // its own copy, so that a big mail is never held three times.
     void set_text_freeing(std::u16string&& text);
     // text() in two steps, so that the second may run on another thread:
-    // text() == crlf_text(raw_text()).
+    // text() == crlf_text(raw_text()) (text/crlf_text.h).
     QString raw_text() const;
-    static std::u16string crlf_text(const QString& raw);
 
     // The selected text; writing replaces the selection or inserts at the caret.
     std::u16string sel_text() const;
     void set_sel_text(std::u16string_view text);
 
-    // Replaces everything with the file, read as plain text in the encoding it is in. On
-    // failure the text is left as it was.
-    io_status load_file(std::u16string_view path);
-    // The text that load_file shows, and the encoding it was read in, without a control; stamp
-    // gets the stamp of the file read.
-    static io_status read_plain_file(std::u16string_view path, decoded_file& file, file_stamp& stamp);
+    // An edit of the text at the caret, one step for Undo (see line_pieces.h).
+    text_edit edit() { return text_edit(pieces_, textCursor()); }
 
     // The font of the whole text.
     QFont control_font() const;
@@ -67,32 +61,25 @@ public:
 
     void refresh();
 
-    // The number of CR in text(), without building it.
-    long line_breaks() const;
+    // Where the view stands, for what paints in it: the first block in view, and the place in
+    // the viewport where that block's layout is drawn.
+    QTextBlock first_visible_block() const { return firstVisibleBlock(); }
+    QPointF content_offset() const { return contentOffset(); }
 
-    // A line longer than the piece length is held as several blocks of at most that length
-    // (more by one where a surrogate pair would be cut) as it goes in, so that an edit in it lays
-    // out one piece, not the whole line; typing may make a piece longer, until a paste goes into
-    // it. The break between two pieces of a line is no line end: the block after it continues
-    // the line. Whatever reads the text sees the mail, never these.
-    static bool continues_line(const QTextBlock& block);
+    // The number of CR in text(), without building it.
+    long line_breaks() const { return pieces_.line_breaks(); }
+
+    // Long lines are held in pieces (line_pieces.h); whatever reads the text sees the mail.
+    static bool continues_line(const QTextBlock& block) { return line_pieces::continues_line(block); }
     // Positions in the mail's raw text (one unit for a line end, as the document counts them)
     // and in the document. A mail position maps to the place after any piece break there, so
     // that the character at it follows.
-    int mail_position(int document_position) const;
-    int document_position(int mail_position) const;
+    int mail_position(int document_position) const { return pieces_.mail_position(document_position); }
+    int document_position(int mail_position) const { return pieces_.document_position(mail_position); }
     // The mail's line that the block belongs to, counted from 0.
-    int line_number(const QTextBlock& block) const;
-    // Joins every line's pieces again, as part of the caller's edit: once it is done, the
-    // document's positions are the mail's.
-    void join_pieces(QTextCursor& edit);
-    // Cuts every line that is longer than a piece into pieces, as part of the caller's edit; a
-    // text that never held pieces is left whole, as typing leaves a line it lengthens.
-    void cut_long_lines() {
-        if (may_hold_pieces_) cut_long_blocks(0, document()->characterCount());
-    }
+    int line_number(const QTextBlock& block) const { return pieces_.line_number(block); }
     // For tests, which want many pieces in a small text; applies to text put in afterwards.
-    void set_piece_length(int units) { piece_length_ = std::clamp(units, 2, long_line); }
+    void set_piece_length(int units) { pieces_.set_piece_length(units); }
 
 signals:
     void key_released(int virtual_key);
@@ -112,35 +99,20 @@ protected:
     void move_selection(int to);
 
 private:
-    // Lines longer than this are wrapped anywhere (see follow_long_lines).
-    static constexpr int long_line = 10'000;
     void set_lines(const QString& lines);
-    void follow_long_lines(int from, int removed, int added);
-    // The document positions of the piece breaks, in order.
-    const std::vector<int>& piece_breaks() const;
-    void follow_piece_breaks(int from, int removed, int added);
+    // What keeps a rule about the text hears of each change here.
+    void follow_change(const document_change& change);
+    void follow_long_lines(const document_change& change);
     // The selection's text as the mail holds it, lines joined by paragraph separators.
     QString selected_mail_text() const;
-    // A line end at the edit cursor: the block it starts is a line of its own.
-    static void insert_line_end(QTextCursor& edit);
-    // Cuts the blocks that hold document positions from..to into pieces.
-    void cut_long_blocks(int from, int to);
     // Backspace, Delete and the keys that delete words or to the line's end; false for any other.
     bool delete_by_key(const QKeyEvent* event);
-    // Takes the edit cursor's selection away as part of the caller's edit, the block it started
-    // in still continuing its line or not as before.
-    void remove_selection(QTextCursor& edit);
-    // Says at the edit cursor's block whether it continues the line of the block before it.
-    static void set_continues(QTextCursor& fix, bool continues);
+    // An edit from the cursor given, the caret then placed where it ended.
+    void edit_then_place(const QTextCursor& start, const std::function<void(text_edit&)>& make);
     // The selection taken away as one edit, as Cut and Delete do.
     void remove_selected();
 
-    int piece_length_ = long_line;
-    // Whether any piece break may stand in the document; while none does, positions and lines
-    // need no counting.
-    bool may_hold_pieces_ = false;
-    mutable std::vector<int> piece_breaks_;
-    mutable bool piece_breaks_stale_ = true;
+    line_pieces pieces_;
     misfit_marks* marks_ = nullptr;
 };
 

@@ -66,7 +66,7 @@ size_t break_in_block(const QTextBlock& block, int W, bool line_rules) {
 
 }  // namespace
 
-width_guide::width_guide(QPlainTextEdit* edit) : QObject(edit), edit_(edit), viewport_(edit->viewport()) {
+width_guide::width_guide(text_control* edit) : QObject(edit), edit_(edit), viewport_(edit->viewport()) {
     setObjectName(QStringLiteral("width_guide"));
     viewport_->installEventFilter(this);
 }
@@ -92,8 +92,11 @@ void width_guide::set_line_rules(bool on) {
 qreal width_guide::guide_x() const {
     // The caret's place at the start of the top line: the document margin, less what the view
     // is scrolled sideways.
-    const QTextBlock top = edit_->cursorForPosition(QPoint(0, 0)).block();
-    const qreal line_left = edit_->cursorRect(QTextCursor(top)).left();
+    const QTextBlock top = edit_->first_visible_block();
+    const QTextLayout* layout = top.layout();
+    const qreal line_left = layout && layout->lineCount() > 0
+                                ? edit_->content_offset().x() + place_of(top, *layout, 0).x
+                                : edit_->cursorRect(QTextCursor(top)).left();
     const QFontMetricsF metrics(edit_->document()->defaultFont());
     return line_left + std::max(width_, 1) * metrics.horizontalAdvance(QLatin1Char('0'));
 }
@@ -102,26 +105,18 @@ std::vector<width_guide::placed_mark> width_guide::placed_marks(const QRect& are
     std::vector<placed_mark> marks;
     if (!shown_) return marks;
     QAbstractTextDocumentLayout* blocks = edit_->document()->documentLayout();
-    QPointF origin;
-    bool placed = false;
-    for (QTextBlock block = edit_->cursorForPosition(QPoint(0, area.top())).block(); block.isValid();
-         block = block.next()) {
+    // From the first block in view down, each right below the one before, as the control paints
+    // them; a hit test for the area's top would lay out and measure its line again at every paint.
+    QPointF origin = edit_->content_offset();
+    for (QTextBlock block = edit_->first_visible_block(); block.isValid(); block = block.next()) {
         const QRectF bounds = blocks->blockBoundingRect(block);  // lays the block out when it is not yet
         const QTextLayout* layout = block.layout();
         if (!layout || layout->lineCount() == 0) break;
-        // The first block's place comes from the caret's rectangle at its start; every later one
-        // stands right below the one before, as the control paints them.
-        if (!placed) {
-            const QRect start = edit_->cursorRect(QTextCursor(block));
-            const QTextLine first = layout->lineAt(0);
-            origin = QPointF(start.left() - first.cursorToX(0), start.top() - first.y());
-            placed = true;
-        }
         if (origin.y() > area.bottom()) break;
-        if (block.isVisible()) {
+        if (block.isVisible() && origin.y() + bounds.height() > area.top()) {
             const size_t at = break_in_block(block, width_, line_rules_);
             if (at != std::u16string_view::npos)
-                marks.push_back({{block.blockNumber(), static_cast<int>(at)}, layout, origin});
+                marks.push_back({{block.blockNumber(), static_cast<int>(at)}, block, layout, origin});
         }
         origin.ry() += bounds.height();
     }
@@ -143,21 +138,43 @@ bool width_guide::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
+width_guide::line_place width_guide::place_of(const QTextBlock& block, const QTextLayout& layout, int position) const {
+    const QTextLine first = layout.lineAt(0);
+    const known_start key{block.blockNumber(), block.revision(), position, layout.lineCount(),
+                          first.width(),       first.naturalTextWidth(), {}};
+    for (const known_start& k : known_starts_)
+        if (k.block == key.block && k.revision == key.revision && k.position == key.position && k.lines == key.lines &&
+            k.width == key.width && k.natural_width == key.natural_width)
+            return k.place;
+    // A screenful or two is kept; a view scrolled far starts afresh.
+    if (known_starts_.size() >= 256) known_starts_.clear();
+    const QTextLine line = layout.lineForTextPosition(position);
+    known_starts_.push_back(key);
+    return known_starts_.back().place = {line.lineNumber(), line.cursorToX(position)};
+}
+
 void width_guide::paint(const QRect& area) const {
     QPainter painter(viewport_);
     painter.setClipRect(area);
     const QPalette& palette = edit_->palette();
     const QColor base = palette.color(QPalette::Base);
+    if (base != base_ || palette.color(QPalette::Text) != text_) {
+        base_ = base;
+        text_ = palette.color(QPalette::Text);
+        edge_ = readable_on(QColor(255, 140, 0), base);
+        line_ = readable_on(blend(base, text_, 0.35), base);
+    }
     // A pale shade keeps the text on it readable; the shade's lower edge is what stands out.
     const QColor marked = blend(base, QColor(255, 160, 0), 0.25);
-    const QColor edge = readable_on(QColor(255, 140, 0), base);
+    const QColor& edge = edge_;
 
     for (const placed_mark& m : placed_marks(area)) {
         const QTextLayout& layout = *m.layout;
-        const int from = layout.lineForTextPosition(m.where.position).lineNumber();
+        const line_place start = place_of(m.block, layout, m.where.position);
+        const int from = start.line;
         for (int i = std::max(from, 0); i < layout.lineCount(); ++i) {
             const QTextLine line = layout.lineAt(i);
-            const qreal left = i == from ? line.cursorToX(m.where.position) : line.x();
+            const qreal left = i == from ? start.x : line.x();
             const qreal right = line.x() + line.naturalTextWidth();
             const QRectF shade(m.origin.x() + left, m.origin.y() + line.y(), right - left, line.height());
             painter.fillRect(shade, marked);
@@ -166,7 +183,7 @@ void width_guide::paint(const QRect& area) const {
     }
 
     const qreal x = guide_x();
-    painter.setPen(QPen(readable_on(blend(base, palette.color(QPalette::Text), 0.35), base), 1));
+    painter.setPen(QPen(line_, 1));
     painter.drawLine(QLineF(x, area.top(), x, area.bottom() + 1));
 }
 

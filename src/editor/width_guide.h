@@ -3,21 +3,25 @@
 // Width column, and a pale background under the part of every line that Width will move to a
 // new line. It paints under the text, in the control's own paint event, and measures only the
 // lines being painted, each no further than Width's first break in it.
+#include <QColor>
 #include <QObject>
 #include <QPointF>
 #include <QRect>
+#include <QTextBlock>
 #include <vector>
 
-class QPlainTextEdit;
 class QTextLayout;
+class QTextLine;
 
 namespace qv {
+
+class text_control;
 
 class width_guide : public QObject {
     Q_OBJECT
 public:
     // Lives as long as the control; shown at 60 columns until told otherwise.
-    explicit width_guide(QPlainTextEdit* edit);
+    explicit width_guide(text_control* edit);
 
     void set_width(int columns);
     int width() const { return width_; }
@@ -48,14 +52,32 @@ protected:
 private:
     struct placed_mark {
         mark where;
+        QTextBlock block;
         const QTextLayout* layout;
         QPointF origin;  // the layout's origin in the viewport
     };
     std::vector<placed_mark> placed_marks(const QRect& area) const;
     void paint(const QRect& area) const;
+    // The screen line of a position of the block, and its x on it (QTextLine::cursorToX).
+    struct line_place {
+        int line;
+        qreal x;
+    };
+    line_place place_of(const QTextBlock& block, const QTextLayout& layout, int position) const;
 
-    QPlainTextEdit* edit_;
+    text_control* edit_;
     QWidget* viewport_;
+    // The colours drawn on the last background, worked out again only when it changes.
+    mutable QColor base_, text_, edge_, line_;
+    // The places measured on the lines last painted (the shading's starts, the top line's start):
+    // measuring one shapes its line's text again, which the control does itself to draw it, and
+    // most lines are painted again unchanged.
+    struct known_start {
+        int block, revision, position, lines;
+        qreal width, natural_width;  // of the first line: they stand for the wrapping and the font
+        line_place place;
+    };
+    mutable std::vector<known_start> known_starts_;
     int width_ = 60;
     bool shown_ = true;
     bool line_rules_ = false;

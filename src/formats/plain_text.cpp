@@ -24,4 +24,15 @@ std::u16string plain_text(std::u16string_view file_text) {
     return out;
 }
 
+io_status read_plain_file(std::u16string_view path, decoded_file& file, file_stamp& stamp) {
+    std::string bytes;
+    io_status status = read_file(to_path(path), bytes, stamp);
+    if (status) {
+        file = decode_text_file(bytes);
+        std::string().swap(bytes);
+        file.text = plain_text(file.text);
+    }
+    return status;
+}
+
 }  // namespace qv

@@ -171,6 +171,10 @@ void status_bar::changeEvent(QEvent* event) {
 void status_bar::set_caret_text(const QString& text) {
     show_text(caret_, text);
     if (!caret_->isVisible() || !caret_->testAttribute(Qt::WA_Resized)) return;  // not laid out yet
+    // A place that fits needs no size hint, which costs four times the text's width.
+    if (caret_->minimumSize() == caret_->maximumSize() &&
+        caret_->fontMetrics().horizontalAdvance(text) + 2 * caret_->margin() <= caret_->contentsRect().width())
+        return;
     const int needed = std::max(caret_->width(), caret_->sizeHint().width());
     if (caret_->minimumSize() != caret_->maximumSize() || needed > caret_->width())
         caret_->setFixedSize(needed, caret_->height());

@@ -17,6 +17,7 @@
 #include "editor/text_control.h"
 #include "formats/mail_file.h"
 #include "frame/status_bar.h"
+#include "editor/misfit_marks.h"
 #include "encoding/cp932.h"
 #include "support/frame_fixture.h"
 
@@ -70,6 +71,8 @@ private slots:
     void ABlockEditedInAFiveMegabyteMailIsMarkedAndUnmarked();
     void WidthLeavesEachMarkOnItsCharacter_data();
     void WidthLeavesEachMarkOnItsCharacter();
+    void AnEditFarFromAMarkLeavesItWithoutARescan_data();
+    void AnEditFarFromAMarkLeavesItWithoutARescan();
     void SaveAnsweredNoThenYes();
     void OverWriteCloseAndQuitAnsweredNoKeepTheMailOpen_data();
     void OverWriteCloseAndQuitAnsweredNoKeepTheMailOpen();
@@ -230,6 +233,52 @@ void charset_commands_test::WidthLeavesEachMarkOnItsCharacter() {
     trigger(f, "menu_width");
     QVERIFY(text1->document()->blockCount() > text.count(u'\n') + 2);  // some line was broken
     QCOMPARE(marks_of(text1), expected_marks(text1->toPlainText()));
+    text1->undo();
+    QCOMPARE(marks_of(text1), before);
+}
+
+void charset_commands_test::AnEditFarFromAMarkLeavesItWithoutARescan_data() {
+    QTest::addColumn<QString>("edit");
+    QTest::newRow("width") << QStringLiteral("width");
+    QTest::newRow("paste of lines") << QStringLiteral("paste");
+    QTest::newRow("typing") << QStringLiteral("type");
+}
+
+// A mark in the middle of a mail of lines that Width breaks: whatever the edit, the mark stays on
+// its character, and what the marks look through is the edit's own lines, not the mail.
+void charset_commands_test::AnEditFarFromAMarkLeavesItWithoutARescan() {
+    QFETCH(QString, edit);
+    frame_fixture f;
+    f.start();
+    f.frame->commands().new_mail();
+    text_control* text1 = f.current()->text1();
+    const std::u16string line = u"日本語のメールの本文です。This is a line of a long mail body.\r\n";
+    std::u16string body;
+    for (int i = 0; i < 3'000; ++i) body += i == 1'500 ? u"a mark é here\r\n" : line;
+    text1->set_text(body);
+    const QTextBlock marked = text1->document()->findBlockByNumber(1'500);
+    const QString before = marks_of(text1);
+    QCOMPARE(before.count(u'?'), 1);
+    const auto* marks = text1->document()->findChild<misfit_marks*>();
+    const size_t scanned = marks->scanned_units();
+
+    text1->moveCursor(QTextCursor::End);
+    if (edit == QStringLiteral("width")) {
+        f.state.settings.line_width = 60;
+        trigger(f, "menu_width");
+        QVERIFY(text1->document()->blockCount() > 5'000);  // every line but the marked one broken
+    } else if (edit == QStringLiteral("paste")) {
+        paste(f, QStringLiteral("pasted\nlines\n"));
+    } else {
+        f.type(QStringLiteral("typed"));
+    }
+    QCOMPARE(marks_of(text1).count(u'?'), 1);
+    QCOMPARE(marked.text(), QStringLiteral("a mark é here"));
+    QCOMPARE(marked.layout()->formats().size(), 1);
+    QCOMPARE(marked.layout()->formats().front().start, 7);
+    QVERIFY2(marks->scanned_units() - scanned < 200, qPrintable(QString::number(marks->scanned_units() - scanned)));
+
+    // Undo gives the mail and its marks back.
     text1->undo();
     QCOMPARE(marks_of(text1), before);
 }

@@ -14,6 +14,7 @@
 #include "editor/text_control.h"
 #include "frame/status_bar.h"
 #include "encoding/cp932.h"
+#include "formats/plain_text.h"
 #include "text/crlf.h"
 #include "support/frame_fixture.h"
 #include "widgets/packed_colour.h"
@@ -120,12 +121,14 @@ void editor_window_test::LoadFileReadsCodePage932() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("t.txt"));
     QVERIFY(write_file_atomic(path.toStdString(), encode_cp932(u"日本語　～\nｶﾀｶﾅ\r\n")).ok);
+    decoded_file file;
+    file_stamp stamp;
+    QVERIFY(read_plain_file(path.toStdU16String(), file, stamp).ok);
+    QCOMPARE(file.encoding, text_encoding::cp932);
     text_control text1;
-    text1.set_text(u"kept");
-    QVERIFY(text1.load_file(path.toStdU16String()).ok);
+    text1.set_text_freeing(std::move(file.text));
     QCOMPARE(QString::fromStdU16String(text1.text()), QStringLiteral("日本語　～\r\nｶﾀｶﾅ\r\n"));
-    QVERIFY(!text1.load_file(dir.filePath(QStringLiteral("missing")).toStdU16String()).ok);
-    QCOMPARE(QString::fromStdU16String(text1.text()), QStringLiteral("日本語　～\r\nｶﾀｶﾅ\r\n"));
+    QVERIFY(!read_plain_file(dir.filePath(QStringLiteral("missing")).toStdU16String(), file, stamp).ok);
 }
 
 void editor_window_test::KeyReleaseMarksTheMailChanged_data() {

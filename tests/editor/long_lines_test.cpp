@@ -75,6 +75,8 @@ private slots:
     void LineEndsAnInputMethodCommitsStayLineEnds();
     void WidthKeepsTheCaretAfterALongQuoteLine();
     void APairAtAPiecesEndLeavesNoEmptyPiece();
+    void TypingMakesTheSameUndoStepsWithALongLine_data();
+    void TypingMakesTheSameUndoStepsWithALongLine();
 };
 
 void long_lines_test::RandomEditsKeepTheMailsText_data() {
@@ -550,6 +552,40 @@ void long_lines_test::APairAtAPiecesEndLeavesNoEmptyPiece() {
     text1.insertFromMimeData(&data);
     QCOMPARE(QString::fromStdU16String(text1.text()), QStringLiteral("abcdefg𠮷"));
     QCOMPARE(text1.document()->blockCount(), 1);
+}
+
+void long_lines_test::TypingMakesTheSameUndoStepsWithALongLine_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("from_end");
+    QTest::newRow("backspace") << int(Qt::Key_Backspace) << QString() << true;
+    QTest::newRow("delete") << int(Qt::Key_Delete) << QString() << false;
+    QTest::newRow("typed") << int(Qt::Key_A) << QStringLiteral("a") << true;
+}
+
+// Four keys and one Undo, in a short mail and in one that holds a long line far from the caret:
+// Undo takes back the same keys in both, as Qt merges them.
+void long_lines_test::TypingMakesTheSameUndoStepsWithALongLine() {
+    QFETCH(int, key);
+    QFETCH(QString, text);
+    QFETCH(bool, from_end);
+    const std::u16string start = u"some words here\r\nand more";
+    const QString start_raw = QString::fromStdU16String(start).replace(QStringLiteral("\r\n"), QString(line_end));
+    std::vector<QString> after_undo;
+    for (const std::u16string& rest : {std::u16string(), u"\r\n" + long_line(30'000)}) {
+        text_control text1;
+        text1.set_text(start + rest);
+        QCOMPARE(pieces(text1) > 0, !rest.empty());
+        QTextCursor cursor = text1.textCursor();
+        cursor.setPosition(from_end ? 15 : 4);
+        text1.setTextCursor(cursor);
+        for (int i = 0; i < 4; ++i) QTest::keyClick(&text1, static_cast<Qt::Key>(key), Qt::NoModifier);
+        if (!text.isEmpty()) QCOMPARE(text1.raw_text().left(19), QStringLiteral("some words hereaaaa"));
+        text1.undo();
+        after_undo.push_back(text1.raw_text().left(start_raw.size()));
+    }
+    QCOMPARE(after_undo[0], start_raw);
+    QCOMPARE(after_undo[1], after_undo[0]);
 }
 
 QTEST_MAIN(long_lines_test)
