@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <charconv>
 
+#include "encoding/utf16.h"
 #include "encoding/utf8.h"
 #include "platform/files.h"
+#include "text/crlf_text.h"
 
 namespace qv {
 namespace {
@@ -80,22 +82,14 @@ public:
         if (rest_.empty()) return false;
         constexpr size_t part_units = size_t{1} << 19;
         size_t n = std::min(part_units, rest_.size());
-        if (n < rest_.size() && n > 1 && rest_[n - 1] >= 0xD800 && rest_[n - 1] <= 0xDBFF) --n;
-        crlf_.clear();
-        for (char16_t c : rest_.substr(0, n)) {
-            if (c == u'\u2029' || c == u'\u2028')
-                crlf_ += u"\r\n";
-            else
-                crlf_ += c;
-        }
+        if (n < rest_.size() && n > 1 && is_high_surrogate(rest_[n - 1])) --n;
+        out = utf8_with_kept_units(crlf_text(rest_.substr(0, n)));
         rest_.remove_prefix(n);
-        out = utf8_with_kept_units(crlf_);
         return true;
     }
 
 private:
     std::u16string_view rest_;
-    std::u16string crlf_;
 };
 
 }  // namespace
