@@ -8,6 +8,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
 #include <QTextBlock>
 
 #include <algorithm>
@@ -219,6 +221,30 @@ void text_control::set_back_color(colour c) {
 void text_control::changeEvent(QEvent* event) {
     QPlainTextEdit::changeEvent(event);
     if (event->type() == QEvent::PaletteChange) marks_->set_back_color(palette().color(QPalette::Base));
+}
+
+// WORKAROUND: Qt draws the caret by inverting the pixels under it, which on a background of
+// middle brightness leaves it as grey as the background. The same pixels are painted over in
+// the text's colour, which reads on the background.
+void text_control::paintEvent(QPaintEvent* event) {
+    QPlainTextEdit::paintEvent(event);
+    // The context has the caret's position only while it blinks on; an input method's text
+    // and the overwrite mode's block caret are Qt's alone.
+    if (getPaintContext().cursorPosition < 0 || overwriteMode()) return;
+    const QTextCursor caret = textCursor();
+    const QTextBlock block = caret.block();
+    const QTextLayout* layout = block.layout();
+    if (!layout || !block.isVisible()) return;
+    const int at = caret.positionInBlock();
+    const QTextLine line = layout->lineForTextPosition(at);
+    if (!line.isValid()) return;
+    // As Qt places it: from the block's place on screen and the line's own.
+    const QPointF origin = contentOffset() + blockBoundingGeometry(block).topLeft() + layout->position();
+    const QRectF drawn(origin.x() + line.cursorToX(at), origin.y() + line.y(), cursorWidth(),
+                       line.ascent() + line.descent());
+    QPainter painter(viewport());
+    painter.setClipRegion(event->region());
+    painter.fillRect(drawn, palette().color(QPalette::Text));
 }
 
 void text_control::refresh() { viewport()->update(); }

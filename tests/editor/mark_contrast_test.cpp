@@ -1,6 +1,6 @@
 // Every mark drawn over the mail reads on every back colour, as it is drawn: the guide, the
 // shading's lower edge, the wavy underline of a character the mail cannot carry and the one of a
-// kept byte inside its box; and the text.
+// kept byte inside its box, the caret; and the text.
 #include <QMdiSubWindow>
 #include <QTest>
 #include <QTextBlock>
@@ -116,6 +116,18 @@ void mark_contrast_test::EveryMarkReadsOnTheBackColour() {
     const QRect kept_right(kept.right() - kept.width() / 4, kept.top(), kept.width() / 4, kept.height());
     for (const QRect& part : {kept_left, kept_right})
         QVERIFY2(strongest(image, part, box) >= min_contrast, qPrintable(QString::number(strongest(image, part, box))));
+
+    // The caret after the last character, where nothing else is drawn, once it blinks on.
+    QTextCursor end(text->document());
+    end.setPosition(second + static_cast<int>(marked.size()));
+    text->setTextCursor(end);
+    mail->activateWindow();
+    text->setFocus();
+    QTRY_VERIFY(text->hasFocus());
+    const QRect caret = text->cursorRect().adjusted(-1, 0, 1, 0);
+    double seen = 1;
+    QTRY_VERIFY2((seen = std::max(seen, strongest(text->viewport()->grab().toImage(), caret, back))) >= min_contrast,
+                 qPrintable(QString::number(seen)));
 }
 
 QTEST_MAIN(mark_contrast_test)
