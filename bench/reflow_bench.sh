@@ -12,7 +12,7 @@ size_mb=${1:-50}
 width=${2:-60}
 rounds=${3:-5}
 build_dir=${BUILD_DIR:-build}
-reflow=$build_dir/bench/reflow_file
+reflow=$build_dir/tools/reflow_file
 for tool in "$reflow" "$build_dir/bench/realistic_mail"; do
   [ -x "$tool" ] || { echo "reflow_bench: $tool is missing; build first" >&2; exit 1; }
 done

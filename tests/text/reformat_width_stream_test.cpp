@@ -149,6 +149,42 @@ TEST_P(ReformatWidthStreamReading, HostileAndRandomFilesGiveWhatDecodingAndEncod
     }
 }
 
+TEST(ReformatWidthStream, ALineFarLongerThanItsPartStreamsInBoundedMemory) {
+    // One line of some 600 KB, with bad bytes, codes written back in the other code and a lead
+    // byte before the part's end here and there; as a quote line too.
+    std::mt19937 rng(7);
+    static const std::vector<std::string> pieces = {"abc ", sjis(u"漢字、"), sjis(u"ｱｲ"), sjis(u"「かな」。"), "\x81", "\xFA\x40", "\xFF"};
+    std::string line;
+    while (line.size() < 600000) line += pieces[rng() % (line.size() % 5000 < 4000 ? 4 : pieces.size())];
+    for (const std::string& bytes : {line, ">" + line + "\r\nabc", line + "\r\n" + line})
+        for (int W : {1, 60, 32767})
+            for (bool rules : {false, true}) {
+                const size_t part = 1000;
+                reformat_width_stream stream(W, rules);
+                std::string out;
+                size_t pos = 0, largest_read = 0, written_before_end = 0;
+                stream.run(
+                    part,
+                    [&](char* buffer, size_t size) {
+                        largest_read = std::max(largest_read, size);
+                        const size_t n = std::min({size, part, bytes.size() - pos});
+                        std::memcpy(buffer, bytes.data() + pos, n);
+                        pos += n;
+                        return n;
+                    },
+                    [&](std::string_view written) {
+                        if (pos < bytes.size()) written_before_end += written.size();
+                        out += written;
+                        return true;
+                    });
+                ASSERT_EQ(out, whole(bytes, W, rules)) << "W = " << W << ", rules " << rules;
+                // The buffer holds a part, or a few pieces when they are longer; the output
+                // leaves as the line comes in.
+                EXPECT_LE(largest_read, 4 * std::max<size_t>(part, W)) << "W = " << W;
+                EXPECT_GT(written_before_end, bytes.size() / 2) << "W = " << W;
+            }
+}
+
 TEST(ReformatWidthStream, KeepsAndCountsTheBytesThatAreNoCodePage932) {
     size_t bad = 0;
     EXPECT_EQ(streamed("ab\x81\r\ncd\xFF", 10, 3, &bad), "ab\x81\r\ncd\xFF\r\n");

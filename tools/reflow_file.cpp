@@ -1,14 +1,16 @@
 // reflow_file [--rules] WIDTH IN OUT: the Width command's rule over a whole file of code page 932
-// text, for benchmarks and for checking the rule on large inputs. OUT may be IN.
+// text, as the mail window's Width breaks a body. OUT may be IN; it is replaced only once the
+// whole of it is written and on the disk.
 #include "platform/files.h"
 #include "text/reformat_width_stream.h"
+
+#include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -22,10 +24,6 @@ constexpr size_t read_size = 256 * 1024;
 int io_failure(const std::string& why) {
     std::fprintf(stderr, "reflow_file: %s\n", why.c_str());
     return exit_io_failure;
-}
-
-int read_failure(const char* path, int err) {
-    return io_failure(std::string("cannot read ") + path + ": " + std::strerror(err));
 }
 
 constexpr const char* usage_text =
@@ -70,22 +68,31 @@ int main(int argc, char** argv) {
     const std::filesystem::path in = argv[2];
     const std::filesystem::path out = argv[3];
 
-    // The file streams through buffers that stay in the processor's cache, a run of whole
-    // lines at a time; only a line longer than the buffer makes it grow.
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(in.c_str(), "rb"), &std::fclose);
-    std::FILE* input = file.get();
-    if (!input) return read_failure(argv[2], errno);
+    // Only a regular file is read: a FIFO would wait for a writer, and a device such as
+    // /dev/zero never ends.
+    int input = -1;
+    if (qv::io_status s = qv::open_regular_file(in, input); !s) return io_failure(s.error);
     qv::atomic_file output(out);
     qv::reformat_width_stream reflow(width, line_rules);
+    // The file streams through a buffer that stays in the processor's cache, whatever its lines.
+    int read_errno = 0;
     qv::io_status written;
     const bool complete = reflow.run(
-        read_size, [&](char* buffer, size_t size) { return std::fread(buffer, 1, size, input); },
+        read_size,
+        [&](char* buffer, size_t size) -> size_t {
+            for (;;) {
+                const ssize_t n = ::read(input, buffer, size);
+                if (n >= 0) return static_cast<size_t>(n);
+                if (errno != EINTR) {
+                    read_errno = errno;
+                    return 0;
+                }
+            }
+        },
         [&](std::string_view bytes) { return static_cast<bool>(written = output.write(bytes)); });
+    ::close(input);
     if (!complete) return io_failure(written.error);
-    const bool read_failed = std::ferror(input) != 0;
-    const int read_errno = errno;
-    file.reset();
-    if (read_failed) return read_failure(argv[2], read_errno);
+    if (read_errno != 0) return io_failure("Cannot read " + in.string() + ": " + std::strerror(read_errno));
     if (qv::io_status s = output.commit(); !s) return io_failure(s.error);
     if (reflow.bad_bytes() > 0)
         std::fprintf(stderr, "reflow_file: warning: %s holds %zu bytes that are not code page 932; each is kept as it was\n",
