@@ -6,6 +6,7 @@
 #include "text/reformat_width.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -52,12 +53,28 @@ break_class byte_break_class(const cp932_byte_map& map, const unsigned char* p, 
 }
 
 // Whether a line whose first bytes are these (at least two, or all the line has) is a quote
-// line, by Width's own test on its first character.
+// line, by Width's own test on its first character. Asked of every line, so the bytes that may
+// begin one are found once.
 bool starts_quote_line(const cp932_byte_map& map, const unsigned char* p, size_t n) {
-    if (n == 0) return false;
-    char16_t c = 0;
-    if (map.kinds[p[0]] == cp932_byte_map::single) c = map.singles[p[0]];
-    else if (map.kinds[p[0]] == cp932_byte_map::lead && n > 1) c = map.pair_char(p[0], p[1]);
+    enum : std::uint8_t { never, single_quote, lead_of_one };
+    static const std::array<std::uint8_t, 256> first = [&] {
+        std::array<std::uint8_t, 256> t{};
+        for (unsigned b = 0; b < 256; ++b) {
+            if (map.kinds[b] == cp932_byte_map::single) {
+                const char16_t c = map.singles[b];
+                t[b] = is_quote_line(std::u16string_view(&c, 1)) ? single_quote : never;
+            } else if (map.kinds[b] == cp932_byte_map::lead) {
+                for (unsigned trail = 0; trail < 256; ++trail) {
+                    const char16_t c = map.pair_char(static_cast<unsigned char>(b), static_cast<unsigned char>(trail));
+                    if (c != 0 && is_quote_line(std::u16string_view(&c, 1))) t[b] = lead_of_one;
+                }
+            }
+        }
+        return t;
+    }();
+    if (n == 0 || first[p[0]] == never) return false;
+    if (first[p[0]] == single_quote) return true;
+    const char16_t c = n > 1 ? map.pair_char(p[0], p[1]) : 0;
     return c != 0 && is_quote_line(std::u16string_view(&c, 1));
 }
 
@@ -319,7 +336,7 @@ struct marked_line {
 }  // namespace
 
 reformat_width_stream::reformat_width_stream(int width, bool line_rules)
-    : width_(std::max(width, 1)), line_rules_(line_rules) {}
+    : map_(cp932_bytes()), width_(std::max(width, 1)), line_rules_(line_rules) {}
 
 std::size_t reformat_width_stream::take_lines(std::string_view bytes, std::string& out) {
     const size_t at = out.size();
@@ -419,7 +436,7 @@ std::size_t reformat_width_stream::reformat(const unsigned char* p, std::size_t 
 // is certain of it; gives how far it took the bytes. The bytes are plain before `suspect`.
 std::size_t reformat_width_stream::put_line(const unsigned char* p, std::size_t s, std::size_t e, bool complete,
                                             std::size_t suspect, const unsigned char* readable_end, char*& out) {
-    const cp932_byte_map& map = cp932_bytes();
+    const cp932_byte_map& map = map_;
     if (at_line_start_) {
         if (!complete && e - s < 2) return s;  // its first character may not be whole yet
         in_quote_line_ = starts_quote_line(map, p + s, e - s);
@@ -471,7 +488,7 @@ std::size_t reformat_width_stream::put_line(const unsigned char* p, std::size_t 
 // next_width_piece, the rule itself; the pieces written as the writer writes text.
 std::size_t reformat_width_stream::put_decoded(const unsigned char* p, std::size_t from, std::size_t e, bool complete,
                                                char*& out) {
-    const cp932_byte_map& map = cp932_bytes();
+    const cp932_byte_map& map = map_;
     units_.clear();
     unit_bytes_.clear();
     for (size_t i = from; i < e;) {

@@ -11,6 +11,8 @@
 
 namespace qv {
 
+struct cp932_byte_map;
+
 // NOTE: this rests on the line-by-line nature of the rule: for any line end e (CR LF, CR or LF),
 // reformat_width(A + e + B) is reformat_width(A) + reformat_width(B), the final CR LF rule
 // included; and inside a line each piece depends only on the line from where the piece before
@@ -52,6 +54,7 @@ private:
                          const unsigned char* readable_end, char*& out);
     std::size_t put_decoded(const unsigned char* p, std::size_t from, std::size_t e, bool complete, char*& out);
 
+    const cp932_byte_map& map_;
     int width_;
     bool line_rules_;
     std::size_t bad_bytes_ = 0;
