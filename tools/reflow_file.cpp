@@ -4,7 +4,12 @@
 #include "platform/files.h"
 #include "text/reformat_width_stream.h"
 
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include <cerrno>
 #include <charconv>
@@ -46,6 +51,66 @@ bool parse_width(std::string_view arg, int& width) {
     return ec == std::errc{} && end == arg.data() + arg.size() && width >= 1 && width <= 32767;
 }
 
+// Writes each run of output on a thread of its own while the next run is made: the copy into
+// the page cache costs the kernel about as much as the rule costs us, so the two overlap.
+class background_writer {
+public:
+    explicit background_writer(qv::atomic_file& file) : file_(file), thread_([this] { work(); }) {}
+    ~background_writer() {
+        {
+            std::lock_guard lock(mutex_);
+            ending_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+
+    // Hands the bytes over once the run before is written; they must stay as they are until
+    // the next call. False when a write failed.
+    bool write(std::string_view bytes) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return !busy_; });
+        if (!status_) return false;
+        pending_ = bytes;
+        busy_ = true;
+        changed_.notify_all();
+        return true;
+    }
+
+    // Waits for the last run; the first failure, if any.
+    qv::io_status finish() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return !busy_; });
+        return status_;
+    }
+
+private:
+    void work() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [&] { return busy_ || ending_; });
+            if (!busy_) return;
+            const std::string_view bytes = pending_;
+            lock.unlock();
+            qv::io_status s = file_.write(bytes);
+            // The disk starts on each run at once, so that the fsync at the end waits for less.
+            file_.start_writeback();
+            lock.lock();
+            if (!s && status_) status_ = s;
+            busy_ = false;
+            changed_.notify_all();
+        }
+    }
+
+    qv::atomic_file& file_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::string_view pending_;
+    bool busy_ = false, ending_ = false;
+    qv::io_status status_;
+    std::thread thread_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -76,7 +141,7 @@ int main(int argc, char** argv) {
     qv::reformat_width_stream reflow(width, line_rules);
     // The file streams through a buffer that stays in the processor's cache, whatever its lines.
     int read_errno = 0;
-    qv::io_status written;
+    background_writer writer(output);
     const bool complete = reflow.run(
         read_size,
         [&](char* buffer, size_t size) -> size_t {
@@ -89,9 +154,10 @@ int main(int argc, char** argv) {
                 }
             }
         },
-        [&](std::string_view bytes) { return static_cast<bool>(written = output.write(bytes)); });
+        [&](std::string_view bytes) { return writer.write(bytes); });
     ::close(input);
-    if (!complete) return io_failure(written.error);
+    // A run stops only where a write failed, and the writer keeps that failure.
+    if (qv::io_status s = writer.finish(); !complete || !s) return io_failure(s.error);
     if (read_errno != 0) return io_failure("Cannot read " + in.string() + ": " + std::strerror(read_errno));
     if (qv::io_status s = output.commit(); !s) return io_failure(s.error);
     if (reflow.bad_bytes() > 0)

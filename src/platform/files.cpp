@@ -397,6 +397,10 @@ io_status atomic_file::write(std::string_view bytes) {
     return status_;
 }
 
+void atomic_file::start_writeback() {
+    if (status_ && fd_ >= 0) ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 io_status atomic_file::replace_by_rename() {
     if (tmp_.empty()) {
         // The unnamed file gets a name beside the target, then the rename moves it over.

@@ -103,6 +103,9 @@ public:
 
     // After the first failure every later call gives that failure again and writes nothing.
     io_status write(std::string_view bytes);
+    // Starts writing the bytes so far to the disk without waiting for them, so that commit's
+    // fsync finds less left to wait for; a failure shows at commit.
+    void start_writeback();
     // fsync, rename over the target, fsync of the folder.
     io_status commit();
     // As commit(), but the file takes the target's name only while nothing stands there.

@@ -181,22 +181,27 @@ std::uint64_t bits16(__m128i m) { return static_cast<std::uint16_t>(_mm_movemask
 // 0x80..0x96. In signed bytes: 0x81..0x9F is -127..-97, 0xE0..0xFC is -32..-4, 0x80 is -128,
 // 0xA0 is -96, 0xFD..0xFF is -3..-1.
 #define QV_MARK_BODY(in, is, any, both, bits)                                                             \
-    lead |= bits(any(in(x, -127, -97), in(x, -32, -4))) << at;                                              \
-    bad |= bits(any(any(is(x, 0x80), is(x, 0xA0)), in(x, -3, -1))) << at;                                   \
-    line_ends |= bits(any(is(x, '\r'), is(x, '\n'))) << at;                                               \
+    m.lead |= bits(any(in(x, -127, -97), in(x, -32, -4))) << at;                                            \
+    m.bad |= bits(any(any(is(x, 0x80), is(x, 0xA0)), in(x, -3, -1))) << at;                                 \
+    m.line_ends |= bits(any(is(x, '\r'), is(x, '\n'))) << at;                                             \
     {                                                                                                      \
         const auto ascii_trail = in(next, 0x40, 0x7E);                                                     \
         const auto trail = any(ascii_trail, in(next, -128, -4));                                           \
         const auto full_rows = any(any(in(x, -119, -105), in(x, -103, -97)), in(x, -32, -23));             \
-        known |= bits(any(any(both(full_rows, trail), both(is(x, 0x81), any(ascii_trail, in(next, -128, -84)))), \
+        m.known |= bits(any(any(both(full_rows, trail), both(is(x, 0x81), any(ascii_trail, in(next, -128, -84)))), \
                           any(both(is(x, 0x82), in(next, -97, -15)),                                       \
                               both(is(x, 0x83), any(ascii_trail, in(next, -128, -106))))))                 \
                  << at;                                                                                    \
     }
 
-void mark64(const unsigned char* p, std::uint64_t& lead, std::uint64_t& bad, std::uint64_t& known,
-            std::uint64_t& line_ends) {
-    lead = bad = known = line_ends = 0;
+// What the markers find in one block of sixty-four bytes, a bit for each byte.
+struct block_marks {
+    std::uint64_t lead, bad, known, line_ends;
+};
+
+// Marks `blocks` blocks of sixty-four bytes from p; one call for many blocks, so that the
+// constants are set up once.
+void mark64(const unsigned char* p, size_t blocks, block_marks* marks) {
     const auto in = [](__m128i v, int from, int to) {  // signed from..to; every byte is -128 or more
         const __m128i below = _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(to + 1)));
         return from == -128 ? below : _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(from - 1))), below);
@@ -204,11 +209,15 @@ void mark64(const unsigned char* p, std::uint64_t& lead, std::uint64_t& bad, std
     const auto is = [](__m128i v, int value) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(value))); };
     const auto any = [](__m128i a, __m128i b) { return _mm_or_si128(a, b); };
     const auto both = [](__m128i a, __m128i b) { return _mm_and_si128(a, b); };
-    for (int k = 0; k < 4; ++k) {
-        const int at = 16 * k;
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
-        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at + 1));
-        QV_MARK_BODY(in, is, any, both, bits16)
+    for (size_t block = 0; block < blocks; ++block, p += 64) {
+        block_marks& m = marks[block];
+        m = {};
+        for (int k = 0; k < 4; ++k) {
+            const int at = 16 * k;
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at + 1));
+            QV_MARK_BODY(in, is, any, both, bits16)
+        }
     }
 }
 
@@ -216,9 +225,7 @@ void mark64(const unsigned char* p, std::uint64_t& lead, std::uint64_t& bad, std
 // NOTE: its helpers are inlined, so no 256-bit value crosses a call; GCC warns all the same.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
-__attribute__((target("avx2"))) void mark64_avx2(const unsigned char* p, std::uint64_t& lead, std::uint64_t& bad,
-                                                 std::uint64_t& known, std::uint64_t& line_ends) {
-    lead = bad = known = line_ends = 0;
+__attribute__((target("avx2"))) void mark64_avx2(const unsigned char* p, size_t blocks, block_marks* marks) {
     const auto in = [](__m256i v, int from, int to) __attribute__((target("avx2"))) {
         const __m256i below = _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(to + 1)), v);
         return from == -128 ? below
@@ -232,17 +239,21 @@ __attribute__((target("avx2"))) void mark64_avx2(const unsigned char* p, std::ui
     const auto bits = [](__m256i m) __attribute__((target("avx2"))) {
         return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(m)));
     };
-    for (int k = 0; k < 2; ++k) {
-        const int at = 32 * k;
-        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + at));
-        const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + at + 1));
-        QV_MARK_BODY(in, is, any, both, bits)
+    for (size_t block = 0; block < blocks; ++block, p += 64) {
+        block_marks& m = marks[block];
+        m = {};
+        for (int k = 0; k < 2; ++k) {
+            const int at = 32 * k;
+            const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + at));
+            const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + at + 1));
+            QV_MARK_BODY(in, is, any, both, bits)
+        }
     }
 }
 #pragma GCC diagnostic pop
 #undef QV_MARK_BODY
 
-using marker = void (*)(const unsigned char*, std::uint64_t&, std::uint64_t&, std::uint64_t&, std::uint64_t&);
+using marker = void (*)(const unsigned char*, size_t, block_marks*);
 
 // The first marked place at or after `from` in a bit field of `n` places; n when none.
 size_t next_marked(const std::vector<std::uint64_t>& bits, size_t from, size_t n) {
@@ -272,19 +283,27 @@ void mark_lines(const fast_reading& f, const unsigned char* p, size_t n, std::ve
     size_t last_suspect = 0;
     std::uint64_t trail_in = 0;
     alignas(16) unsigned char tail[80];
+    // The markers read one byte past the sixty-four: the last blocks are copied out first.
+    const size_t full_blocks = n > 64 ? (n - 65) / 64 + 1 : 0;
+    constexpr size_t span = 64;
+    block_marks marks[span];
     for (size_t w = 0; w < words; ++w) {
         const size_t base = w * 64;
-        const unsigned char* block = p + base;
         std::uint64_t inside = ~std::uint64_t{0};
-        // The markers read one byte past the sixty-four.
-        if (n - base <= 64) {
-            std::memset(tail, 0, sizeof tail);
-            std::memcpy(tail, block, n - base);
-            block = tail;
-            if (n - base < 64) inside = (std::uint64_t{1} << (n - base)) - 1;
+        if (w % span == 0) {
+            const size_t count = std::min(span, words - w);
+            const size_t full = w < full_blocks ? std::min(count, full_blocks - w) : 0;
+            if (full > 0) mark(p + base, full, marks);
+            for (size_t k = full; k < count; ++k) {
+                std::memset(tail, 0, sizeof tail);
+                std::memcpy(tail, p + base + 64 * k, n - base - 64 * k);
+                mark(tail, 1, marks + k);
+            }
         }
-        std::uint64_t lead, bad_bytes, known_pairs, line_ends;
-        mark(block, lead, bad_bytes, known_pairs, line_ends);
+        if (n - base < 64) inside = (std::uint64_t{1} << (n - base)) - 1;
+        const block_marks& marked = marks[w % span];
+        std::uint64_t lead = marked.lead;
+        const std::uint64_t bad_bytes = marked.bad, known_pairs = marked.known, line_ends = marked.line_ends;
         lead &= inside & ~trail_in;
         const std::uint64_t starts = lead & ~(lead << 1);
         const std::uint64_t sum = lead + (starts & even);
@@ -368,8 +387,12 @@ bool reformat_width_stream::run(std::size_t part, const std::function<std::size_
     const std::unique_ptr<unsigned char[]> buffer(new unsigned char[size + pad]());
     const unsigned char* readable_end = buffer.get() + size + pad;
     const size_t write_at = 4 * part;
-    const std::unique_ptr<char[]> out(new char[write_at + most_output(size)]);
-    char* o = out.get();
+    // Two runs of output in turn: a writer may still be writing the one before.
+    const size_t out_size = write_at + most_output(size);
+    const std::unique_ptr<char[]> outs[2] = {std::unique_ptr<char[]>(new char[out_size]),
+                                             std::unique_ptr<char[]>(new char[out_size])};
+    int turn = 0;
+    char* o = outs[turn].get();
     size_t have = 0;  // bytes in the buffer that are not taken yet
     for (;;) {
         const size_t n = read(reinterpret_cast<char*>(buffer.get()) + have, size - have);
@@ -378,13 +401,16 @@ bool reformat_width_stream::run(std::size_t part, const std::function<std::size_
         const size_t used = reformat(buffer.get(), have, readable_end, false, o);
         std::memmove(buffer.get(), buffer.get() + used, have - used);
         have -= used;
-        if (static_cast<size_t>(o - out.get()) >= write_at) {
-            if (!write(std::string_view(out.get(), static_cast<size_t>(o - out.get())))) return false;
-            o = out.get();
+        if (static_cast<size_t>(o - outs[turn].get()) >= write_at) {
+            if (!write(std::string_view(outs[turn].get(), static_cast<size_t>(o - outs[turn].get())))) return false;
+            turn ^= 1;
+            o = outs[turn].get();
         }
     }
     reformat(buffer.get(), have, readable_end, true, o);
-    return write(std::string_view(out.get(), static_cast<size_t>(o - out.get())));
+    // The last call, with no bytes, lets a writer finish the run before the buffers go.
+    return write(std::string_view(outs[turn].get(), static_cast<size_t>(o - outs[turn].get()))) &&
+           write(std::string_view());
 }
 
 void reformat_width_stream::allow_avx2([[maybe_unused]] bool on) {

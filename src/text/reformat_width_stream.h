@@ -35,8 +35,9 @@ public:
     // The whole input, as a tool reads a file: `read` puts up to `size` bytes at `buffer` and
     // gives how many, 0 at the end; `write` takes each run of output and gives false to stop
     // there. The buffer holds `part` bytes (or a few pieces of the width, when that is more),
-    // however long a line is, and the output leaves in runs of about four parts. False when a
-    // write stopped it.
+    // however long a line is, and the output leaves in runs of about four parts. The bytes of a
+    // run stay as they are until the next call of `write` returns, so that a writer may write
+    // them meanwhile; the last call has no bytes. False when a write stopped it.
     bool run(std::size_t part, const std::function<std::size_t(char* buffer, std::size_t size)>& read,
              const std::function<bool(std::string_view bytes)>& write);
 

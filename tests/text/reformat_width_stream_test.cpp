@@ -31,10 +31,13 @@ std::string taken_at_once(std::string_view bytes, int W, bool line_rules, size_t
 }
 
 // The bytes through run(), as reflow_file reads a file: a buffer of `part` bytes, and reads of
-// at most `part` bytes even when the buffer has grown.
+// at most `part` bytes. Each run of output must stay as it was until the next write returns
+// (reflow_file writes it meanwhile), and the last write has no bytes.
 std::string streamed(std::string_view bytes, int W, size_t part, size_t* bad = nullptr, bool line_rules = false) {
     reformat_width_stream stream(W, line_rules);
     std::string out;
+    std::string_view last_run;
+    std::string last_copy;
     size_t pos = 0;
     const bool complete = stream.run(
         part,
@@ -45,10 +48,14 @@ std::string streamed(std::string_view bytes, int W, size_t part, size_t* bad = n
             return n;
         },
         [&](std::string_view written) {
+            EXPECT_EQ(last_run, last_copy);
+            last_run = written;
+            last_copy = written;
             out += written;
             return true;
         });
     EXPECT_TRUE(complete);
+    EXPECT_TRUE(last_run.empty());
     if (bad) *bad = stream.bad_bytes();
     return out;
 }

@@ -184,6 +184,25 @@ TEST_F(ReflowFile, RefusesWhatIsNoRegularFileAtOnce) {
     }
 }
 
+TEST_F(ReflowFile, SaysWhyOutCannotBeWritten) {
+    const fs::path in = dir_ / "in.txt";
+    write_all(in, std::string(300000, 'a'));  // more than one run of output
+    const struct {
+        std::string out;
+        std::string said;
+    } cases[] = {
+        {(dir_ / "missing" / "out.txt").string(),
+         "Cannot write " + (dir_ / "missing" / "out.txt").string() + ": No such file or directory"},
+        {"/dev/full", "Cannot write /dev/full: it is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        const tool_run run = run_tool({"60", in, c.out});
+        EXPECT_EQ(run.status, 1) << c.out;
+        EXPECT_EQ(run.err, "reflow_file: " + c.said + "\n");
+    }
+    EXPECT_EQ(fs::file_size(in), 300000u);
+}
+
 TEST_F(ReflowFile, ALineLongerThanMemoryWouldHoldTwiceStreams) {
     // 48 MB in one line: held whole, the line alone would be twice the bound below. Each piece
     // of 64 bytes is four blocks, so every break falls where it would without the rules.
