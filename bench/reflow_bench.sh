@@ -39,6 +39,10 @@ run_plain() { "$reflow" "$width" "$in" "$work/plain.out"; }
 run_rules() { "$reflow" --rules "$width" "$in" "$work/rules.out"; }
 run_baseline() { "$BASELINE" "$width" "$in" "$work/baseline.out"; }
 
+fold_ms=()
+dd_ms=()
+plain_ms=()
+rules_ms=()
 plain_over_fold=()
 plain_over_dd=()
 rules_over_plain=()
@@ -56,6 +60,10 @@ for r in $(seq "$rounds"); do
   printf 'round %d: fold -b %6.1f ms, dd conv=fsync %6.1f ms, reflow_file %6.1f ms, reflow_file --rules %6.1f ms\n' \
     "$r" "$(echo "$f / 1000000" | bc -l)" "$(echo "$d / 1000000" | bc -l)" "$(echo "$p / 1000000" | bc -l)" \
     "$(echo "$q / 1000000" | bc -l)"
+  fold_ms+=("$(echo "$f / 1000000" | bc -l)")
+  dd_ms+=("$(echo "$d / 1000000" | bc -l)")
+  plain_ms+=("$(echo "$p / 1000000" | bc -l)")
+  rules_ms+=("$(echo "$q / 1000000" | bc -l)")
   plain_over_fold+=("$(echo "$p / $f" | bc -l)")
   plain_over_dd+=("$(echo "$p / $d" | bc -l)")
   rules_over_plain+=("$(echo "$q / $p" | bc -l)")
@@ -67,6 +75,8 @@ summary() {  # min/median/max of the numbers given
     printf "min %.2f, median %.2f, max %.2f", v[1], m, v[NR] }'
 }
 echo "Input: $(wc -c <"$in") bytes, width $width, $rounds rounds"
+echo "Times in ms: fold -b $(summary "${fold_ms[@]}"); dd bs=1M conv=fsync $(summary "${dd_ms[@]}")"
+echo "             reflow_file $(summary "${plain_ms[@]}"); reflow_file --rules $(summary "${rules_ms[@]}")"
 echo "reflow_file time / fold -b time (below 1: reflow_file is faster): $(summary "${plain_over_fold[@]}")"
 echo "reflow_file time / dd bs=1M conv=fsync time:                     $(summary "${plain_over_dd[@]}")"
 echo "reflow_file --rules time / reflow_file time:                     $(summary "${rules_over_plain[@]}")"

@@ -338,14 +338,14 @@ void mark_lines(const fast_reading& f, const unsigned char* p, size_t n, std::ve
     }
 }
 
-// The line as the fast reading found it, for ruled_break.
+// A line as the fast reading found it, for ruled_break: `p` and `trails` are the whole part's,
+// and the line ends at n.
 struct marked_line {
     const cp932_byte_map& map;
     const unsigned char* p;
     size_t n;
     const std::uint64_t* trails;
-    size_t offset = 0;  // where p stands in the bytes that `trails` marks
-    bool is_trail(size_t k) const { return trails[(offset + k) >> 6] >> ((offset + k) & 63) & 1; }
+    bool is_trail(size_t k) const { return trails[k >> 6] >> (k & 63) & 1; }
     size_t before(size_t k) const { return is_trail(k - 1) ? k - 2 : k - 1; }
     break_class class_at(size_t k) const { return byte_break_class(map, p, n, k); }
 };
