@@ -181,14 +181,14 @@ std::uint64_t bits16(__m128i m) { return static_cast<std::uint16_t>(_mm_movemask
 // 0x80..0x96. In signed bytes: 0x81..0x9F is -127..-97, 0xE0..0xFC is -32..-4, 0x80 is -128,
 // 0xA0 is -96, 0xFD..0xFF is -3..-1.
 #define QV_MARK_BODY(in, is, any, both, bits)                                                             \
-    m.lead |= bits(any(in(x, -127, -97), in(x, -32, -4))) << at;                                            \
-    m.bad |= bits(any(any(is(x, 0x80), is(x, 0xA0)), in(x, -3, -1))) << at;                                 \
-    m.line_ends |= bits(any(is(x, '\r'), is(x, '\n'))) << at;                                             \
+    lead |= bits(any(in(x, -127, -97), in(x, -32, -4))) << at;                                            \
+    bad |= bits(any(any(is(x, 0x80), is(x, 0xA0)), in(x, -3, -1))) << at;                                 \
+    line_ends |= bits(any(is(x, '\r'), is(x, '\n'))) << at;                                             \
     {                                                                                                      \
         const auto ascii_trail = in(next, 0x40, 0x7E);                                                     \
         const auto trail = any(ascii_trail, in(next, -128, -4));                                           \
         const auto full_rows = any(any(in(x, -119, -105), in(x, -103, -97)), in(x, -32, -23));             \
-        m.known |= bits(any(any(both(full_rows, trail), both(is(x, 0x81), any(ascii_trail, in(next, -128, -84)))), \
+        known |= bits(any(any(both(full_rows, trail), both(is(x, 0x81), any(ascii_trail, in(next, -128, -84)))), \
                           any(both(is(x, 0x82), in(next, -97, -15)),                                       \
                               both(is(x, 0x83), any(ascii_trail, in(next, -128, -106))))))                 \
                  << at;                                                                                    \
@@ -210,14 +210,14 @@ void mark64(const unsigned char* p, size_t blocks, block_marks* marks) {
     const auto any = [](__m128i a, __m128i b) { return _mm_or_si128(a, b); };
     const auto both = [](__m128i a, __m128i b) { return _mm_and_si128(a, b); };
     for (size_t block = 0; block < blocks; ++block, p += 64) {
-        block_marks& m = marks[block];
-        m = {};
+        std::uint64_t lead = 0, bad = 0, known = 0, line_ends = 0;
         for (int k = 0; k < 4; ++k) {
             const int at = 16 * k;
             const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
             const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at + 1));
             QV_MARK_BODY(in, is, any, both, bits16)
         }
+        marks[block] = {lead, bad, known, line_ends};
     }
 }
 
@@ -240,14 +240,14 @@ __attribute__((target("avx2"))) void mark64_avx2(const unsigned char* p, size_t 
         return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(m)));
     };
     for (size_t block = 0; block < blocks; ++block, p += 64) {
-        block_marks& m = marks[block];
-        m = {};
+        std::uint64_t lead = 0, bad = 0, known = 0, line_ends = 0;
         for (int k = 0; k < 2; ++k) {
             const int at = 32 * k;
             const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + at));
             const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + at + 1));
             QV_MARK_BODY(in, is, any, both, bits)
         }
+        marks[block] = {lead, bad, known, line_ends};
     }
 }
 #pragma GCC diagnostic pop
