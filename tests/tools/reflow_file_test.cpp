@@ -1,5 +1,6 @@
 // reflow_file as a user runs it: its exit status, what it says, and the bytes it writes.
 #include "encoding/cp932.h"
+#include "support/small_disk.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,14 @@
 #include <string>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define QV_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QV_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -36,8 +45,11 @@ tool_run run_tool(const std::vector<std::string>& args, int seconds = 10) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         // A tool that runs away with memory must not take the shared machine with it.
+        // AddressSanitizer reserves terabytes of address space for itself, so not there.
+#ifndef QV_ADDRESS_SANITIZER
         const rlimit space{rlim_t{1} << 30, rlim_t{1} << 30};
         ::setrlimit(RLIMIT_AS, &space);
+#endif
         ::dup2(out_pipe[1], 1);
         ::dup2(err_pipe[1], 2);
         std::vector<char*> argv{const_cast<char*>(REFLOW_FILE)};
@@ -201,6 +213,19 @@ TEST_F(ReflowFile, SaysWhyOutCannotBeWritten) {
         EXPECT_EQ(run.err, "reflow_file: " + c.said + "\n");
     }
     EXPECT_EQ(fs::file_size(in), 300000u);
+}
+
+TEST_F(ReflowFile, AFullDiskStopsItAndLeavesOutAsItWas) {
+    qv::test::SmallDisk disk(1 << 20);
+    if (!disk.mounted()) GTEST_SKIP() << disk.why_not();
+    // Some megabytes of output, written while the next part is made: the disk fills in the middle.
+    const fs::path in = dir_ / "in.txt", out = disk.root() / "out.txt";
+    write_all(in, std::string(3 << 20, 'a'));
+    write_all(out, "old\r\n");
+    const tool_run run = run_tool({"60", in, out});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "reflow_file: Cannot write " + out.string() + ": No space left on device\n");
+    EXPECT_EQ(read_all(out), "old\r\n");
 }
 
 TEST_F(ReflowFile, ALineLongerThanMemoryWouldHoldTwiceStreams) {
