@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 size_mb=${1:-20}
 width=${2:-60}
 build_dir=${BUILD_DIR:-build}
-reflow=$build_dir/bench/reflow_file
+reflow=$build_dir/tools/reflow_file
 [ -x "$reflow" ] || { echo "compare_reflow: $reflow is missing; build first (scripts/build)" >&2; exit 1; }
 
 missing=()

@@ -129,7 +129,7 @@ mail_read read_mail_text(const std::u16string& path) {
     decoded_file file = decode_text_file(bytes);
     std::string().swap(bytes);
     out.encoding = file.encoding;
-    out.mail = parse_mail(file.text);
+    out.mail = parse_mail(std::move(file.text));
     return out;
 }
 

@@ -6,6 +6,8 @@
 #include "encoding/large_buffers.h"
 #include "text/crlf.h"
 
+#include <type_traits>
+
 namespace qv {
 
 std::u16string mail_text(const MailHeader& header, std::u16string_view body, std::u16string_view footer) {
@@ -29,11 +31,63 @@ std::string mail_bytes(const MailHeader& header, std::u16string_view body, std::
 
 namespace {
 
+// Where a body goes as it is put together: a string of its own.
+class body_in_string {
+public:
+    body_in_string(std::u16string& out, size_t size) : out_(out) { reserve_large(out_, size); }
+    void put(std::u16string_view run, bool line_break) {
+        out_ += run;
+        if (line_break) out_ += crlf;
+    }
+    std::u16string take() { return std::move(out_); }
+
+private:
+    std::u16string& out_;
+};
+
+// Or the file's text itself, each run moved down over the lines already read: the header lines
+// (at least nine characters) are room enough unless lone CRs or LFs, which become CR LF, eat it
+// up; then the body goes on in a string of its own.
+class body_in_place {
+public:
+    explicit body_in_place(std::u16string& text) : text_(text) {}
+    void put(std::u16string_view run, bool line_break, const char16_t* unread) {
+        if (!spilled_) {
+            char16_t* at = text_.data() + written_;
+            const size_t size = run.size() + (line_break ? crlf.size() : 0);
+            // Nothing from `unread` on may be written over; the run itself may (it is read first).
+            if (at + size <= unread) {
+                std::char_traits<char16_t>::move(at, run.data(), run.size());
+                if (line_break) std::char_traits<char16_t>::copy(at + run.size(), crlf.data(), crlf.size());
+                written_ += size;
+                return;
+            }
+            reserve_large(spill_, text_.size() + text_.size() / 32);
+            spill_.assign(text_.data(), written_);
+            spilled_ = true;
+        }
+        spill_ += run;
+        if (line_break) spill_ += crlf;
+    }
+    std::u16string take() {
+        if (spilled_) return std::move(spill_);
+        text_.resize(written_);
+        return std::move(text_);
+    }
+
+private:
+    std::u16string& text_;
+    size_t written_ = 0;
+    bool spilled_ = false;
+    std::u16string spill_;
+};
+
 // The body's lines, CR LF between them, from a file's text. A run of lines that stand so in
-// the file already (each ended by CR LF) is copied in one piece.
+// the file already (each ended by CR LF) is put in one piece.
+template <class Body>
 class body_lines {
 public:
-    explicit body_lines(std::u16string& out) : out_(out) {}
+    explicit body_lines(Body& body) : body_(body) {}
 
     // `line` is a view into the file's text.
     void add(std::u16string_view line, bool after_line_break) {
@@ -44,24 +98,27 @@ public:
                 return;
             }
         }
-        out_ += run_;
-        if (after_line_break) out_ += crlf;
+        put(after_line_break, line.data());
         run_ = line;
     }
 
-    void finish() { out_ += run_; }
+    void finish(const char16_t* text_end) { put(false, text_end); }
 
 private:
-    std::u16string& out_;
+    void put(bool line_break, const char16_t* unread) {
+        if constexpr (std::is_same_v<Body, body_in_place>) body_.put(run_, line_break, unread);
+        else body_.put(run_, line_break);
+    }
+
+    Body& body_;
     std::u16string_view run_;
 };
 
-}  // namespace
-
-ParsedMail parse_mail(std::u16string_view file_text) {
-    ParsedMail mail;
-    reserve_large(mail.body, file_text.size());
-    body_lines body(mail.body);
+// The lines of the file's text into `mail`, the body's into `body`; false when the file turns
+// out to be no mail, before any body line was put.
+template <class Body>
+bool read_lines(std::u16string_view file_text, ParsedMail& mail, Body& body_out) {
+    body_lines<Body> body(body_out);
     line_reader reader(file_text);
     int line_number = 0;
     int headers = 0;
@@ -80,11 +137,7 @@ ParsedMail parse_mail(std::u16string_view file_text) {
         } else if (line_number == 3 && line.starts_with(u"FROM:")) {
             mail.from = std::u16string(line.substr(5));
         } else {
-            if (headers != 3) {
-                mail.not_mail = true;
-                mail.body = plain_text(file_text);
-                return mail;
-            }
+            if (headers != 3) return false;
             body.add(line, previous_was_body);
             previous_was_body = true;
             continue;
@@ -92,7 +145,31 @@ ParsedMail parse_mail(std::u16string_view file_text) {
         ++headers;
         previous_was_body = false;
     }
-    body.finish();
+    body.finish(file_text.data() + file_text.size());
+    return true;
+}
+
+}  // namespace
+
+ParsedMail parse_mail(std::u16string_view file_text) {
+    ParsedMail mail;
+    body_in_string body(mail.body, file_text.size());
+    if (!read_lines(file_text, mail, body)) {
+        mail.not_mail = true;
+        mail.body = plain_text(file_text);
+    }
+    return mail;
+}
+
+ParsedMail parse_mail(std::u16string&& file_text) {
+    ParsedMail mail;
+    body_in_place body(file_text);
+    if (!read_lines(file_text, mail, body)) {
+        mail.not_mail = true;
+        mail.body = plain_text(file_text);
+        return mail;
+    }
+    mail.body = body.take();
     return mail;
 }
 

@@ -32,5 +32,8 @@ struct ParsedMail {
 // Reads the text of a file: headers at lines 1 to 3 only, "/POST…" and "/EOF…" lines dropped
 // with their line breaks, a body line before all three headers making it plain text.
 ParsedMail parse_mail(std::u16string_view file_text);
+// The same, the body put together in the text itself where it has the room, so that a big
+// mail's text is not held twice.
+ParsedMail parse_mail(std::u16string&& file_text);
 
 }  // namespace qv

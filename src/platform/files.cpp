@@ -269,6 +269,22 @@ io_status read_file(const std::filesystem::path& path, std::string& bytes, file_
     return read_named_file(path, bytes, max_file_bytes, &stamp);
 }
 
+io_status open_regular_file(const std::filesystem::path& path, int& fd) {
+    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return io_status::failure(why("Cannot open", path, errno));
+    struct stat st {};
+    const char* refused = nullptr;
+    int err = 0;
+    if (::fstat(fd, &st) != 0) err = errno;
+    else if (!S_ISREG(st.st_mode)) refused = S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : not_regular;
+    // Reads of a regular file never wait anyway; the flag only kept the open from waiting.
+    else if (const int flags = ::fcntl(fd, F_GETFL); flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) err = errno;
+    if (err == 0 && !refused) return {};
+    ::close(fd);
+    fd = -1;
+    return io_status::failure(refused ? why("Cannot read", path, refused) : why("Cannot read", path, err));
+}
+
 io_status read_own_file(const std::filesystem::path& path, std::string& bytes, std::uintmax_t limit) {
     bytes.clear();
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
@@ -379,6 +395,10 @@ io_status atomic_file::write(std::string_view bytes) {
     if (status_ && fd_ < 0) fail(EBADF);  // written after commit
     if (status_ && !write_all(fd_, bytes)) fail(errno);
     return status_;
+}
+
+void atomic_file::start_writeback() {
+    if (status_ && fd_ >= 0) ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
 io_status atomic_file::replace_by_rename() {

@@ -55,6 +55,11 @@ io_status read_file(const std::filesystem::path& path, std::string& bytes, std::
 // used: a stamp taken by name afterwards may already be another file's or a later state's.
 io_status read_file(const std::filesystem::path& path, std::string& bytes, file_stamp& stamp);
 
+// Opens a file to be read part by part, as a tool streams one that need not fit in memory:
+// refused as read_file refuses it when it is no regular file, at once (a FIFO is not waited
+// on), but with no limit on its size. The descriptor is the caller's to close.
+io_status open_regular_file(const std::filesystem::path& path, int& fd);
+
 // As read_file, for the program's own private files: refused as well, with nothing read, when
 // path is a symbolic link, the file belongs to another user or has other hard links.
 io_status read_own_file(const std::filesystem::path& path, std::string& bytes, std::uintmax_t limit = max_file_bytes);
@@ -98,6 +103,9 @@ public:
 
     // After the first failure every later call gives that failure again and writes nothing.
     io_status write(std::string_view bytes);
+    // Starts writing the bytes so far to the disk without waiting for them, so that commit's
+    // fsync finds less left to wait for; a failure shows at commit.
+    void start_writeback();
     // fsync, rename over the target, fsync of the folder.
     io_status commit();
     // As commit(), but the file takes the target's name only while nothing stands there.

@@ -6,8 +6,10 @@
 #include "text/reformat_width.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstring>
+#include <memory>
 
 #ifdef __SSE2__
 #include <immintrin.h>
@@ -18,7 +20,9 @@ namespace {
 
 // NOTE: in code page 932 a character's columns are its bytes: Width counts two columns for a
 // character written in two bytes and one for every other, and a bad byte, kept as it is, takes
-// one. So the rule needs only where characters begin, and the bytes are copied through.
+// one (the fast reading below checks this against width_columns once). So where the bytes are
+// plain, the rule needs only where characters begin, and the bytes are copied through; where
+// they are not, the line's rest is decoded and goes through the rule of reformat_width itself.
 
 const unsigned char* find_line_end(const unsigned char* p, const unsigned char* end) {
 #ifdef __SSE2__
@@ -48,68 +52,57 @@ break_class byte_break_class(const cp932_byte_map& map, const unsigned char* p, 
     return break_class::other;
 }
 
-// One line of bytes (without its line end) and how its characters are told apart.
-struct byte_line {
-    const cp932_byte_map& map;
-    const unsigned char* p;
-    size_t n;
-    size_t piece = 0;  // where the piece being walked back began
-    size_t* starts;    // with the rules: where the character that ends at piece + k begins, at [k]
-    size_t bad = 0;
-    bool rewritten = false;  // a character with two codes met, written in the other one
-
-    // Bytes of the character at i: 2 for a pair that is a character, else 1 (a bad byte too).
-    size_t length_at(size_t i) {
-        const unsigned char b = p[i];
-        if (b < 0x80) return 1;
-        const std::uint8_t kind = map.kinds[b];
-        if (kind == cp932_byte_map::single) return 1;
-        if (kind == cp932_byte_map::lead && i + 1 < n) {
-            const std::uint16_t code = map.pair_code(b, p[i + 1]);
-            if (code != 0) {
-                if (code != (b << 8 | p[i + 1])) rewritten = true;
-                return 2;
+// Whether a line whose first bytes are these (at least two, or all the line has) is a quote
+// line, by Width's own test on its first character. Asked of every line, so the bytes that may
+// begin one are found once.
+bool starts_quote_line(const cp932_byte_map& map, const unsigned char* p, size_t n) {
+    enum : std::uint8_t { never, single_quote, lead_of_one };
+    static const std::array<std::uint8_t, 256> first = [&] {
+        std::array<std::uint8_t, 256> t{};
+        for (unsigned b = 0; b < 256; ++b) {
+            if (map.kinds[b] == cp932_byte_map::single) {
+                const char16_t c = map.singles[b];
+                t[b] = is_quote_line(std::u16string_view(&c, 1)) ? single_quote : never;
+            } else if (map.kinds[b] == cp932_byte_map::lead) {
+                for (unsigned trail = 0; trail < 256; ++trail) {
+                    const char16_t c = map.pair_char(static_cast<unsigned char>(b), static_cast<unsigned char>(trail));
+                    if (c != 0 && is_quote_line(std::u16string_view(&c, 1))) t[b] = lead_of_one;
+                }
             }
         }
-        ++bad;
-        return 1;
+        return t;
+    }();
+    if (n == 0 || first[p[0]] == never) return false;
+    if (first[p[0]] == single_quote) return true;
+    const char16_t c = n > 1 ? map.pair_char(p[0], p[1]) : 0;
+    return c != 0 && is_quote_line(std::u16string_view(&c, 1));
+}
+
+// Appends bytes [from, from + n) and, with `line_end`, CR LF. Where the bytes may be read past
+// the piece, sixteen at a time: the output always has room past its end for that.
+inline void put(char*& out, const unsigned char* from, size_t n, const unsigned char* readable_end, bool line_end) {
+#ifdef __SSE2__
+    if (static_cast<size_t>(readable_end - from) >= ((n + 15) & ~size_t{15})) {
+        for (size_t k = 0; k < n; k += 16)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k)));
+    } else
+#endif
+    {
+        std::memcpy(out, from, n);
     }
-
-    // For ruled_break.
-    size_t before(size_t k) const { return starts[k - piece]; }
-    break_class class_at(size_t k) const { return byte_break_class(map, p, n, k); }
-};
-
-// Appends bytes [from, to) of the line, with each character that has two codes in the code
-// writing gives it.
-void put_bytes(std::string& out, const byte_line& line, size_t from, size_t to) {
-    const size_t at = out.size();
-    out.append(reinterpret_cast<const char*>(line.p) + from, to - from);
-    if (!line.rewritten) return;
-    for (size_t i = from; i < to;) {
-        const unsigned char b = line.p[i];
-        if (line.map.kinds[b] == cp932_byte_map::lead && i + 1 < line.n) {
-            if (const std::uint16_t code = line.map.pair_code(b, line.p[i + 1]); code != 0) {
-                out[at + i - from] = static_cast<char>(code >> 8);
-                out[at + i - from + 1] = static_cast<char>(code & 0xFF);
-                i += 2;
-                continue;
-            }
-        }
-        ++i;
+    out += n;
+    if (line_end) {
+        out[0] = '\r';
+        out[1] = '\n';
+        out += 2;
     }
 }
 
-size_t count_bad(const byte_line& line, size_t from, size_t to) {
-    byte_line walk = line;
-    walk.bad = 0;
-    for (size_t i = from; i < to;) i += walk.length_at(i);
-    return walk.bad;
-}
-
-bool is_quote_start(const unsigned char* p, size_t n) {
-    return n > 0 && (p[0] == '>' || (n > 1 && p[0] == 0x81 && p[1] == 0x84));  // ">" or "＞"
-}
+// The most output that n bytes of input give: a byte is followed by at most one line break
+// (a lone CR or LF becomes two bytes), and the end of the input adds at most two; with room
+// for put's sixteen-byte stores.
+size_t most_output(size_t n) { return 3 * n + 4 + 32; }
 
 #ifdef __SSE2__
 // The fast reading of a line: every byte of the lead range (0x81..0x9F, 0xE0..0xFC) that starts a
@@ -132,11 +125,19 @@ struct fast_reading {
             usable = usable && lead_range == (map.kinds[b] == cp932_byte_map::lead) &&
                      bad_range == (map.kinds[b] == cp932_byte_map::bad);
         }
+        // Width's own columns, character by character, must be the bytes for the pieces to be
+        // found on the bytes alone.
+        for (unsigned b = 0; b < 256; ++b) {
+            if (map.kinds[b] == cp932_byte_map::single) usable = usable && width_columns(map.singles[b]) == 1;
+            if (map.kinds[b] == cp932_byte_map::bad) usable = usable && width_columns(kept_byte_unit(b)) == 1;
+        }
         plain.assign(65536 / 64, 0);
         for (unsigned l = 0; l < 256; ++l) {
             if (map.kinds[l] != cp932_byte_map::lead) continue;
             for (unsigned t = 0; t < 256; ++t) {
                 const unsigned code = l << 8 | t;
+                const char16_t c = map.pair_char(static_cast<unsigned char>(l), static_cast<unsigned char>(t));
+                usable = usable && (c == 0 || width_columns(c) == 2);
                 if (map.pair_code(static_cast<unsigned char>(l), static_cast<unsigned char>(t)) == code)
                     plain[code >> 6] |= std::uint64_t{1} << (code & 63);
             }
@@ -180,9 +181,9 @@ std::uint64_t bits16(__m128i m) { return static_cast<std::uint16_t>(_mm_movemask
 // 0x80..0x96. In signed bytes: 0x81..0x9F is -127..-97, 0xE0..0xFC is -32..-4, 0x80 is -128,
 // 0xA0 is -96, 0xFD..0xFF is -3..-1.
 #define QV_MARK_BODY(in, is, any, both, bits)                                                             \
-    lead |= bits(any(in(x, -127, -97), in(x, -32, -4))) << at;                                              \
-    bad |= bits(any(any(is(x, 0x80), is(x, 0xA0)), in(x, -3, -1))) << at;                                   \
-    line_ends |= bits(any(is(x, '\r'), is(x, '\n'))) << at;                                               \
+    lead |= bits(any(in(x, -127, -97), in(x, -32, -4))) << at;                                            \
+    bad |= bits(any(any(is(x, 0x80), is(x, 0xA0)), in(x, -3, -1))) << at;                                 \
+    line_ends |= bits(any(is(x, '\r'), is(x, '\n'))) << at;                                             \
     {                                                                                                      \
         const auto ascii_trail = in(next, 0x40, 0x7E);                                                     \
         const auto trail = any(ascii_trail, in(next, -128, -4));                                           \
@@ -193,9 +194,14 @@ std::uint64_t bits16(__m128i m) { return static_cast<std::uint16_t>(_mm_movemask
                  << at;                                                                                    \
     }
 
-void mark64(const unsigned char* p, std::uint64_t& lead, std::uint64_t& bad, std::uint64_t& known,
-            std::uint64_t& line_ends) {
-    lead = bad = known = line_ends = 0;
+// What the markers find in one block of sixty-four bytes, a bit for each byte.
+struct block_marks {
+    std::uint64_t lead, bad, known, line_ends;
+};
+
+// Marks `blocks` blocks of sixty-four bytes from p; one call for many blocks, so that the
+// constants are set up once.
+void mark64(const unsigned char* p, size_t blocks, block_marks* marks) {
     const auto in = [](__m128i v, int from, int to) {  // signed from..to; every byte is -128 or more
         const __m128i below = _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(to + 1)));
         return from == -128 ? below : _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(from - 1))), below);
@@ -203,11 +209,15 @@ void mark64(const unsigned char* p, std::uint64_t& lead, std::uint64_t& bad, std
     const auto is = [](__m128i v, int value) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(value))); };
     const auto any = [](__m128i a, __m128i b) { return _mm_or_si128(a, b); };
     const auto both = [](__m128i a, __m128i b) { return _mm_and_si128(a, b); };
-    for (int k = 0; k < 4; ++k) {
-        const int at = 16 * k;
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
-        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at + 1));
-        QV_MARK_BODY(in, is, any, both, bits16)
+    for (size_t block = 0; block < blocks; ++block, p += 64) {
+        std::uint64_t lead = 0, bad = 0, known = 0, line_ends = 0;
+        for (int k = 0; k < 4; ++k) {
+            const int at = 16 * k;
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at + 1));
+            QV_MARK_BODY(in, is, any, both, bits16)
+        }
+        marks[block] = {lead, bad, known, line_ends};
     }
 }
 
@@ -215,9 +225,7 @@ void mark64(const unsigned char* p, std::uint64_t& lead, std::uint64_t& bad, std
 // NOTE: its helpers are inlined, so no 256-bit value crosses a call; GCC warns all the same.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
-__attribute__((target("avx2"))) void mark64_avx2(const unsigned char* p, std::uint64_t& lead, std::uint64_t& bad,
-                                                 std::uint64_t& known, std::uint64_t& line_ends) {
-    lead = bad = known = line_ends = 0;
+__attribute__((target("avx2"))) void mark64_avx2(const unsigned char* p, size_t blocks, block_marks* marks) {
     const auto in = [](__m256i v, int from, int to) __attribute__((target("avx2"))) {
         const __m256i below = _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(to + 1)), v);
         return from == -128 ? below
@@ -231,17 +239,21 @@ __attribute__((target("avx2"))) void mark64_avx2(const unsigned char* p, std::ui
     const auto bits = [](__m256i m) __attribute__((target("avx2"))) {
         return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(m)));
     };
-    for (int k = 0; k < 2; ++k) {
-        const int at = 32 * k;
-        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + at));
-        const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + at + 1));
-        QV_MARK_BODY(in, is, any, both, bits)
+    for (size_t block = 0; block < blocks; ++block, p += 64) {
+        std::uint64_t lead = 0, bad = 0, known = 0, line_ends = 0;
+        for (int k = 0; k < 2; ++k) {
+            const int at = 32 * k;
+            const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + at));
+            const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + at + 1));
+            QV_MARK_BODY(in, is, any, both, bits)
+        }
+        marks[block] = {lead, bad, known, line_ends};
     }
 }
 #pragma GCC diagnostic pop
 #undef QV_MARK_BODY
 
-using marker = void (*)(const unsigned char*, std::uint64_t&, std::uint64_t&, std::uint64_t&, std::uint64_t&);
+using marker = void (*)(const unsigned char*, size_t, block_marks*);
 
 // The first marked place at or after `from` in a bit field of `n` places; n when none.
 size_t next_marked(const std::vector<std::uint64_t>& bits, size_t from, size_t n) {
@@ -271,19 +283,27 @@ void mark_lines(const fast_reading& f, const unsigned char* p, size_t n, std::ve
     size_t last_suspect = 0;
     std::uint64_t trail_in = 0;
     alignas(16) unsigned char tail[80];
+    // The markers read one byte past the sixty-four: the last blocks are copied out first.
+    const size_t full_blocks = n > 64 ? (n - 65) / 64 + 1 : 0;
+    constexpr size_t span = 64;
+    block_marks marks[span];
     for (size_t w = 0; w < words; ++w) {
         const size_t base = w * 64;
-        const unsigned char* block = p + base;
         std::uint64_t inside = ~std::uint64_t{0};
-        // The markers read one byte past the sixty-four.
-        if (n - base <= 64) {
-            std::memset(tail, 0, sizeof tail);
-            std::memcpy(tail, block, n - base);
-            block = tail;
-            if (n - base < 64) inside = (std::uint64_t{1} << (n - base)) - 1;
+        if (w % span == 0) {
+            const size_t count = std::min(span, words - w);
+            const size_t full = w < full_blocks ? std::min(count, full_blocks - w) : 0;
+            if (full > 0) mark(p + base, full, marks);
+            for (size_t k = full; k < count; ++k) {
+                std::memset(tail, 0, sizeof tail);
+                std::memcpy(tail, p + base + 64 * k, n - base - 64 * k);
+                mark(tail, 1, marks + k);
+            }
         }
-        std::uint64_t lead, bad_bytes, known_pairs, line_ends;
-        mark(block, lead, bad_bytes, known_pairs, line_ends);
+        if (n - base < 64) inside = (std::uint64_t{1} << (n - base)) - 1;
+        const block_marks& marked = marks[w % span];
+        std::uint64_t lead = marked.lead;
+        const std::uint64_t bad_bytes = marked.bad, known_pairs = marked.known, line_ends = marked.line_ends;
         lead &= inside & ~trail_in;
         const std::uint64_t starts = lead & ~(lead << 1);
         const std::uint64_t sum = lead + (starts & even);
@@ -318,127 +338,80 @@ void mark_lines(const fast_reading& f, const unsigned char* p, size_t n, std::ve
     }
 }
 
-// The line as the fast reading found it, for ruled_break.
+// A line as the fast reading found it, for ruled_break: `p` and `trails` are the whole part's,
+// and the line ends at n.
 struct marked_line {
     const cp932_byte_map& map;
     const unsigned char* p;
     size_t n;
     const std::uint64_t* trails;
-    size_t offset = 0;  // where p stands in the bytes that `trails` marks
-    bool is_trail(size_t k) const { return trails[(offset + k) >> 6] >> ((offset + k) & 63) & 1; }
+    bool is_trail(size_t k) const { return trails[k >> 6] >> (k & 63) & 1; }
     size_t before(size_t k) const { return is_trail(k - 1) ? k - 2 : k - 1; }
     break_class class_at(size_t k) const { return byte_break_class(map, p, n, k); }
 };
 
-void append_piece(std::string& out, const unsigned char* p, size_t from, size_t to) {
-    out.append(reinterpret_cast<const char*>(p) + from, to - from);
-    out.append("\r\n", 2);
-}
-
-// The line through Width's rule as put_line below does, on a line the fast reading holds for:
-// every piece is found from where its W-th byte falls, and copied whole.
-void put_marked_line(std::string& out, const marked_line& line, int W, bool line_rules) {
-    const size_t n = line.n;
-    if (is_quote_start(line.p, n)) return append_piece(out, line.p, 0, n);
-    const size_t width = static_cast<size_t>(W);
-    for (size_t piece = 0;;) {
-        if (n - piece <= width) return append_piece(out, line.p, piece, n);
-        // The piece reaches W columns at piece + W, or W + 1 when a pair straddles it.
-        size_t end = piece + width;
-        if (line.is_trail(end)) ++end;
-        if (end >= n) return append_piece(out, line.p, piece, n);
-        if (line_rules) end = ruled_break(line, piece, end);
-        append_piece(out, line.p, piece, end);
-        piece = end;
-    }
-}
 #endif
-
-// The line through Width's rule, each piece with its CR LF. Gives the bad bytes it held.
-size_t put_line(std::string& out, const cp932_byte_map& map, const unsigned char* p, size_t n, int W, bool line_rules,
-                std::vector<size_t>& starts) {
-    byte_line line{map, p, n, 0, starts.data()};
-    if (is_quote_start(p, n)) {
-        for (size_t i = 0; i < n;) i += line.length_at(i);
-        put_bytes(out, line, 0, n);
-        out.append("\r\n", 2);
-        return line.bad;
-    }
-    const size_t width = static_cast<size_t>(W);
-    for (size_t piece = 0;;) {
-        // The piece closes at the first character boundary W or more bytes on.
-        size_t i = piece;
-        const size_t limit = n - piece > width ? piece + width : n;
-        if (line_rules) {
-            while (i < limit) {
-                const size_t length = line.length_at(i);
-                starts[i + length - piece] = i;
-                i += length;
-            }
-        } else {
-            while (i < limit) i += line.length_at(i);
-        }
-        if (i >= n) {  // the line's last piece, W + 1 columns at most
-            put_bytes(out, line, piece, n);
-            out.append("\r\n", 2);
-            return line.bad;
-        }
-        size_t end = i;
-        if (line_rules) {
-            line.piece = piece;
-            end = ruled_break(line, piece, i);
-            // What lies past the moved break is walked again in the next piece.
-            if (end != i) line.bad -= count_bad(line, end, i);
-        }
-        put_bytes(out, line, piece, end);
-        out.append("\r\n", 2);
-        piece = end;
-    }
-}
 
 }  // namespace
 
-// Neither CR nor LF is ever the second byte of a code page 932 character, so lines can be cut
-// apart on the bytes; a lead byte before a line end is a bad byte either way.
+reformat_width_stream::reformat_width_stream(int width, bool line_rules)
+    : map_(cp932_bytes()), width_(std::max(width, 1)), line_rules_(line_rules) {}
+
 std::size_t reformat_width_stream::take_lines(std::string_view bytes, std::string& out) {
-    std::size_t end = bytes.size();
-    // A CR at the very end may be the first half of a CR LF still to come.
-    if (end > 0 && bytes[end - 1] == '\r') --end;
-    std::size_t q = end;
-    while (q > 0 && bytes[q - 1] != '\n' && bytes[q - 1] != '\r') --q;
-    if (q == 0) return 0;
-    // bytes[q - 1] ends the last complete line; the lines before it run up to its line end.
-    std::size_t lines_end = q - 1;
-    if (bytes[lines_end] == '\n' && lines_end > 0 && bytes[lines_end - 1] == '\r') --lines_end;
-    reformat(bytes.substr(0, lines_end), out);
-    return q;
+    const size_t at = out.size();
+    out.resize(at + most_output(bytes.size()));
+    char* o = out.data() + at;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t used = reformat(p, bytes.size(), p + bytes.size(), false, o);
+    out.resize(static_cast<size_t>(o - out.data()));
+    return used;
+}
+
+void reformat_width_stream::finish(std::string_view rest, std::string& out) {
+    const size_t at = out.size();
+    out.resize(at + most_output(rest.size()));
+    char* o = out.data() + at;
+    const auto* p = reinterpret_cast<const unsigned char*>(rest.data());
+    reformat(p, rest.size(), p + rest.size(), true, o);
+    out.resize(static_cast<size_t>(o - out.data()));
 }
 
 bool reformat_width_stream::run(std::size_t part, const std::function<std::size_t(char*, std::size_t)>& read,
                                 const std::function<bool(std::string_view)>& write) {
     part = std::max<std::size_t>(part, 1);
-    std::string buffer(part, '\0');
-    std::string out;
-    out.reserve(part * 2);
-    std::size_t have = 0;  // bytes in the buffer that take_lines has not taken yet
+    // Once this much of an unfinished line is in, at least one of its pieces is certain, so the
+    // buffer never needs to grow, however long the line.
+    const size_t size = std::max(part, 2 * static_cast<size_t>(width_) + 10);
+    // Room past the bytes, so that pieces are copied sixteen bytes at a time.
+    constexpr size_t pad = 64;
+    const std::unique_ptr<unsigned char[]> buffer(new unsigned char[size + pad]());
+    const unsigned char* readable_end = buffer.get() + size + pad;
+    const size_t write_at = 4 * part;
+    // Two runs of output in turn: a writer may still be writing the one before.
+    const size_t out_size = write_at + most_output(size);
+    const std::unique_ptr<char[]> outs[2] = {std::unique_ptr<char[]>(new char[out_size]),
+                                             std::unique_ptr<char[]>(new char[out_size])};
+    int turn = 0;
+    char* o = outs[turn].get();
+    size_t have = 0;  // bytes in the buffer that are not taken yet
     for (;;) {
-        if (have == buffer.size()) buffer.resize(buffer.size() * 2);
-        const std::size_t n = read(buffer.data() + have, buffer.size() - have);
+        const size_t n = read(reinterpret_cast<char*>(buffer.get()) + have, size - have);
         if (n == 0) break;
         have += n;
-        const std::size_t used = take_lines(std::string_view(buffer.data(), have), out);
-        std::memmove(buffer.data(), buffer.data() + used, have - used);
+        const size_t used = reformat(buffer.get(), have, readable_end, false, o);
+        std::memmove(buffer.get(), buffer.get() + used, have - used);
         have -= used;
-        if (out.size() >= part) {
-            if (!write(out)) return false;
-            out.clear();
+        if (static_cast<size_t>(o - outs[turn].get()) >= write_at) {
+            if (!write(std::string_view(outs[turn].get(), static_cast<size_t>(o - outs[turn].get())))) return false;
+            turn ^= 1;
+            o = outs[turn].get();
         }
     }
-    finish(std::string_view(buffer.data(), have), out);
-    return write(out);
+    reformat(buffer.get(), have, readable_end, true, o);
+    // The last call, with no bytes, lets a writer finish the run before the buffers go.
+    return write(std::string_view(outs[turn].get(), static_cast<size_t>(o - outs[turn].get()))) &&
+           write(std::string_view());
 }
-
-void reformat_width_stream::finish(std::string_view rest, std::string& out) { reformat(rest, out); }
 
 void reformat_width_stream::allow_avx2([[maybe_unused]] bool on) {
 #ifdef __SSE2__
@@ -446,38 +419,149 @@ void reformat_width_stream::allow_avx2([[maybe_unused]] bool on) {
 #endif
 }
 
-void reformat_width_stream::reformat(std::string_view bytes, std::string& out) {
-    const cp932_byte_map& map = cp932_bytes();
-    const int W = std::max(width_, 1);
-    if (line_rules_ && starts_.size() < static_cast<size_t>(W) + 2) starts_.resize(static_cast<size_t>(W) + 2);
-    // The text is taken as if written with one CR LF more and read back line by line.
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const auto* end = p + bytes.size();
+// Bytes [0, n) through the rule, up to what later bytes cannot change (everything `at_end`);
+// gives how far it took them. Bytes up to `readable_end` may be read.
+std::size_t reformat_width_stream::reformat(const unsigned char* p, std::size_t n, const unsigned char* readable_end,
+                                            bool at_end, char*& out) {
+    // A CR at the very end may be the first half of a CR LF still to come.
+    size_t r = n;
+    if (!at_end && r > 0 && p[r - 1] == '\r') --r;
+    bool marked = false;
 #ifdef __SSE2__
     if (const fast_reading& f = fast(); f.usable) {
-        const size_t n = bytes.size();
         if (f.avx2 && avx2_allowed.load(std::memory_order_relaxed))
-            mark_lines<mark64_avx2>(f, p, n, trails_, ends_, suspects_);
+            mark_lines<mark64_avx2>(f, p, r, trails_, ends_, suspects_);
         else
-            mark_lines<mark64>(f, p, n, trails_, ends_, suspects_);
-        size_t suspect = 0;
-        for (size_t s = 0;;) {
-            const size_t e = next_marked(ends_, s, n);
-            while (suspect < suspects_.size() && suspects_[suspect] < s) ++suspect;
-            if (suspect < suspects_.size() && suspects_[suspect] < e)
-                bad_bytes_ += put_line(out, map, p + s, e - s, W, line_rules_, starts_);
-            else
-                put_marked_line(out, marked_line{map, p + s, e - s, trails_.data(), s}, W, line_rules_);
-            if (e == n) return;
-            s = e + (p[e] == '\r' && e + 1 < n && p[e + 1] == '\n' ? 2 : 1);
-        }
+            mark_lines<mark64>(f, p, r, trails_, ends_, suspects_);
+        marked = true;
     }
 #endif
-    for (;;) {
-        const unsigned char* e = find_line_end(p, end);
-        bad_bytes_ += put_line(out, map, p, static_cast<size_t>(e - p), W, line_rules_, starts_);
-        if (e == end) break;
-        p = e + (e[0] == '\r' && e + 1 < end && e[1] == '\n' ? 2 : 1);
+    size_t suspect = 0;
+    for (size_t s = 0;;) {
+        size_t e = 0, q = s;  // the line's end, and the first place in it that needs a closer look
+        if (marked) {
+            e = next_marked(ends_, s, r);
+            while (suspect < suspects_.size() && suspects_[suspect] < s) ++suspect;
+            q = suspect < suspects_.size() ? suspects_[suspect] : r;
+        } else {
+            e = static_cast<size_t>(find_line_end(p + s, p + r) - p);
+        }
+        const bool complete = e < r || at_end;
+        const size_t taken = put_line(p, s, e, complete, q, readable_end, out);
+        if (!complete) return taken;
+        at_line_start_ = true;
+        in_quote_line_ = false;
+        if (e == n) return n;
+        // Past the line end (CR LF, a lone CR or a lone LF); neither CR nor LF is ever the second
+        // byte of a character, so lines are cut apart on the bytes.
+        s = e + (p[e] == '\r' && e + 1 < n && p[e + 1] == '\n' ? 2 : 1);
+    }
+}
+
+// The line, or its rest, at [s, e): the whole of it with its CR LF when `complete`, else what
+// is certain of it; gives how far it took the bytes. The bytes are plain before `suspect`.
+std::size_t reformat_width_stream::put_line(const unsigned char* p, std::size_t s, std::size_t e, bool complete,
+                                            std::size_t suspect, const unsigned char* readable_end, char*& out) {
+    const cp932_byte_map& map = map_;
+    if (at_line_start_) {
+        if (!complete && e - s < 2) return s;  // its first character may not be whole yet
+        in_quote_line_ = starts_quote_line(map, p + s, e - s);
+        at_line_start_ = false;
+    }
+    if (in_quote_line_) {
+        if (suspect < e) {
+            put(out, p + s, suspect - s, readable_end, false);
+            return put_decoded(p, suspect, e, complete, out);
+        }
+        // A pair cut off by the end of the bytes is a suspect, so these bytes are whole characters.
+        put(out, p + s, e - s, readable_end, complete);
+        return e;
+    }
+    size_t piece = s;
+#ifdef __SSE2__
+    // Every piece is found from where its W-th byte falls and copied whole.
+    const size_t W = static_cast<size_t>(width_);
+    const marked_line line{map, p, e, trails_.data()};
+    while (suspect > piece) {
+        if (e - piece <= W) {
+            if (!complete) return piece;
+            if (suspect < e) break;
+            put(out, p + piece, e - piece, readable_end, true);
+            return e;
+        }
+        // Of an unfinished line, only a piece that two more bytes follow: the character after
+        // it is whole, and the piece is not the line's last.
+        if (!complete && e - piece < W + 3) return piece;
+        // The piece reaches W columns at piece + W, or W + 1 when a pair straddles it; a piece
+        // that ends its line there takes no break after it.
+        size_t end = piece + W;
+        if (line.is_trail(end)) ++end;
+        if (end >= e) {
+            if (suspect < e) break;
+            put(out, p + piece, e - piece, readable_end, true);
+            return e;
+        }
+        if (suspect <= end + 1) break;
+        if (line_rules_) end = ruled_break(line, piece, end);
+        put(out, p + piece, end - piece, readable_end, true);
+        piece = end;
+    }
+#endif
+    return put_decoded(p, piece, e, complete, out);
+}
+
+// The line's rest at [from, e), a character boundary on, decoded and put through
+// next_width_piece, the rule itself; the pieces written as the writer writes text.
+std::size_t reformat_width_stream::put_decoded(const unsigned char* p, std::size_t from, std::size_t e, bool complete,
+                                               char*& out) {
+    const cp932_byte_map& map = map_;
+    units_.clear();
+    unit_bytes_.clear();
+    for (size_t i = from; i < e;) {
+        const unsigned char b = p[i];
+        char16_t c = 0;
+        std::uint8_t length = 1;
+        if (map.kinds[b] == cp932_byte_map::single) {
+            c = map.singles[b];
+        } else if (map.kinds[b] == cp932_byte_map::lead && i + 1 < e && (c = map.pair_char(b, p[i + 1])) != 0) {
+            length = 2;
+        } else {
+            c = kept_byte_unit(b);
+        }
+        units_ += c;
+        unit_bytes_.push_back(length);
+        i += length;
+    }
+    const std::u16string_view text = units_;
+    size_t taken = from;
+    const auto put_units = [&](size_t a, size_t b, bool line_end) {
+        encoded_.clear();
+        append_encoded_cp932(encoded_, text.substr(a, b - a));
+        std::memcpy(out, encoded_.data(), encoded_.size());
+        out += encoded_.size();
+        if (line_end) {
+            out[0] = '\r';
+            out[1] = '\n';
+            out += 2;
+        }
+        for (size_t k = a; k < b; ++k) {
+            taken += unit_bytes_[k];
+            bad_bytes_ += is_kept_byte_unit(text[k]);
+        }
+    };
+    // Of an unfinished line the last unit may be a pair cut in two, and a piece is certain when
+    // the character after it is whole.
+    if (in_quote_line_) {
+        if (complete) put_units(0, text.size(), true);
+        else if (!text.empty()) put_units(0, text.size() - 1, false);
+        return taken;
+    }
+    for (size_t piece = 0;;) {
+        const width_piece next = next_width_piece(text, piece, width_, line_rules_);
+        if (!complete && (!next.broken || next.end + 2 > text.size())) return taken;
+        put_units(piece, next.end, true);
+        if (!next.broken) return taken;
+        piece = next.end;
     }
 }
 

@@ -8,6 +8,12 @@
 namespace qv {
 namespace {
 
+std::u16string repeated(std::u16string_view text, int times) {
+    std::u16string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+}
+
 TEST(MailFile, WritesTheExampleMailLineByLine) {
     EXPECT_EQ(mail_bytes({u"ID0001", u"Greetings", u"Sender"}, u"First line\r\nSecond line", u"/POST"),
               "TO:ID0001\r\nSUB:Greetings\r\nFROM:Sender\r\nFirst line\r\nSecond line\r\n/POST\r\n");
@@ -73,14 +79,19 @@ TEST(MailFile, TellsMailsFromPlainText) {
          u"x\r\n\r\ny\r\nz\r\nw\r\nv\r\n"},
         {u"TO:a\r\nSUB:b\r\nFROM:c\r\nx\r\ny\r\n/POST\r\nz\r\n\r\n/EOF", false, u"a", u"b", u"c", u"x\r\nyz\r\n"},
         {u"a\r\n\r\nb\nc\r\n\rd\r", true, {}, {}, {}, u"a\r\n\r\nb\r\nc\r\n\r\nd\r\n"},
+        // Lone line ends each grow by one; short headers leave little room for that.
+        {u"TO:\nSUB:\nFROM:\n" + repeated(u"ab\n", 20) + u"c\r\nd", false, u"", u"", u"",
+         repeated(u"ab\r\n", 20) + u"c\r\nd"},
     };
     for (const Case& c : table) {
-        ParsedMail mail = parse_mail(c.file);
-        EXPECT_EQ(mail.not_mail, c.not_mail) << std::string(c.file.begin(), c.file.end());
-        EXPECT_EQ(mail.to, c.to);
-        EXPECT_EQ(mail.sub, c.sub);
-        EXPECT_EQ(mail.from, c.from);
-        EXPECT_EQ(mail.body, c.body);
+        // From a view of the text, and put together in the text itself.
+        for (ParsedMail mail : {parse_mail(c.file), parse_mail(std::u16string(c.file))}) {
+            EXPECT_EQ(mail.not_mail, c.not_mail) << std::string(c.file.begin(), c.file.end());
+            EXPECT_EQ(mail.to, c.to);
+            EXPECT_EQ(mail.sub, c.sub);
+            EXPECT_EQ(mail.from, c.from);
+            EXPECT_EQ(mail.body, c.body);
+        }
     }
 }
 

@@ -48,6 +48,10 @@ std::u16string plain_line_by_line(std::u16string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::u16string text = qv::decode_cp932({reinterpret_cast<const char*>(data), size});
     qv::ParsedMail mail = qv::parse_mail(text);
+    // Put together in the text itself, the body is the same.
+    const qv::ParsedMail in_place = qv::parse_mail(std::u16string(text));
+    FUZZ_CHECK(in_place.not_mail == mail.not_mail && in_place.body == mail.body && in_place.to == mail.to &&
+               in_place.sub == mail.sub && in_place.from == mail.from);
     if (mail.not_mail) {
         FUZZ_CHECK(mail.body == plain_line_by_line(text));
         return 0;

@@ -31,10 +31,13 @@ std::string taken_at_once(std::string_view bytes, int W, bool line_rules, size_t
 }
 
 // The bytes through run(), as reflow_file reads a file: a buffer of `part` bytes, and reads of
-// at most `part` bytes even when the buffer has grown.
+// at most `part` bytes. Each run of output must stay as it was until the next write returns
+// (reflow_file writes it meanwhile), and the last write has no bytes.
 std::string streamed(std::string_view bytes, int W, size_t part, size_t* bad = nullptr, bool line_rules = false) {
     reformat_width_stream stream(W, line_rules);
     std::string out;
+    std::string_view last_run;
+    std::string last_copy;
     size_t pos = 0;
     const bool complete = stream.run(
         part,
@@ -45,10 +48,14 @@ std::string streamed(std::string_view bytes, int W, size_t part, size_t* bad = n
             return n;
         },
         [&](std::string_view written) {
+            EXPECT_EQ(last_run, last_copy);
+            last_run = written;
+            last_copy = written;
             out += written;
             return true;
         });
     EXPECT_TRUE(complete);
+    EXPECT_TRUE(last_run.empty());
     if (bad) *bad = stream.bad_bytes();
     return out;
 }
@@ -147,6 +154,42 @@ TEST_P(ReformatWidthStreamReading, HostileAndRandomFilesGiveWhatDecodingAndEncod
                     << "round " << round << ", W = " << W << ", rules " << rules;
             }
     }
+}
+
+TEST(ReformatWidthStream, ALineFarLongerThanItsPartStreamsInBoundedMemory) {
+    // One line of some 600 KB, with bad bytes, codes written back in the other code and a lead
+    // byte before the part's end here and there; as a quote line too.
+    std::mt19937 rng(7);
+    static const std::vector<std::string> pieces = {"abc ", sjis(u"漢字、"), sjis(u"ｱｲ"), sjis(u"「かな」。"), "\x81", "\xFA\x40", "\xFF"};
+    std::string line;
+    while (line.size() < 600000) line += pieces[rng() % (line.size() % 5000 < 4000 ? 4 : pieces.size())];
+    for (const std::string& bytes : {line, ">" + line + "\r\nabc", line + "\r\n" + line})
+        for (int W : {1, 60, 32767})
+            for (bool rules : {false, true}) {
+                const size_t part = 1000;
+                reformat_width_stream stream(W, rules);
+                std::string out;
+                size_t pos = 0, largest_read = 0, written_before_end = 0;
+                stream.run(
+                    part,
+                    [&](char* buffer, size_t size) {
+                        largest_read = std::max(largest_read, size);
+                        const size_t n = std::min({size, part, bytes.size() - pos});
+                        std::memcpy(buffer, bytes.data() + pos, n);
+                        pos += n;
+                        return n;
+                    },
+                    [&](std::string_view written) {
+                        if (pos < bytes.size()) written_before_end += written.size();
+                        out += written;
+                        return true;
+                    });
+                ASSERT_EQ(out, whole(bytes, W, rules)) << "W = " << W << ", rules " << rules;
+                // The buffer holds a part, or a few pieces when they are longer; the output
+                // leaves as the line comes in.
+                EXPECT_LE(largest_read, 4 * std::max<size_t>(part, W)) << "W = " << W;
+                EXPECT_GT(written_before_end, bytes.size() / 2) << "W = " << W;
+            }
 }
 
 TEST(ReformatWidthStream, KeepsAndCountsTheBytesThatAreNoCodePage932) {
