@@ -123,7 +123,9 @@ TEST(RecoveryFile, ACopyWrittenInPartsIsTheCopyWrittenWhole) {
         const RecoveryCopy whole{sample.name, sample.header, crlf};
         size_t parts = 0;
         EXPECT_EQ(in_parts(whole, editor_text, &parts), recovery_bytes(whole)) << editor_text.size();
-        if (editor_text.size() > 2 * cut) EXPECT_GE(parts, 3u);
+        if (editor_text.size() > 2 * cut) {
+            EXPECT_GE(parts, 3u);
+        }
     }
     // A sink that says no ends the parts there.
     size_t asked = 0;
