@@ -106,7 +106,12 @@ void place_new_window(QMdiArea* area, QMdiSubWindow* window, int wanted_width) {
         QMdiSubWindow* last = before.at(i);
         if (last == window || last->isMaximized()) continue;
         const int step = title_step(window);
-        at = last->pos() + QPoint(step, step);
+        const QPoint diagonal = last->pos() + QPoint(step, step);
+        // A window as wide as the room steps down only, so that the title bar before it shows.
+        const QPoint down = last->pos() + QPoint(0, step);
+        at = room.contains(QRect(diagonal, size)) ? diagonal
+             : room.contains(QRect(down, size))   ? down
+                                                  : room.topLeft();
         break;
     }
     if (!room.contains(QRect(at, size))) at = room.topLeft();

@@ -32,6 +32,7 @@ void window_arrangement_test::NewAndOpenedMailsOpenInsideTheWorkspaceOnTop_data(
     QTest::newRow("design size") << QSize(522, 356);
     QTest::newRow("wide and low") << QSize(780, 300);
     QTest::newRow("narrow and high") << QSize(400, 580);
+    QTest::newRow("as wide as a mail") << QSize(640, 520);
 }
 
 void window_arrangement_test::NewAndOpenedMailsOpenInsideTheWorkspaceOnTop() {
@@ -62,9 +63,14 @@ void window_arrangement_test::NewAndOpenedMailsOpenInsideTheWorkspaceOnTop() {
         QVERIFY2(!area->horizontalScrollBar()->isVisible() && !area->verticalScrollBar()->isVisible(), what.constData());
         QCOMPARE(area->activeSubWindow(), sub);
         QCOMPARE(area->subWindowList(QMdiArea::StackingOrder).last(), sub);
-        // One step down and right of the window before, or back at the top left.
+        // One step down and right of the window before, one step down where a step right would
+        // leave the room, or back at the top left; never hiding the title bar before it where
+        // the room is higher than the window by a step.
         const QPoint step = sub->pos() - before;
-        QVERIFY2(sub->pos() == QPoint(0, 0) || (step.x() > 0 && step.x() == step.y()), what.constData());
+        QVERIFY2(sub->pos() == QPoint(0, 0) || (step.x() > 0 && step.x() == step.y()) ||
+                     (step.x() == 0 && step.y() > 0 && sub->x() + step.y() + sub->width() > area->viewport()->width()),
+                 what.constData());
+        if (i > 0 && sub->height() + 40 < area->viewport()->height()) QVERIFY2(sub->pos() != before, what.constData());
         before = sub->pos();
     }
 }
