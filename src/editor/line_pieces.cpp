@@ -49,9 +49,29 @@ QString editor_lines(std::u16string_view text) {
     return out;
 }
 
+// A mail's lines mostly end in CR LF and hold no separators: the line ends are found with
+// Qt's vectorised search and the lines moved down whole, rather than unit by unit.
 void to_editor_lines(std::u16string& text) {
     char16_t* const begin = text.data();
-    text.resize(static_cast<size_t>(put_editor_lines(begin, begin + text.size(), begin) - begin));
+    char16_t* const end = begin + text.size();
+    bool separators = false;
+    for (const char16_t c : text) separators |= (c == u'\u2028') | (c == u'\u2029');  // no early exit: vectorised
+    if (separators) {
+        text.resize(static_cast<size_t>(put_editor_lines(begin, end, begin) - begin));
+        return;
+    }
+    char16_t* w = begin;
+    for (char16_t* s = begin; s != end;) {
+        const qsizetype found = QStringView(s, end).indexOf(u'\r');
+        char16_t* const cr = found < 0 ? end : s + found;
+        if (w != s) std::char_traits<char16_t>::move(w, s, static_cast<size_t>(cr - s));
+        w += cr - s;
+        if (cr == end) break;
+        *w++ = u'\n';
+        s = cr + 1;
+        if (s != end && *s == u'\n') ++s;
+    }
+    text.resize(static_cast<size_t>(w - begin));
 }
 
 line_pieces::line_pieces(QTextDocument* document) : document_(document) {

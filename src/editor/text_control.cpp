@@ -29,12 +29,11 @@ namespace {
 // no longer needed. Nothing when the document may have made more of a character than that.
 std::optional<raw_fingerprint> fingerprint_as_raw(std::u16string& lines, const QTextDocument* document) {
     if (document->characterCount() - 1 != static_cast<int>(lines.size())) return std::nullopt;
-    for (char16_t& c : lines) {
-        if (c == u'\n')
-            c = QChar::ParagraphSeparator;
-        else if (c == u'\uFDD0' || c == u'\uFDD1')
-            return std::nullopt;  // Qt's marks of a frame's start and end, line ends to it
-    }
+    // Without branches, so that the compiler vectorises both loops.
+    bool frame_marks = false;  // Qt's marks of a frame's start and end, line ends to it
+    for (const char16_t c : lines) frame_marks |= (c == u'\uFDD0') | (c == u'\uFDD1');
+    if (frame_marks) return std::nullopt;
+    for (char16_t& c : lines) c = c == u'\n' ? char16_t{QChar::ParagraphSeparator} : c;
     return raw_fingerprint{qHash(QStringView(lines)), static_cast<qsizetype>(lines.size())};
 }
 

@@ -45,6 +45,7 @@ void editor_window_test::TextComesOutWithCrLfBetweenLines_data() {
     QTest::addColumn<QString>("read");
     QTest::newRow("crlf") << QStringLiteral("a\r\nb\r\n") << QStringLiteral("a\r\nb\r\n");
     QTest::newRow("lone ends") << QStringLiteral("a\nb\rc") << QStringLiteral("a\r\nb\r\nc");
+    QTest::newRow("lone CR before CR LF and at the end") << QStringLiteral("a\r\r\nb\r") << QStringLiteral("a\r\n\r\nb\r\n");
     QTest::newRow("separators") << QStringLiteral("a\u2028b\u2029c") << QStringLiteral("a\r\nb\r\nc");
     QTest::newRow("no-break space kept") << QStringLiteral("a\u00A0b") << QStringLiteral("a\u00A0b");
     QTest::newRow("japanese") << QStringLiteral("日本語\r\nｶﾀｶﾅ") << QStringLiteral("日本語\r\nｶﾀｶﾅ");
