@@ -269,8 +269,10 @@ int bare(const char* path, int keys) {
 int start_ours(const char* path) {
     qv::app_state app;
     qv::qt_user_dialogs dialogs;
+    const QStringList mails = path ? QStringList{QString::fromLocal8Bit(path)} : QStringList();
+    std::future<qv::mail_read> ahead = qv::read_ahead(mails);  // as the program starts
     qv::MDImain frame(app, dialogs);
-    qv::start_frame(app, frame, path ? QStringList{QString::fromLocal8Bit(path)} : QStringList());
+    qv::start_frame(app, frame, mails, {}, std::move(ahead));
     while (!frame.isVisible() || (path && !frame.current_editor())) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     (void)QTest::qWaitForWindowExposed(&frame);
     until_answering(frame.current_editor() ? static_cast<QWidget*>(frame.current_editor()->text1()) : &frame);

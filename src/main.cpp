@@ -54,8 +54,10 @@ int main(int argc, char* argv[]) {
         dialogs.message(text, qv::message_buttons::ok, qv::message_icon::exclamation);
         return 1;
     }
+    // A big mail takes longer to read than the frame to build: both at once.
+    std::future<qv::mail_read> ahead = qv::read_ahead(mails);
     qv::MDImain frame(state, dialogs);
     qv::watch_unchosen_endings(frame);
-    qv::start_frame(state, frame, mails, std::move(claim.listener));
+    qv::start_frame(state, frame, mails, std::move(claim.listener), std::move(ahead));
     return app.exec();
 }

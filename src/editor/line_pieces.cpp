@@ -21,14 +21,10 @@ bool is_high_surrogate_at(const QTextDocument* doc, int position) {
 
 // Line ends of any kind become the document's own paragraph break. Nothing else ever puts a
 // line separator (U+2028) into the document, so its blocks, less the pieces of long lines, give
-// the line count.
-// Written into room taken once: a mail of many megabytes is converted in one pass.
-QString editor_lines(std::u16string_view text) {
-    QString out(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
-    char16_t* const begin = reinterpret_cast<char16_t*>(out.data());
-    char16_t* w = begin;
-    const char16_t* s = text.data();
-    const char16_t* const end = s + text.size();
+// the line count. The written part never overtakes the part read, so `out` may be `s` itself.
+namespace {
+
+char16_t* put_editor_lines(const char16_t* s, const char16_t* const end, char16_t* w) {
     while (s != end) {
         const char16_t c = *s++;
         if (c == u'\r') {
@@ -40,8 +36,42 @@ QString editor_lines(std::u16string_view text) {
             *w++ = c;
         }
     }
-    out.truncate(w - begin);
+    return w;
+}
+
+}  // namespace
+
+// Written into room taken once: a mail of many megabytes is converted in one pass.
+QString editor_lines(std::u16string_view text) {
+    QString out(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
+    char16_t* const begin = reinterpret_cast<char16_t*>(out.data());
+    out.truncate(put_editor_lines(text.data(), text.data() + text.size(), begin) - begin);
     return out;
+}
+
+// A mail's lines mostly end in CR LF and hold no separators: the line ends are found with
+// Qt's vectorised search and the lines moved down whole, rather than unit by unit.
+void to_editor_lines(std::u16string& text) {
+    char16_t* const begin = text.data();
+    char16_t* const end = begin + text.size();
+    bool separators = false;
+    for (const char16_t c : text) separators |= (c == u'\u2028') | (c == u'\u2029');  // no early exit: vectorised
+    if (separators) {
+        text.resize(static_cast<size_t>(put_editor_lines(begin, end, begin) - begin));
+        return;
+    }
+    char16_t* w = begin;
+    for (char16_t* s = begin; s != end;) {
+        const qsizetype found = QStringView(s, end).indexOf(u'\r');
+        char16_t* const cr = found < 0 ? end : s + found;
+        if (w != s) std::char_traits<char16_t>::move(w, s, static_cast<size_t>(cr - s));
+        w += cr - s;
+        if (cr == end) break;
+        *w++ = u'\n';
+        s = cr + 1;
+        if (s != end && *s == u'\n') ++s;
+    }
+    text.resize(static_cast<size_t>(w - begin));
 }
 
 line_pieces::line_pieces(QTextDocument* document) : document_(document) {

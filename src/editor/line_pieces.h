@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -24,6 +25,8 @@ namespace qv {
 
 // A text as the document takes it: line ends of any kind become LF, one unit each.
 QString editor_lines(std::u16string_view text);
+// The same in the text itself, which only ever shrinks: no second buffer for a big mail.
+void to_editor_lines(std::u16string& text);
 
 // A change of the document's text, as those that keep a rule about it hear of it: positions in
 // the document after the change, as QTextDocument::contentsChange gives them; an edit made

@@ -123,19 +123,18 @@ void mail_doc::rename(std::u16string_view name) {
 }
 
 void mail_doc::record_file_state() {
-    const QString raw = text()->raw_text();
     file_state state;
     if (slot_ != 0) state.header = header();
-    state.text_hash = qHash(QStringView(raw));
-    state.text_size = raw.size();
+    const raw_fingerprint raw = text()->raw_text_fingerprint();
+    state.text_hash = raw.hash;
+    state.text_size = raw.size;
     file_state_ = std::move(state);
 }
 
 bool mail_doc::differs_from_file() const {
     if (!file_state_) return true;
-    const QString raw = text()->raw_text();
-    return header() != file_state_->header || raw.size() != file_state_->text_size ||
-           qHash(QStringView(raw)) != file_state_->text_hash;
+    const raw_fingerprint raw = text()->raw_text_fingerprint();
+    return header() != file_state_->header || raw.size != file_state_->text_size || raw.hash != file_state_->text_hash;
 }
 
 mail_doc* as_mail(open_mail* mail) { return static_cast<mail_doc*>(mail); }

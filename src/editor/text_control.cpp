@@ -24,6 +24,18 @@ namespace qv {
 
 namespace {
 
+// The fingerprint of the raw text a document makes of `lines` (line ends as LF, as set_lines
+// takes them), where each line end becomes a paragraph separator; in place, as the lines are
+// no longer needed. Nothing when the document may have made more of a character than that.
+std::optional<raw_fingerprint> fingerprint_as_raw(std::u16string& lines, const QTextDocument* document) {
+    if (document->characterCount() - 1 != static_cast<int>(lines.size())) return std::nullopt;
+    // Without branches, so that the compiler vectorises both loops.
+    bool frame_marks = false;  // Qt's marks of a frame's start and end, line ends to it
+    for (const char16_t c : lines) frame_marks |= (c == u'\uFDD0') | (c == u'\uFDD1');
+    if (frame_marks) return std::nullopt;
+    for (char16_t& c : lines) c = c == u'\n' ? char16_t{QChar::ParagraphSeparator} : c;
+    return raw_fingerprint{qHash(QStringView(lines)), static_cast<qsizetype>(lines.size())};
+}
 
 }  // namespace
 
@@ -67,6 +79,7 @@ text_control::text_control(QWidget* parent) : QPlainTextEdit(parent), pieces_(do
 }
 
 void text_control::follow_change(const document_change& change) {
+    set_fingerprint_.reset();
     follow_long_lines(change);
     marks_->follow(change);
 }
@@ -94,15 +107,27 @@ std::u16string text_control::text() const { return crlf_text(u16_view(raw_text()
 
 QString text_control::raw_text() const { return pieces_.without_breaks(document()->toRawText(), 0); }
 
-void text_control::set_text(std::u16string_view text) { set_lines(editor_lines(text)); }
-
-void text_control::set_text_freeing(std::u16string&& text) {
-    QString lines = editor_lines(text);
-    std::u16string().swap(text);
-    set_lines(lines);
+raw_fingerprint text_control::raw_text_fingerprint() const {
+    if (set_fingerprint_) return *set_fingerprint_;
+    const QString raw = raw_text();
+    return {qHash(QStringView(raw)), raw.size()};
 }
 
-void text_control::set_lines(const QString& lines) {
+void text_control::set_text(std::u16string_view text) { (void)set_lines(editor_lines(text)); }
+
+void text_control::set_text_freeing(std::u16string&& text) {
+    to_editor_lines(text);
+    // QTextDocument copies what it is given into its own store, so it may read the text where
+    // it stands: a second buffer of the whole mail, each page of it fresh, would cost as much
+    // as the copy itself.
+    const bool as_given =
+        set_lines(QString::fromRawData(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size())));
+    // Taken now, while the text is at hand, so that the first look for changes copies nothing.
+    if (as_given) set_fingerprint_ = fingerprint_as_raw(text, document());
+    std::u16string().swap(text);
+}
+
+bool text_control::set_lines(const QString& lines) {
     // The wrapping is chosen before the text goes in, and after the old one has gone: a change
     // of it lays out what the control shows at once.
     const int limit = pieces_.piece_length();
@@ -124,7 +149,7 @@ void text_control::set_lines(const QString& lines) {
         marks_->expect_whole_text(u16_view(lines));
         setPlainText(lines);
         marks_->expect_whole_text({});
-        return;
+        return true;
     }
     QString pieced = pieces_.pieced_text(lines);
     marks_->expect_whole_text(u16_view(pieced));
@@ -132,6 +157,7 @@ void text_control::set_lines(const QString& lines) {
     marks_->expect_whole_text({});
     pieced = QString();
     pieces_.mark_pieces();
+    return false;
 }
 
 QString text_control::selected_mail_text() const {

@@ -16,6 +16,12 @@ namespace qv {
 
 class misfit_marks;
 
+// What raw_text() holds, told apart from another text without holding a copy of it.
+struct raw_fingerprint {
+    size_t hash = 0;  // qHash of the raw text
+    qsizetype size = 0;
+};
+
 // The character attributes of a selection (or of the caret); nothing where the selection holds
 // several values.
 struct char_attributes {
@@ -33,12 +39,15 @@ public:
     // The whole text, lines joined by CR LF; writing replaces everything with a plain text.
     std::u16string text() const;
     void set_text(std::u16string_view text);
-    // The same, for a text the caller no longer needs: it is freed before the control makes
-    // its own copy, so that a big mail is never held three times.
+    // The same, for a text the caller no longer needs: the document copies it straight from
+    // there, and it is freed then, so that a big mail is never held three times.
     void set_text_freeing(std::u16string&& text);
     // text() in two steps, so that the second may run on another thread:
     // text() == crlf_text(raw_text()) (text/crlf_text.h).
     QString raw_text() const;
+    // raw_text()'s fingerprint; without a copy of the text while it is the one
+    // set_text_freeing put in.
+    raw_fingerprint raw_text_fingerprint() const;
 
     // The selected text; writing replaces the selection or inserts at the caret.
     std::u16string sel_text() const;
@@ -100,7 +109,8 @@ protected:
     void move_selection(int to);
 
 private:
-    void set_lines(const QString& lines);
+    // True when the document holds the lines as given (none long enough to go in as pieces).
+    bool set_lines(const QString& lines);
     // What keeps a rule about the text hears of each change here.
     void follow_change(const document_change& change);
     void follow_long_lines(const document_change& change);
@@ -115,6 +125,8 @@ private:
 
     line_pieces pieces_;
     misfit_marks* marks_ = nullptr;
+    // raw_text()'s fingerprint, taken from the text set; gone with the first change.
+    std::optional<raw_fingerprint> set_fingerprint_;
 };
 
 }  // namespace qv

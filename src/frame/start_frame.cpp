@@ -31,8 +31,14 @@ void keep_copies_for_the_platform(MDImain& frame) {
 
 }  // namespace
 
+std::future<mail_read> read_ahead(const QStringList& mails) {
+    const QString first = mails.value(0);
+    if (first.isEmpty()) return {};
+    return std::async(std::launch::async, [path = to_u16(first)] { return read_mail_text(path); });
+}
+
 void start_frame(app_state& state, MDImain& frame, const QStringList& mails,
-                 std::unique_ptr<instance_listener> listener) {
+                 std::unique_ptr<instance_listener> listener, std::future<mail_read> ahead_read) {
     QGuiApplication::setDesktopFileName(QString::fromLatin1(desktop_file_name));
     keep_fixed_windows_unmaximised();
     keep_copies_for_the_platform(frame);
@@ -40,10 +46,7 @@ void start_frame(app_state& state, MDImain& frame, const QStringList& mails,
     // Only the switch is needed before the frame loads; the frame reads the file again with the
     // other support files.
     load_conf(state);
-    const QString first = mails.value(0);
-    auto ahead = std::make_shared<std::future<mail_read>>();
-    if (!first.isEmpty())
-        *ahead = std::async(std::launch::async, [path = to_u16(first)] { return read_mail_text(path); });
+    auto ahead = std::make_shared<std::future<mail_read>>(ahead_read.valid() ? std::move(ahead_read) : read_ahead(mails));
     auto show_frame = [&frame, host, mails, ahead] {
         frame.start_up(mails.value(0), std::move(*ahead));
         for (qsizetype i = 1; i < mails.size(); ++i) frame.commands().open_command_line(mails[i]);

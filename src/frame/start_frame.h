@@ -4,8 +4,10 @@
 // start-up with that mail, the other mails named, and the offer of mails a run that ended
 // without saving left behind.
 #include <QStringList>
+#include <future>
 #include <memory>
 
+#include "editor/mail_io.h"
 #include "platform/instance_socket.h"
 
 namespace qv {
@@ -17,9 +19,14 @@ class MDImain;
 // find its icon.
 inline constexpr char desktop_file_name[] = "org.quondelvane.Quondelvane";
 
+// The first of the mails read on a thread of its own, begun before the frame is built so that
+// the two overlap; nothing when there are none.
+std::future<mail_read> read_ahead(const QStringList& mails);
+
 // listener: this frame's end of the display's meeting place, when it has one; the mails later
-// starts hand over are opened once the frame has started.
+// starts hand over are opened once the frame has started. ahead: read_ahead(mails), when begun
+// already; else it begins here.
 void start_frame(app_state& state, MDImain& frame, const QStringList& mails,
-                 std::unique_ptr<instance_listener> listener = {});
+                 std::unique_ptr<instance_listener> listener = {}, std::future<mail_read> ahead = {});
 
 }  // namespace qv

@@ -45,19 +45,44 @@ void editor_window_test::TextComesOutWithCrLfBetweenLines_data() {
     QTest::addColumn<QString>("read");
     QTest::newRow("crlf") << QStringLiteral("a\r\nb\r\n") << QStringLiteral("a\r\nb\r\n");
     QTest::newRow("lone ends") << QStringLiteral("a\nb\rc") << QStringLiteral("a\r\nb\r\nc");
+    QTest::newRow("lone CR before CR LF and at the end") << QStringLiteral("a\r\r\nb\r") << QStringLiteral("a\r\n\r\nb\r\n");
     QTest::newRow("separators") << QStringLiteral("a\u2028b\u2029c") << QStringLiteral("a\r\nb\r\nc");
     QTest::newRow("no-break space kept") << QStringLiteral("a\u00A0b") << QStringLiteral("a\u00A0b");
     QTest::newRow("japanese") << QStringLiteral("日本語\r\nｶﾀｶﾅ") << QStringLiteral("日本語\r\nｶﾀｶﾅ");
     QTest::newRow("empty") << QString() << QString();
+    // Qt reads its marks of a frame's start and end as line ends of its own.
+    QTest::newRow("frame marks") << QStringLiteral("a\uFDD0b\uFDD1") << QStringLiteral("a\r\nb\r\n");
+    const QString long_line(line_pieces::long_line + 5, u'Q');
+    QTest::newRow("long line in pieces") << long_line + QStringLiteral("\r\nb") << long_line + QStringLiteral("\r\nb");
 }
 
+// Set from a view or from a text given away, which the control converts where it stands; the
+// fingerprint the latter takes on the way is the one the raw text has, and edits move it on.
 void editor_window_test::TextComesOutWithCrLfBetweenLines() {
     QFETCH(QString, written);
     QFETCH(QString, read);
-    text_control text1;
+    auto fingerprint_of_raw = [](const text_control& t) {
+        const QString raw = t.raw_text();
+        return std::pair(qHash(QStringView(raw)), raw.size());
+    };
+    auto fingerprint = [](const text_control& t) {
+        const raw_fingerprint f = t.raw_text_fingerprint();
+        return std::pair(f.hash, f.size);
+    };
+    text_control text1, given;
     text1.set_text(written.toStdU16String());
-    QCOMPARE(QString::fromStdU16String(text1.text()), read);
-    QCOMPARE(text1.line_breaks(), static_cast<long>(read.count(u'\r')));
+    given.set_text_freeing(written.toStdU16String());
+    for (const text_control* t : {&text1, &given}) {
+        QCOMPARE(QString::fromStdU16String(t->text()), read);
+        QCOMPARE(t->line_breaks(), static_cast<long>(read.count(u'\r')));
+        QCOMPARE(fingerprint(*t), fingerprint_of_raw(*t));
+    }
+    const auto as_read = fingerprint(given);
+    QTest::keyClick(&given, Qt::Key_X);
+    QCOMPARE(fingerprint(given), fingerprint_of_raw(given));
+    QVERIFY(fingerprint(given) != as_read);
+    given.undo();
+    QCOMPARE(fingerprint(given), as_read);
 }
 
 // A line that long (a pasted base64 block) is wrapped anywhere, in time linear in its length;
