@@ -5,6 +5,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace qv {
 
 caret_place_panel::caret_place_panel(QWidget* parent) : QLabel(parent) {
@@ -26,9 +28,16 @@ bool caret_place_panel::measure() {
     if (indexes.size() != measured_count) return false;
     const QList<QPointF> advances = font_.advancesForGlyphIndexes(indexes);
     if (advances.size() != measured_count) return false;
+    ink_above_ = ink_below_ = ink_before_ = ink_after_ = 0;
     for (int i = 0; i < measured_count; ++i) {
         if (indexes[i] == 0) return false;  // the font has no such glyph: another font would draw it
         glyphs_[static_cast<size_t>(i)] = {indexes[i], advances[i].x()};
+        // A pixel more on every side for the smoothing of the glyph's edges.
+        const QRectF ink = font_.boundingRect(indexes[i]).adjusted(-1, -1, 1, 1);
+        ink_above_ = std::max(ink_above_, -ink.top());
+        ink_below_ = std::max(ink_below_, ink.bottom());
+        ink_before_ = std::max(ink_before_, -ink.left());
+        ink_after_ = std::max(ink_after_, ink.right() - advances[i].x());
     }
     state_ = measured::yes;
     return true;
@@ -69,10 +78,12 @@ void caret_place_panel::paintEvent(QPaintEvent* event) {
     if (shown.isEmpty()) return;
     // Placed as the label's centred text is: the line's box centred in the rectangle, each glyph
     // one advance after the one before, on the line's base.
-    const QRectF box(r.x() + (r.width() - width) / 2, r.y() + (r.height() - height) / 2, width, height);
-    // A font taller than the panel is cut at its edges, as the label cuts it.
-    if (!QRectF(r).contains(box)) painter.setClipRect(r, Qt::IntersectClip);
-    const QPointF origin(box.x(), box.y() + font_.ascent());
+    const QPointF origin(r.x() + (r.width() - width) / 2, r.y() + (r.height() - height) / 2 + font_.ascent());
+    // The label cuts its text at its edges when the line is taller or wider than the panel, as
+    // the line of a larger font is; only ink that reaches them needs the cut, which costs.
+    const QRectF ink(origin.x() - ink_before_, origin.y() - ink_above_, width + ink_before_ + ink_after_,
+                     ink_above_ + ink_below_);
+    if (!QRectF(r).contains(ink)) painter.setClipRect(r, Qt::IntersectClip);
     QList<quint32> indexes;
     QList<QPointF> positions;
     indexes.reserve(shown.size());

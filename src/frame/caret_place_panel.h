@@ -38,6 +38,9 @@ private:
     enum class measured { not_yet, yes, cannot } state_ = measured::not_yet;
     QRawFont font_;
     std::array<glyph, measured_count> glyphs_{};
+    // Where the measured glyphs put ink, from their origin on the base line: above, below, and
+    // before the first and past the last advance.
+    qreal ink_above_ = 0, ink_below_ = 0, ink_before_ = 0, ink_after_ = 0;
 };
 
 }  // namespace qv
