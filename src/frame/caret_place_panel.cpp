@@ -78,12 +78,13 @@ void caret_place_panel::paintEvent(QPaintEvent* event) {
     if (shown.isEmpty()) return;
     // Placed as the label's centred text is: the line's box centred in the rectangle, each glyph
     // one advance after the one before, on the line's base.
-    const QPointF origin(r.x() + (r.width() - width) / 2, r.y() + (r.height() - height) / 2 + font_.ascent());
+    const QRectF line(r.x() + (r.width() - width) / 2, r.y() + (r.height() - height) / 2, width, height);
+    const QPointF origin(line.x(), line.y() + font_.ascent());
     // The label cuts its text at its edges when the line is taller or wider than the panel, as
     // the line of a larger font is; only ink that reaches them needs the cut, which costs.
     const QRectF ink(origin.x() - ink_before_, origin.y() - ink_above_, width + ink_before_ + ink_after_,
                      ink_above_ + ink_below_);
-    if (!QRectF(r).contains(ink)) painter.setClipRect(r, Qt::IntersectClip);
+    if (!QRectF(r).contains(line) && !QRectF(r).contains(ink)) painter.setClipRect(r, Qt::IntersectClip);
     QList<quint32> indexes;
     QList<QPointF> positions;
     indexes.reserve(shown.size());
