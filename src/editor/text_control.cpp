@@ -1,5 +1,7 @@
 #include "editor/text_control.h"
 
+#include <QAbstractTextDocumentLayout>
+
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QDropEvent>
@@ -264,13 +266,38 @@ void text_control::paintEvent(QPaintEvent* event) {
     const int at = caret.positionInBlock();
     const QTextLine line = layout->lineForTextPosition(at);
     if (!line.isValid()) return;
-    // As Qt places it: from the block's place on screen and the line's own.
-    const QPointF origin = contentOffset() + blockBoundingGeometry(block).topLeft() + layout->position();
+    // As Qt places it: from the block's place on screen and the line's own. Qt finds the
+    // block's place by walking down from the first block in view too, but builds each block's
+    // rectangle on the way.
+    qreal top = 0;
+    QTextBlock above = first_visible_block();
+    if (above.isValid() && above.blockNumber() <= block.blockNumber()) {
+        for (; above.isValid() && above != block; above = above.next()) top += block_height(above);
+    } else {
+        top = blockBoundingGeometry(block).top();
+    }
+    const QPointF origin = contentOffset() + QPointF(0, top) + layout->position();
     const QRectF drawn(origin.x() + line.cursorToX(at), origin.y() + line.y(), cursorWidth(),
                        line.ascent() + line.descent());
     QPainter painter(viewport());
     painter.setClipRegion(event->region());
     painter.fillRect(drawn, palette().color(QPalette::Text));
+}
+
+qreal text_control::block_height(const QTextBlock& block) const {
+    const QTextLayout* layout = block.layout();
+    // A block not laid out yet, and the last one, which takes the document's margin below it,
+    // are Qt's to measure.
+    if (!layout || layout->lineCount() == 0 || !block.next().isValid())
+        return document()->documentLayout()->blockBoundingRect(block).height();
+    if (!block.isVisible()) return 0;
+    // The bottom of its lowest line, as the layout's bounding rectangle has it.
+    qreal bottom = 0;
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        bottom = std::max(bottom, line.y() + line.height());
+    }
+    return bottom;
 }
 
 void text_control::refresh() { viewport()->update(); }

@@ -74,6 +74,9 @@ public:
     // the viewport where that block's layout is drawn.
     QTextBlock first_visible_block() const { return firstVisibleBlock(); }
     QPointF content_offset() const { return contentOffset(); }
+    // The height a block takes on screen, as the control's own layout gives it, without the
+    // rectangle Qt builds for it: what paints walks block by block down the view.
+    qreal block_height(const QTextBlock& block) const;
 
     // The number of CR in text(), without building it.
     long line_breaks() const { return pieces_.line_breaks(); }

@@ -104,21 +104,20 @@ qreal width_guide::guide_x() const {
 std::vector<width_guide::placed_mark> width_guide::placed_marks(const QRect& area) const {
     std::vector<placed_mark> marks;
     if (!shown_) return marks;
-    QAbstractTextDocumentLayout* blocks = edit_->document()->documentLayout();
     // From the first block in view down, each right below the one before, as the control paints
     // them; a hit test for the area's top would lay out and measure its line again at every paint.
     QPointF origin = edit_->content_offset();
     for (QTextBlock block = edit_->first_visible_block(); block.isValid(); block = block.next()) {
-        const QRectF bounds = blocks->blockBoundingRect(block);  // lays the block out when it is not yet
+        const qreal height = edit_->block_height(block);  // lays the block out when it is not yet
         const QTextLayout* layout = block.layout();
         if (!layout || layout->lineCount() == 0) break;
         if (origin.y() > area.bottom()) break;
-        if (block.isVisible() && origin.y() + bounds.height() > area.top()) {
+        if (block.isVisible() && origin.y() + height > area.top()) {
             const size_t at = break_in_block(block, width_, line_rules_);
             if (at != std::u16string_view::npos)
                 marks.push_back({{block.blockNumber(), static_cast<int>(at)}, block, layout, origin});
         }
-        origin.ry() += bounds.height();
+        origin.ry() += height;
     }
     return marks;
 }

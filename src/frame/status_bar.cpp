@@ -7,8 +7,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QtMath>
 #include <QTimer>
 
+#include "frame/caret_place_panel.h"
 #include "frame/keyboard_locks.h"
 #include "widgets/geometry.h"
 
@@ -109,8 +111,8 @@ status_bar::status_bar(QWidget* parent) : QStatusBar(parent) {
     row_layout->setContentsMargins(0, 0, 0, 0);
     row_layout->setSpacing(2);
     addPermanentWidget(row, 1);
-    auto make_panel = [row, row_layout](const layout& l, const QString& object_name, int stretch) {
-        auto* label = new QLabel(row);
+    auto make_panel = [row, row_layout](const layout& l, const QString& object_name, int stretch,
+                                        QLabel* label) {
         // Before any text: with a screen reader on, the first change makes the interface.
         label->setProperty(panel_property, true);
         label->setObjectName(object_name);
@@ -126,10 +128,12 @@ status_bar::status_bar(QWidget* parent) : QStatusBar(parent) {
     };
     for (int i = 0; i < 6; ++i) {
         // The first panel takes what the others leave.
-        panels_[i] = make_panel(panels[i], QStringLiteral("panel%1").arg(i + 1), i == 0 ? 1 : 0);
-        if (i == 1)
-            caret_ = make_panel({caret_width, Qt::AlignCenter, "", "Caret line and column"},
-                                QStringLiteral("panel_caret"), 0);
+        panels_[i] = make_panel(panels[i], QStringLiteral("panel%1").arg(i + 1), i == 0 ? 1 : 0, new QLabel(row));
+        if (i == 1) {
+            caret_ = new caret_place_panel(row);
+            make_panel({caret_width, Qt::AlignCenter, "", "Caret line and column"}, QStringLiteral("panel_caret"), 0,
+                       caret_);
+        }
     }
     fit_panels();
     reformat();  // Qt lays the bar out afresh once shown; its least width is wanted before
@@ -171,10 +175,13 @@ void status_bar::changeEvent(QEvent* event) {
 void status_bar::set_caret_text(const QString& text) {
     show_text(caret_, text);
     if (!caret_->isVisible() || !caret_->testAttribute(Qt::WA_Resized)) return;  // not laid out yet
-    // A place that fits needs no size hint, which costs four times the text's width.
-    if (caret_->minimumSize() == caret_->maximumSize() &&
-        caret_->fontMetrics().horizontalAdvance(text) + 2 * caret_->margin() <= caret_->contentsRect().width())
-        return;
+    // A place that fits needs no size hint, which costs four times the text's width; the
+    // panel's measured glyphs tell its width without shaping it.
+    if (caret_->minimumSize() == caret_->maximumSize()) {
+        const qreal measured = caret_->text_width(text);
+        const int width = measured >= 0 ? qCeil(measured) : caret_->fontMetrics().horizontalAdvance(text);
+        if (width + 2 * caret_->margin() <= caret_->contentsRect().width()) return;
+    }
     const int needed = std::max(caret_->width(), caret_->sizeHint().width());
     if (caret_->minimumSize() != caret_->maximumSize() || needed > caret_->width())
         caret_->setFixedSize(needed, caret_->height());
@@ -185,6 +192,8 @@ int status_bar::least_width() const { return std::max(minimumSizeHint().width(),
 void status_bar::set_panel_text(int i, const QString& text) { show_text(panel(i), text); }
 
 QString status_bar::panel_text(int i) const { return panel(i)->text(); }
+
+QLabel* status_bar::caret_panel() const { return caret_; }
 
 void status_bar::refresh() {
     const keyboard_locks locks = read_keyboard_locks();

@@ -9,6 +9,8 @@ class QTimer;
 
 namespace qv {
 
+class caret_place_panel;
+
 class status_bar : public QStatusBar {
     Q_OBJECT
 public:
@@ -19,7 +21,7 @@ public:
     QLabel* panel(int i) const { return panels_.at(i - 1); }
     void set_panel_text(int i, const QString& text);
     QString panel_text(int i) const;
-    QLabel* caret_panel() const { return caret_; }
+    QLabel* caret_panel() const;
     void set_caret_text(const QString& text);
 
     // How narrow the bar may be with every panel whole; known before the bar is first shown,
@@ -37,7 +39,7 @@ private:
 
     QWidget* row_ = nullptr;
     std::array<QLabel*, 6> panels_{};
-    QLabel* caret_ = nullptr;
+    caret_place_panel* caret_ = nullptr;
     QTimer* clock_ = nullptr;
 };
 

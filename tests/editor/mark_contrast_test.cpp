@@ -128,6 +128,19 @@ void mark_contrast_test::EveryMarkReadsOnTheBackColour() {
     double seen = 1;
     QTRY_VERIFY2((seen = std::max(seen, strongest(text->viewport()->grab().toImage(), caret, back))) >= min_contrast,
                  qPrintable(QString::number(seen)));
+    // In the text's colour, down the whole line where Qt puts its own caret.
+    const QColor ink = text->palette().color(QPalette::Text);
+    auto inked_rows = [&] {
+        const QImage image = text->viewport()->grab().toImage();
+        int rows = 0;
+        for (int y = caret.top(); y <= caret.bottom(); ++y) {
+            bool inked = false;
+            for (int x = caret.left(); x <= caret.right(); ++x) inked = inked || image.pixelColor(x, y) == ink;
+            rows += inked;
+        }
+        return rows;
+    };
+    QTRY_VERIFY(inked_rows() >= caret.height() * 3 / 4);
 }
 
 QTEST_MAIN(mark_contrast_test)

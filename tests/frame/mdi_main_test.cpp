@@ -1,6 +1,7 @@
 // The frame: first start, the menu tree, the close guard, the document set and the Windows menu.
 #include <QAction>
 #include <QApplication>
+#include <QHash>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -63,6 +64,18 @@ void walk(const QList<QAction*>& actions, QList<QAction*>& out) {
     }
 }
 
+// Counts the paint events each watched widget is sent, and the layout requests, which bring
+// paints after them.
+struct paint_counter : QObject {
+    QHash<QObject*, int> painted;
+    int layouts = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++painted[watched];
+        if (event->type() == QEvent::LayoutRequest) ++layouts;
+        return false;
+    }
+};
+
 }  // namespace
 
 class mdi_main_test : public QObject {
@@ -82,6 +95,9 @@ private slots:
     void HelpMenuOpensEachWindowOnce();
     void TheLineCountPanelHoldsALargeCountFromTheStart();
     void TheCaretPanelWidensForALongPlaceAndNeverNarrows();
+    void TheCaretPanelShowsItsPlaceAsALabelDoes_data();
+    void TheCaretPanelShowsItsPlaceAsALabelDoes();
+    void ANewCaretPlaceRepaintsThePanelAlone();
     void SplashAtStartIsKeptAndDecidesTheNextStart_data();
     void SplashAtStartIsKeptAndDecidesTheNextStart();
     void AMailThatCannotBeReadAtStartIsSaidOnce_data();
@@ -483,6 +499,77 @@ void mdi_main_test::TheCaretPanelWidensForALongPlaceAndNeverNarrows() {
     QCOMPARE(caret->text(), QStringLiteral("1:1"));
     QCOMPARE(caret->width(), wide);
     QCOMPARE(caps->mapTo(f.frame.get(), QPoint()), wide_caps_at);
+}
+
+void mdi_main_test::TheCaretPanelShowsItsPlaceAsALabelDoes_data() {
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<int>("point_size");  // the bar's font afterwards; 0 keeps it
+    QTest::newRow("short") << QStringLiteral("1:1") << 0;
+    QTest::newRow("every digit") << QStringLiteral("1234:567890") << 0;
+    QTest::newRow("too long for the panel") << QStringLiteral("1:1234567890123") << 0;
+    QTest::newRow("larger font") << QStringLiteral("12:345") << 20;
+    QTest::newRow("not a place") << QStringLiteral("x=1") << 0;
+}
+
+// The panel paints its text itself; it must look exactly as a label with its text, frame,
+// font and size does, in the font it has now.
+void mdi_main_test::TheCaretPanelShowsItsPlaceAsALabelDoes() {
+    QFETCH(QString, place);
+    QFETCH(int, point_size);
+    frame_fixture f;
+    f.start();
+    QVERIFY(QTest::qWaitForWindowExposed(f.frame.get()));
+    status_bar* bar = f.frame->status();
+    QLabel* caret = bar->caret_panel();
+    bar->set_caret_text(QStringLiteral("1:1"));
+    QCoreApplication::processEvents();
+    if (point_size) {
+        QFont larger = bar->font();
+        larger.setPointSize(point_size);
+        bar->setFont(larger);
+        QCoreApplication::processEvents();
+    }
+    bar->set_caret_text(place);
+    QCoreApplication::processEvents();
+    QCOMPARE(caret->text(), place);
+
+    QLabel label;
+    label.setTextFormat(Qt::PlainText);
+    label.setFrameShape(caret->frameShape());
+    label.setFrameShadow(caret->frameShadow());
+    label.setAlignment(caret->alignment());
+    label.setFont(caret->font());
+    label.setPalette(caret->palette());
+    label.setText(place);
+    label.resize(caret->size());
+    QCOMPARE(caret->grab().toImage(), label.grab().toImage());
+}
+
+// A key moves the caret: the panel shows the new place without the status bar or the frame
+// being painted again behind it.
+void mdi_main_test::ANewCaretPlaceRepaintsThePanelAlone() {
+    frame_fixture f;
+    f.start();
+    QVERIFY(QTest::qWaitForWindowActive(f.frame.get()));
+    f.frame->commands().new_mail();
+    f.type(QStringLiteral("ab"));
+    status_bar* bar = f.frame->status();
+    paint_counter counter;
+    for (QObject* watched : std::initializer_list<QObject*>{f.frame.get(), bar, bar->caret_panel()})
+        watched->installEventFilter(&counter);
+    // The first keys enable menu items, and the frame's layout settles over a few passes.
+    for (int pass = 0; pass < 20; ++pass) {
+        counter.painted.clear();
+        counter.layouts = 0;
+        QCoreApplication::processEvents();
+        if (counter.painted.isEmpty() && counter.layouts == 0) break;
+    }
+    counter.painted.clear();
+    f.type(QStringLiteral("c"));
+    QTRY_COMPARE(counter.painted[bar->caret_panel()], 1);
+    QCOMPARE(bar->caret_panel()->text(), QStringLiteral("1:4"));
+    QCOMPARE(counter.painted[bar], 0);
+    QCOMPARE(counter.painted[f.frame.get()], 0);
 }
 
 void mdi_main_test::SplashAtStartIsKeptAndDecidesTheNextStart_data() {
