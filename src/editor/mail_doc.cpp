@@ -131,10 +131,13 @@ void mail_doc::record_file_state() {
     file_state_ = std::move(state);
 }
 
-bool mail_doc::differs_from_file() const {
-    if (!file_state_) return true;
-    const raw_fingerprint raw = text()->raw_text_fingerprint();
-    return header() != file_state_->header || raw.size != file_state_->text_size || raw.hash != file_state_->text_hash;
+bool mail_doc::differs_from_file() const { return differs_from(text()->raw_text_fingerprint()); }
+
+bool mail_doc::differs_from_file(const QString& raw) const { return differs_from(text_control::fingerprint_of(raw)); }
+
+bool mail_doc::differs_from(const raw_fingerprint& raw) const {
+    return !file_state_ || header() != file_state_->header || raw.size != file_state_->text_size ||
+           raw.hash != file_state_->text_hash;
 }
 
 mail_doc* as_mail(open_mail* mail) { return static_cast<mail_doc*>(mail); }

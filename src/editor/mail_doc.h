@@ -27,6 +27,7 @@ class editor_window;
 class frame_services;
 class text_control;
 struct RecoveryCopy;
+struct raw_fingerprint;
 
 // What the recovery keeper holds for one mail.
 struct mail_copy {
@@ -87,6 +88,8 @@ public:
     // Whether it differs from what its file held when last read or written; a restored mail of
     // a file differs until it is saved.
     bool differs_from_file() const;
+    // The same for its raw text taken already.
+    bool differs_from_file(const QString& raw) const;
 
     mail_copy& copy() { return copy_; }
     const mail_copy& copy() const { return copy_; }
@@ -121,6 +124,7 @@ private:
     editor_window* editor_;
     int slot_ = 0;
     std::optional<file_state> file_state_;
+    bool differs_from(const raw_fingerprint& raw) const;
     mail_copy copy_;
 };
 

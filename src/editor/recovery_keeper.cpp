@@ -133,16 +133,16 @@ void recovery_keeper::write(mail_doc& mail) {
     c.schedule.taken();
     c.timer->stop();
     if (mail.slot() == 0 || !writer_) return;
+    // Only the snapshot is taken on this thread, once, for the comparison and the copy; the
+    // conversions and the write are the writer's, in parts, so that a copy of a big mail costs
+    // no more memory than its text once more.
+    QString raw = mail.text()->raw_text();
     // Only a mail that differs from its file has a copy; one that agrees again loses it.
-    if (!mail.differs_from_file()) {
+    if (!mail.differs_from_file(raw)) {
         if (c.written) writer_->remove(c.file);
         c.written = false;
         return;
     }
-    // Only the snapshot is taken on this thread; the conversions and the write are the writer's.
-    // Converted and written in parts from this one snapshot: a copy of a big mail costs no
-    // more memory than its text once more.
-    QString raw = mail.text()->raw_text();
     c.written = true;
     writer_->write_in_parts(c.file, [name = mail.doc().doc_name, header = mail.header(),
                                      raw = std::move(raw)](const recovery_part_sink& put) {

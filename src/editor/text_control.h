@@ -48,6 +48,7 @@ public:
     // raw_text()'s fingerprint; without a copy of the text while it is the one
     // set_text_freeing put in.
     raw_fingerprint raw_text_fingerprint() const;
+    static raw_fingerprint fingerprint_of(const QString& raw) { return {qHash(QStringView(raw)), raw.size()}; }
 
     // The selected text; writing replaces the selection or inserts at the caret.
     std::u16string sel_text() const;
