@@ -111,8 +111,7 @@ QString text_control::raw_text() const { return pieces_.without_breaks(document(
 
 raw_fingerprint text_control::raw_text_fingerprint() const {
     if (set_fingerprint_) return *set_fingerprint_;
-    const QString raw = raw_text();
-    return {qHash(QStringView(raw)), raw.size()};
+    return fingerprint_of(raw_text());
 }
 
 void text_control::set_text(std::u16string_view text) { (void)set_lines(editor_lines(text)); }
@@ -269,12 +268,13 @@ void text_control::paintEvent(QPaintEvent* event) {
     // As Qt places it: from the block's place on screen and the line's own. Qt finds the
     // block's place by walking down from the first block in view too, but builds each block's
     // rectangle on the way.
+    // A caret above the view or below it is not on screen: nothing to paint over.
     qreal top = 0;
     QTextBlock above = first_visible_block();
-    if (above.isValid() && above.blockNumber() <= block.blockNumber()) {
-        for (; above.isValid() && above != block; above = above.next()) top += block_height(above);
-    } else {
-        top = blockBoundingGeometry(block).top();
+    if (!above.isValid() || above.blockNumber() > block.blockNumber()) return;
+    for (; above.isValid() && above != block; above = above.next()) {
+        top += block_height(above);
+        if (contentOffset().y() + top > viewport()->height()) return;
     }
     const QPointF origin = contentOffset() + QPointF(0, top) + layout->position();
     const QRectF drawn(origin.x() + line.cursorToX(at), origin.y() + line.y(), cursorWidth(),
