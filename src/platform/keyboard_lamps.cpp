@@ -10,7 +10,11 @@ std::optional<bool> keyboard_lamp(std::string_view kind, const std::filesystem::
     const std::string suffix = "::" + std::string(kind);
     std::optional<bool> lit;
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(leds, error)) {
+    // Stepped without throwing: a lamp that goes away while the folder is read ends the walk,
+    // not the program (this runs from the status bar's timer).
+    for (auto it = std::filesystem::directory_iterator(leds, error); !error && it != std::filesystem::directory_iterator();
+         it.increment(error)) {
+        const std::filesystem::directory_entry& entry = *it;
         const std::string name = entry.path().filename().string();
         if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
             continue;
