@@ -31,13 +31,23 @@ size_t whole_prefix(std::string_view s) {
     return needs > back ? n - 1 - back : n;
 }
 
+std::string field_head(std::string_view key, std::uintmax_t length) {
+    return std::string(key) + ' ' + std::to_string(length) + '\n';
+}
+
 void append_field(std::string& out, std::string_view key, std::string_view bytes) {
-    out += key;
-    out += ' ';
-    out += std::to_string(bytes.size());
-    out += '\n';
+    out += field_head(key, bytes.size());
     out += bytes;
     out += '\n';
+}
+
+// The magic line and every field before the text, as both writers give them.
+void append_head_fields(std::string& out, std::u16string_view name, const MailHeader& header) {
+    out += magic_line;
+    append_field(out, "name", name_bytes(name));
+    append_field(out, "to", utf8_with_kept_units(header.to));
+    append_field(out, "sub", utf8_with_kept_units(header.sub));
+    append_field(out, "from", utf8_with_kept_units(header.from));
 }
 
 // Reads "key <n>\n<n bytes>\n" at the front of rest. False when the field is missing or broken;
@@ -66,10 +76,6 @@ bool take_field(std::string_view& rest, std::string_view key, std::u16string& va
     return true;
 }
 
-std::string field_head(std::string_view key, std::uintmax_t length) {
-    return std::string(key) + ' ' + std::to_string(length) + '\n';
-}
-
 // One part of the editor's text at a time, as the copy's text field holds it: its line ends as
 // CR LF, the rest as utf8_with_kept_units gives it. A part never ends between the halves of a
 // surrogate pair, so the parts together give what the whole would.
@@ -96,11 +102,8 @@ private:
 
 bool recovery_bytes_in_parts(std::u16string_view name, const MailHeader& header, std::u16string_view editor_text,
                              const recovery_part_sink& put) {
-    std::string head(magic_line);
-    append_field(head, "name", name_bytes(name));
-    append_field(head, "to", utf8_with_kept_units(header.to));
-    append_field(head, "sub", utf8_with_kept_units(header.sub));
-    append_field(head, "from", utf8_with_kept_units(header.from));
+    std::string head;
+    append_head_fields(head, name, header);
     // The field's length goes before its bytes: a first pass counts them, as the second gives them.
     std::uintmax_t length = 0;
     std::string part;
@@ -115,11 +118,7 @@ bool recovery_bytes_in_parts(std::u16string_view name, const MailHeader& header,
 std::string recovery_bytes(const RecoveryCopy& copy) {
     std::string out;
     out.reserve(magic_line.size() + copy.text.size() + copy.name.size() + 64);
-    out += magic_line;
-    append_field(out, "name", name_bytes(copy.name));
-    append_field(out, "to", utf8_with_kept_units(copy.header.to));
-    append_field(out, "sub", utf8_with_kept_units(copy.header.sub));
-    append_field(out, "from", utf8_with_kept_units(copy.header.from));
+    append_head_fields(out, copy.name, copy.header);
     append_field(out, "text", utf8_with_kept_units(copy.text));
     out += "end\n";
     return out;
