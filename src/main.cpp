@@ -39,6 +39,10 @@ int main(int argc, char* argv[]) {
     // A frame of this user on this display takes the mails, and this start has done its work.
     qv::instance_claim claim = qv::claim_display(mails);
     if (claim.handed) return 0;
+    // This frame opens its mails itself; a later start's go to another frame or to its own, and
+    // the reason stands in the terminal for whoever wonders why.
+    if (!claim.listener && !claim.why.empty() && claim.why != "another frame listens")
+        std::fprintf(stderr, "quondelvane: later starts cannot hand their mails to this frame: %s\n", claim.why.c_str());
     qv::use_gothic_for_program_windows();
     app.setWindowIcon(qv::program_icon());
     qv::install_qt_translations(QLocale());

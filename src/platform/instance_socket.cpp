@@ -1,5 +1,7 @@
 #include "platform/instance_socket.h"
 
+#include "platform/file_lock.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -169,19 +171,6 @@ int connect_to(const std::filesystem::path& socket, steady::time_point deadline)
     return fd.release();
 }
 
-class place_lock {
-public:
-    explicit place_lock(const std::filesystem::path& lock)
-        : fd_(::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600)) {
-        if (fd_.get() >= 0)
-            while (::flock(fd_.get(), LOCK_EX) != 0 && errno == EINTR) {
-            }
-    }
-
-private:
-    fd_guard fd_;  // the lock goes with the descriptor
-};
-
 }  // namespace
 
 std::optional<instance_place> find_instance_place(std::string_view display_key, std::string& why) {
@@ -265,9 +254,11 @@ std::unique_ptr<instance_listener> instance_listener::listen_at(const instance_p
 
 instance_listener::~instance_listener() {
     {
-        place_lock lock(place_.lock);
+        // A start held up with the lock (stopped in a terminal) keeps the socket where it is
+        // rather than the frame from ending.
+        file_lock lock(place_.lock);
         struct stat st {};
-        if (::lstat(place_.socket.c_str(), &st) == 0 && st.st_dev == dev_ && st.st_ino == ino_)
+        if (lock.status() && ::lstat(place_.socket.c_str(), &st) == 0 && st.st_dev == dev_ && st.st_ino == ino_)
             ::unlink(place_.socket.c_str());
     }
     ::close(fd_);
@@ -309,8 +300,14 @@ hand_over_outcome hand_over(const std::filesystem::path& socket, const std::vect
 
 instance_claim claim_instance(const instance_place& place, const std::vector<std::string>& paths,
                               std::chrono::milliseconds wait) {
-    place_lock lock(place.lock);
+    // Waited for a few seconds at most: a start held up with it leaves the next to open a
+    // frame of its own.
+    file_lock lock(place.lock);
     instance_claim claim;
+    if (!lock.status()) {
+        claim.why = lock.status().error;
+        return claim;
+    }
     if (!paths.empty()) {
         if (hand_over(place.socket, paths, wait) == hand_over_outcome::taken) {
             claim.handed = true;
