@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/edit_commands.h"
@@ -58,15 +59,9 @@ QString lf_lines(std::u16string_view text) {
 // Where the rule breaks the mail, as positions in a document holding it, in order; the line end
 // after the last line comes last.
 std::vector<int> break_positions(const QString& lines) {
-    std::vector<int> breaks;
     const std::u16string_view text(reinterpret_cast<const char16_t*>(lines.utf16()), static_cast<size_t>(lines.size()));
-    for (size_t start = 0; start <= text.size();) {
-        size_t end = text.find(u'\n', start);
-        if (end == std::u16string_view::npos) end = text.size();
-        for (const size_t at : qv::width_breaks(text.substr(start, end - start), width))
-            breaks.push_back(static_cast<int>(start + at));
-        start = end + 1;
-    }
+    const std::vector<size_t> at = qv::width_breaks(text, u'\n', width);
+    std::vector<int> breaks(at.begin(), at.end());
     breaks.push_back(static_cast<int>(text.size()));
     return breaks;
 }
@@ -91,13 +86,15 @@ struct frame_with_mail : qv::bench::bench_frame {
         QApplication::processEvents();
     }
 
-    double width_command() {
+    // The whole command, and the part of it before the window's events (layout and painting).
+    std::pair<double, double> width_command() {
         reset();
         QElapsedTimer timer;
         timer.start();
         qv::edit_commands(*frame).reformat_width();
+        const double edit = ms_since(timer);
         QApplication::processEvents();
-        return ms_since(timer);
+        return {ms_since(timer), edit};
     }
 };
 
@@ -131,7 +128,7 @@ struct bare_control {
     }
 
     // The breaks go in as the command puts them, the last first, in one edit block.
-    double insert_breaks(const QString& mail, const std::vector<int>& breaks) {
+    std::pair<double, double> insert_breaks(const QString& mail, const std::vector<int>& breaks) {
         edit.setPlainText(mail);
         QApplication::processEvents();
         QElapsedTimer timer;
@@ -143,8 +140,9 @@ struct bare_control {
             cursor.insertBlock();
         }
         cursor.endEditBlock();
+        const double edit = ms_since(timer);
         QApplication::processEvents();
-        return ms_since(timer);
+        return {ms_since(timer), edit};
     }
 };
 
@@ -171,11 +169,14 @@ int run(int rounds, int mb) {
     bare_control bare(f.text1->size());
 
     std::vector<double> to_rule, to_set, to_bare_breaks, bare_breaks_to_rule, rule_ms, command_ms, set_ms, bare_breaks_ms;
+    std::vector<double> command_edit_ms, bare_edit_ms;
     for (int r = 0; r < rounds; ++r) {
         const double rule_time = rule();
-        const double command = f.width_command();
+        const auto [command, command_edit] = f.width_command();
         const double set = bare.set_plain_text(after);
-        const double inserted = bare.insert_breaks(mail, breaks);
+        const auto [inserted, inserted_edit] = bare.insert_breaks(mail, breaks);
+        command_edit_ms.push_back(command_edit);
+        bare_edit_ms.push_back(inserted_edit);
         rule_ms.push_back(rule_time);
         command_ms.push_back(command);
         set_ms.push_back(set);
@@ -193,6 +194,8 @@ int run(int rounds, int mb) {
     print_line("breakdown: the rule", rule_ms, "ms");
     print_line("breakdown: Width in the window", command_ms, "ms");
     print_line("breakdown: the same breaks into a bare control", bare_breaks_ms, "ms");
+    print_line("breakdown: Width's edit, before the window's events", command_edit_ms, "ms");
+    print_line("breakdown: the bare control's edit, before its events", bare_edit_ms, "ms");
     print_line("breakdown: bare setPlainText of the result", set_ms, "ms");
     return 0;
 }

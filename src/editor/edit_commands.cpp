@@ -39,14 +39,8 @@ void put_on_clipboard(std::u16string_view text) {
 // line.
 std::vector<int> width_break_positions(const QString& raw, int width, bool line_rules) {
     const std::u16string_view text = u16_view(raw);
-    std::vector<int> breaks;
-    for (size_t start = 0; start <= text.size();) {
-        size_t end = text.find(u'\u2029', start);
-        if (end == std::u16string_view::npos) end = text.size();
-        for (const size_t at : width_breaks(text.substr(start, end - start), width, line_rules))
-            breaks.push_back(static_cast<int>(start + at));
-        start = end + 1;
-    }
+    const std::vector<size_t> at = width_breaks(text, u'\u2029', width, line_rules);
+    std::vector<int> breaks(at.begin(), at.end());
     breaks.push_back(static_cast<int>(text.size()));
     return breaks;
 }

@@ -245,7 +245,8 @@ void line_pieces::set_continues(QTextCursor& fix, bool continues) {
 
 void line_pieces::insert_line_end(QTextCursor& edit) {
     QTextBlockFormat format = edit.blockFormat();
-    format.clearProperty(continues_property);
+    // Clearing a property copies the format, even one that does not hold it.
+    if (format.hasProperty(continues_property)) format.clearProperty(continues_property);
     edit.insertBlock(format);
 }
 

@@ -140,6 +140,23 @@ size_t line_end(std::u16string_view text, size_t i) {
     return i;
 }
 
+// Where the next `unit` stands at or after `i`, else the text's end; eight units at a time
+// where SSE2 is at hand, since the lines of a whole mail are looked through this way.
+size_t find_unit(std::u16string_view text, size_t i, char16_t unit) {
+    const size_t n = text.size();
+    const char16_t* t = text.data();
+#ifdef __SSE2__
+    const __m128i wanted = _mm_set1_epi16(static_cast<short>(unit));
+    for (; n - i >= 8; i += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
+        if (const int hits = _mm_movemask_epi8(_mm_cmpeq_epi16(units, wanted)))
+            return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(hits))) / 2;
+    }
+#endif
+    while (i < n && t[i] != unit) ++i;
+    return i;
+}
+
 // The line that starts at `start`, to R with its CR LF; gives where the line ends (at a CR,
 // an LF or the end of the text). NOTE: called from one place only, so that it is inlined into
 // the loop over the lines: a call per line costs a fifth more on a text of short lines.
@@ -194,14 +211,22 @@ size_t width_break(std::u16string_view line, int width, bool line_rules) {
     return first.broken ? first.end : std::u16string_view::npos;
 }
 
-std::vector<size_t> width_breaks(std::u16string_view line, int width, bool line_rules) {
+std::vector<size_t> width_breaks(std::u16string_view lines, char16_t separator, int width, bool line_rules) {
+    const column_rule& rule = the_rule();
+    const int W = std::max(width, 1);
     std::vector<size_t> breaks;
-    const size_t end = line_end(line, 0);
-    if (is_quote_line(line)) return breaks;
-    line = line.substr(0, end);
-    for (width_piece p{0, true}; p.broken;) {
-        p = next_width_piece(line, p.end, width, line_rules);
-        if (p.broken) breaks.push_back(p.end);
+    for (size_t start = 0; start <= lines.size();) {
+        const size_t end = find_unit(lines, start, separator);
+        // The pieces are cut from the text up to the line's end, so their ends are positions in
+        // `lines` as they are; a piece also ends at a CR or an LF, which ends the line for Width.
+        if (!is_quote_line(lines.substr(start, end - start))) {
+            const std::u16string_view line = lines.substr(0, end);
+            for (width_piece p{start, true}; p.broken;) {
+                p = piece_at(rule, line, p.end, W, line_rules);
+                if (p.broken) breaks.push_back(p.end);
+            }
+        }
+        start = end + 1;
     }
     return breaks;
 }

@@ -39,10 +39,11 @@ width_piece next_width_piece(std::u16string_view text, size_t start, int width, 
 // `line` up to its first CR or LF, if it holds one.
 size_t width_break(std::u16string_view line, int width, bool line_rules = false);
 
-// Every place where Width breaks the line, in order: the positions of the characters it moves
-// to a new line; none for a quote line or one that fits. The line is `line` up to its first CR
-// or LF, if it holds one.
-std::vector<size_t> width_breaks(std::u16string_view line, int width, bool line_rules = false);
+// Every place where Width breaks `lines`, lines that each end at `separator` (the last at the
+// text's end), in order: the positions in `lines` of the characters it moves to a new line;
+// none in a quote line or one that fits. Each line is taken up to its first CR or LF, if it
+// holds one. The editor's text gives its lines with U+2029 between them.
+std::vector<size_t> width_breaks(std::u16string_view lines, char16_t separator, int width, bool line_rules = false);
 
 // The text broken into lines of at most `width` columns, each line ending with CR LF, and one
 // CR LF more at the end than the text had (the text is taken as if written with a final CR LF

@@ -164,8 +164,12 @@ TEST(LineBreakRules, WidthTheShadingAndTheStreamBreakAlike) {
     for (int round = 0; round < 300; ++round) {
         const std::u16string text = random_text(rng, round % 80);
         for (int W : {1, 2, 3, 10, 60}) {
-            // The shading marks each line's first break, and width_breaks names all of them.
-            for (const std::u16string& line : lines_of(text)) {
+            // The shading marks each line's first break, and width_breaks names all of them,
+            // line by line and in the lines together as the editor holds them.
+            std::u16string editor_lines;
+            std::vector<size_t> all_expected;
+            const std::vector<std::u16string> lines = lines_of(text);
+            for (const std::u16string& line : lines) {
                 std::vector<size_t> expected;
                 size_t at = 0;
                 const std::u16string one = reformat_width(line, W, true);
@@ -173,9 +177,13 @@ TEST(LineBreakRules, WidthTheShadingAndTheStreamBreakAlike) {
                     at += piece.size();
                     if (at < line.size()) expected.push_back(at);
                 }
-                ASSERT_EQ(width_breaks(line, W, true), expected) << "W = " << W;
+                ASSERT_EQ(width_breaks(line, u'\u2029', W, true), expected) << "W = " << W;
                 ASSERT_EQ(width_break(line, W, true), expected.empty() ? std::u16string_view::npos : expected[0]);
+                if (&line != &lines.front()) editor_lines += u'\u2029';
+                for (const size_t b : expected) all_expected.push_back(editor_lines.size() + b);
+                editor_lines += line;
             }
+            ASSERT_EQ(width_breaks(editor_lines, u'\u2029', W, true), all_expected) << "W = " << W;
             // The stream over the file's bytes gives the file of the whole text.
             const std::string bytes = encode_cp932(text);
             reformat_width_stream stream(W, true);
