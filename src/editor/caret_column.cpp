@@ -52,24 +52,25 @@ void update_caret_column(frame_services& frame) {
         frame.set_caret_text(QString());
         return;
     }
-    const QTextCursor caret = editor->text1()->textCursor();
+    text_control* text1 = editor->text1();
+    const QTextCursor caret = text1->textCursor();
+    const QTextBlock block = caret.block();
     // NOTE: while the control takes a whole new text, its caret stands in no block for a
     // moment; it is put back at the start, which reports again.
-    if (!caret.block().isValid()) return;
+    if (!block.isValid()) return;
     const shown_place place{&frame, caret.document(), caret.document()->revision(), caret.position()};
     if (place == shown) return;
     shown = place;
     // Only the caret's piece of the line is copied, however long the line; the pieces before it
     // are counted one at a time. (A cursor selecting the text in front would measure the caret's
     // place on the screen, shaping the line again.)
-    text_control* text1 = editor->text1();
-    const QString text = caret.block().text();
+    const QString text = block.text();
     auto columns = text_columns(u16_view(text).substr(0, static_cast<size_t>(caret.positionInBlock())));
-    for (QTextBlock piece = caret.block(); text_control::continues_line(piece);) {
+    for (QTextBlock piece = block; text_control::continues_line(piece);) {
         piece = piece.previous();
         columns += columns_of_piece(piece);
     }
-    frame.set_caret_text(QStringLiteral("%1:%2").arg(text1->line_number(caret.block()) + 1).arg(columns + 1));
+    frame.set_caret_text(QString::number(text1->line_number(block) + 1) + u':' + QString::number(columns + 1));
 }
 
 }  // namespace qv

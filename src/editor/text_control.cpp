@@ -250,14 +250,19 @@ void text_control::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange) marks_->set_back_color(palette().color(QPalette::Base));
 }
 
-// WORKAROUND: Qt draws the caret by inverting the pixels under it, which on a background of
-// middle brightness leaves it as grey as the background. The same pixels are painted over in
-// the text's colour, which reads on the background.
 void text_control::paintEvent(QPaintEvent* event) {
     QPlainTextEdit::paintEvent(event);
     // The context has the caret's position only while it blinks on; an input method's text
     // and the overwrite mode's block caret are Qt's alone.
-    if (getPaintContext().cursorPosition < 0 || overwriteMode()) return;
+    if (getPaintContext().cursorPosition >= 0 && !overwriteMode()) paint_caret(event);
+    // The next paint walks again: the view or the layout may have changed by then.
+    walked_.reset();
+}
+
+// WORKAROUND: Qt draws the caret by inverting the pixels under it, which on a background of
+// middle brightness leaves it as grey as the background. The same pixels are painted over in
+// the text's colour, which reads on the background.
+void text_control::paint_caret(const QPaintEvent* event) {
     const QTextCursor caret = textCursor();
     const QTextBlock block = caret.block();
     const QTextLayout* layout = block.layout();
@@ -267,16 +272,11 @@ void text_control::paintEvent(QPaintEvent* event) {
     if (!line.isValid()) return;
     // As Qt places it: from the block's place on screen and the line's own. Qt finds the
     // block's place by walking down from the first block in view too, but builds each block's
-    // rectangle on the way.
-    // A caret above the view or below it is not on screen: nothing to paint over.
-    qreal top = 0;
-    QTextBlock above = first_visible_block();
-    if (!above.isValid() || above.blockNumber() > block.blockNumber()) return;
-    for (; above.isValid() && above != block; above = above.next()) {
-        top += block_height(above);
-        if (contentOffset().y() + top > viewport()->height()) return;
-    }
-    const QPointF origin = contentOffset() + QPointF(0, top) + layout->position();
+    // rectangle on the way. A caret outside the area painted has nothing to paint over.
+    const std::vector<placed_block>& blocks = blocks_in(event->rect(), event);
+    const auto placed = std::find_if(blocks.begin(), blocks.end(), [&](const placed_block& b) { return b.block == block; });
+    if (placed == blocks.end()) return;
+    const QPointF origin = placed->origin + layout->position();
     const QRectF drawn(origin.x() + line.cursorToX(at), origin.y() + line.y(), cursorWidth(),
                        line.ascent() + line.descent());
     QPainter painter(viewport());
@@ -298,6 +298,21 @@ qreal text_control::block_height(const QTextBlock& block) const {
         bottom = std::max(bottom, line.y() + line.height());
     }
     return bottom;
+}
+
+const std::vector<text_control::placed_block>& text_control::blocks_in(const QRect& area,
+                                                                       const QPaintEvent* painting) const {
+    if (painting && walked_ && walked_->painting == painting && walked_->area == area) return walked_->blocks;
+    walked_ = walk{painting, area, {}};
+    QPointF origin = contentOffset();
+    for (QTextBlock block = first_visible_block(); block.isValid(); block = block.next()) {
+        const qreal height = block_height(block);  // lays the block out when it is not yet
+        const QTextLayout* layout = block.layout();
+        if (!layout || layout->lineCount() == 0 || origin.y() > area.bottom()) break;
+        if (block.isVisible() && origin.y() + height > area.top()) walked_->blocks.push_back({block, origin});
+        origin.ry() += height;
+    }
+    return walked_->blocks;
 }
 
 void text_control::refresh() { viewport()->update(); }

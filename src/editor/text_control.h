@@ -78,6 +78,16 @@ public:
     // The height a block takes on screen, as the control's own layout gives it, without the
     // rectangle Qt builds for it: what paints walks block by block down the view.
     qreal block_height(const QTextBlock& block) const;
+    // A block in view as the control paints it: its top left in the viewport.
+    struct placed_block {
+        QTextBlock block;
+        QPointF origin;
+    };
+    // The laid-out blocks that reach into `area` of the viewport, from the top down, found by
+    // walking down from the first block in view. While the viewport paints, give its event: the
+    // walk is kept until that paint ends, so the guide under the text and the caret over it walk
+    // once. Valid until the view or the text changes.
+    const std::vector<placed_block>& blocks_in(const QRect& area, const QPaintEvent* painting = nullptr) const;
 
     // The number of CR in text(), without building it.
     long line_breaks() const { return pieces_.line_breaks(); }
@@ -118,6 +128,8 @@ private:
     // What keeps a rule about the text hears of each change here.
     void follow_change(const document_change& change);
     void follow_long_lines(const document_change& change);
+    // The caret painted over in the text's colour, where Qt's inverted caret would not show.
+    void paint_caret(const QPaintEvent* event);
     // The selection's text as the mail holds it, lines joined by paragraph separators.
     QString selected_mail_text() const;
     // Backspace, Delete and the keys that delete words or to the line's end; false for any other.
@@ -129,6 +141,13 @@ private:
 
     line_pieces pieces_;
     misfit_marks* marks_ = nullptr;
+    // blocks_in's last walk, and what it was made for.
+    struct walk {
+        const QPaintEvent* painting;
+        QRect area;
+        std::vector<placed_block> blocks;
+    };
+    mutable std::optional<walk> walked_;
     // raw_text()'s fingerprint, taken from the text set; gone with the first change.
     std::optional<raw_fingerprint> set_fingerprint_;
 };

@@ -97,27 +97,23 @@ qreal width_guide::guide_x() const {
     const qreal line_left = layout && layout->lineCount() > 0
                                 ? edit_->content_offset().x() + place_of(top, *layout, 0).x
                                 : edit_->cursorRect(QTextCursor(top)).left();
-    const QFontMetricsF metrics(edit_->document()->defaultFont());
-    return line_left + std::max(width_, 1) * metrics.horizontalAdvance(QLatin1Char('0'));
+    const QFont& font = edit_->document()->defaultFont();
+    if (font != digit_font_) {
+        digit_font_ = font;
+        digit_advance_ = QFontMetricsF(font).horizontalAdvance(QLatin1Char('0'));
+    }
+    return line_left + std::max(width_, 1) * digit_advance_;
 }
 
-std::vector<width_guide::placed_mark> width_guide::placed_marks(const QRect& area) const {
+std::vector<width_guide::placed_mark> width_guide::placed_marks(const QRect& area, const QPaintEvent* painting) const {
     std::vector<placed_mark> marks;
     if (!shown_) return marks;
-    // From the first block in view down, each right below the one before, as the control paints
-    // them; a hit test for the area's top would lay out and measure its line again at every paint.
-    QPointF origin = edit_->content_offset();
-    for (QTextBlock block = edit_->first_visible_block(); block.isValid(); block = block.next()) {
-        const qreal height = edit_->block_height(block);  // lays the block out when it is not yet
-        const QTextLayout* layout = block.layout();
-        if (!layout || layout->lineCount() == 0) break;
-        if (origin.y() > area.bottom()) break;
-        if (block.isVisible() && origin.y() + height > area.top()) {
-            const size_t at = break_in_block(block, width_, line_rules_);
-            if (at != std::u16string_view::npos)
-                marks.push_back({{block.blockNumber(), static_cast<int>(at)}, block, layout, origin});
-        }
-        origin.ry() += height;
+    // As the control paints them: a hit test for the area's top would lay out and measure its
+    // line again at every paint.
+    for (const text_control::placed_block& b : edit_->blocks_in(area, painting)) {
+        const size_t at = break_in_block(b.block, width_, line_rules_);
+        if (at != std::u16string_view::npos)
+            marks.push_back({{b.block.blockNumber(), static_cast<int>(at)}, b.block, b.block.layout(), b.origin});
     }
     return marks;
 }
@@ -133,7 +129,7 @@ bool width_guide::eventFilter(QObject* watched, QEvent* event) {
     // drawn after it, so what is painted here lies between the two. Events reach this filter
     // while the control is being destroyed, too: it must not be asked for anything then.
     if (event->type() == QEvent::Paint && watched == viewport_ && shown_)
-        paint(static_cast<QPaintEvent*>(event)->rect());
+        paint(*static_cast<QPaintEvent*>(event));
     return false;
 }
 
@@ -152,7 +148,8 @@ width_guide::line_place width_guide::place_of(const QTextBlock& block, const QTe
     return known_starts_.back().place = {line.lineNumber(), line.cursorToX(position)};
 }
 
-void width_guide::paint(const QRect& area) const {
+void width_guide::paint(const QPaintEvent& event) const {
+    const QRect area = event.rect();
     QPainter painter(viewport_);
     painter.setClipRect(area);
     const QPalette& palette = edit_->palette();
@@ -167,7 +164,7 @@ void width_guide::paint(const QRect& area) const {
     const QColor marked = blend(base, QColor(255, 160, 0), 0.25);
     const QColor& edge = edge_;
 
-    for (const placed_mark& m : placed_marks(area)) {
+    for (const placed_mark& m : placed_marks(area, &event)) {
         const QTextLayout& layout = *m.layout;
         const line_place start = place_of(m.block, layout, m.where.position);
         const int from = start.line;

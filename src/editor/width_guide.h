@@ -4,12 +4,14 @@
 // new line. It paints under the text, in the control's own paint event, and measures only the
 // lines being painted, each no further than Width's first break in it.
 #include <QColor>
+#include <QFont>
 #include <QObject>
 #include <QPointF>
 #include <QRect>
 #include <QTextBlock>
 #include <vector>
 
+class QPaintEvent;
 class QTextLayout;
 class QTextLine;
 
@@ -56,8 +58,9 @@ private:
         const QTextLayout* layout;
         QPointF origin;  // the layout's origin in the viewport
     };
-    std::vector<placed_mark> placed_marks(const QRect& area) const;
-    void paint(const QRect& area) const;
+    // While the viewport paints, `painting` is its event.
+    std::vector<placed_mark> placed_marks(const QRect& area, const QPaintEvent* painting = nullptr) const;
+    void paint(const QPaintEvent& event) const;
     // The screen line of a position of the block, and its x on it (QTextLine::cursorToX).
     struct line_place {
         int line;
@@ -78,6 +81,9 @@ private:
         line_place place;
     };
     mutable std::vector<known_start> known_starts_;
+    // The advance of "0" in the font last painted with, measured again only when it changes.
+    mutable QFont digit_font_;
+    mutable qreal digit_advance_ = 0;
     int width_ = 60;
     bool shown_ = true;
     bool line_rules_ = false;

@@ -4,6 +4,7 @@
 #include <QGlyphRun>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QtMath>
 
 #include <algorithm>
 
@@ -14,7 +15,7 @@ caret_place_panel::caret_place_panel(QWidget* parent) : QLabel(parent) {
     setAutoFillBackground(true);
 }
 
-bool caret_place_panel::measure() {
+bool caret_place_panel::measure() const {
     state_ = measured::cannot;
     const QFont shown(font(), this);  // in the resolution the panel is painted at
     // Spacing, case and lines drawn with the text are the text layout's work.
@@ -49,7 +50,7 @@ const caret_place_panel::glyph* caret_place_panel::glyph_of(QChar c) const {
     return nullptr;
 }
 
-qreal caret_place_panel::text_width(const QString& text) {
+qreal caret_place_panel::text_width(const QString& text) const {
     if (state_ == measured::not_yet) measure();
     if (state_ != measured::yes) return -1;
     qreal width = 0;
@@ -59,6 +60,13 @@ qreal caret_place_panel::text_width(const QString& text) {
         width += g->advance;
     }
     return width;
+}
+
+int caret_place_panel::width_for(const QString& text) const {
+    const qreal measured = text_width(text);
+    const int contents =
+        measured >= 0 ? qCeil(measured + 2 * std::max(ink_before_, ink_after_)) : fontMetrics().horizontalAdvance(text);
+    return width() - contentsRect().width() + 2 * margin() + contents;
 }
 
 void caret_place_panel::paintEvent(QPaintEvent* event) {

@@ -16,7 +16,11 @@ public:
 
     // The width `text` takes in the panel's font, from the measured glyphs; a negative number
     // when the text has a character they do not hold.
-    qreal text_width(const QString& text);
+    qreal text_width(const QString& text) const;
+    // The panel's width that shows `text` whole, with room on both sides for the ink a glyph
+    // puts past its advance: ink that reaches the edges is cut, and the cut costs more than the
+    // rest of the painting.
+    int width_for(const QString& text) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -31,16 +35,17 @@ private:
         quint32 index = 0;
         qreal advance = 0;
     };
-    bool measure();
+    bool measure() const;
     // The measured glyph of a character; null for any other.
     const glyph* glyph_of(QChar c) const;
 
-    enum class measured { not_yet, yes, cannot } state_ = measured::not_yet;
-    QRawFont font_;
-    std::array<glyph, measured_count> glyphs_{};
+    // Measured when first needed, for the font the panel has then.
+    mutable enum class measured { not_yet, yes, cannot } state_ = measured::not_yet;
+    mutable QRawFont font_;
+    mutable std::array<glyph, measured_count> glyphs_{};
     // Where the measured glyphs put ink, from their origin on the base line: above, below, and
     // before the first and past the last advance.
-    qreal ink_above_ = 0, ink_below_ = 0, ink_before_ = 0, ink_after_ = 0;
+    mutable qreal ink_above_ = 0, ink_below_ = 0, ink_before_ = 0, ink_after_ = 0;
 };
 
 }  // namespace qv

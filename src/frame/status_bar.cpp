@@ -150,6 +150,7 @@ void status_bar::fit_panels() {
     fit_to_text(panel(2), QStringLiteral(" 199999lines"), twips(lines_width));
     // The caret's place changes with every key; a mail of ordinary size never widens its panel.
     fit_to_text(caret_, QStringLiteral("99:99"), twips(caret_width));
+    caret_->setMinimumWidth(std::max(caret_->minimumWidth(), caret_->width_for(QStringLiteral("99:99"))));
     // The designed widths were made for a small font: a larger one would cut the locks' names,
     // the date and the time.
     fit_to_text(panel(3), QStringLiteral("CAPS"), twips(500));
@@ -175,16 +176,11 @@ void status_bar::changeEvent(QEvent* event) {
 void status_bar::set_caret_text(const QString& text) {
     show_text(caret_, text);
     if (!caret_->isVisible() || !caret_->testAttribute(Qt::WA_Resized)) return;  // not laid out yet
-    // A place that fits needs no size hint, which costs four times the text's width; the
-    // panel's measured glyphs tell its width without shaping it.
-    if (caret_->minimumSize() == caret_->maximumSize()) {
-        const qreal measured = caret_->text_width(text);
-        const int width = measured >= 0 ? qCeil(measured) : caret_->fontMetrics().horizontalAdvance(text);
-        if (width + 2 * caret_->margin() <= caret_->contentsRect().width()) return;
-    }
-    const int needed = std::max(caret_->width(), caret_->sizeHint().width());
-    if (caret_->minimumSize() != caret_->maximumSize() || needed > caret_->width())
-        caret_->setFixedSize(needed, caret_->height());
+    // The panel's measured glyphs tell the width a place needs without shaping it: a size hint
+    // costs four times the text's width.
+    const int needed = caret_->width_for(text);
+    if (caret_->minimumSize() == caret_->maximumSize() && needed <= caret_->width()) return;
+    caret_->setFixedSize(std::max(caret_->width(), needed), caret_->height());
 }
 
 int status_bar::least_width() const { return std::max(minimumSizeHint().width(), row_->minimumSizeHint().width()); }
