@@ -254,7 +254,7 @@ void text_control::paintEvent(QPaintEvent* event) {
     QPlainTextEdit::paintEvent(event);
     // The context has the caret's position only while it blinks on; an input method's text
     // and the overwrite mode's block caret are Qt's alone.
-    if (getPaintContext().cursorPosition >= 0 && !overwriteMode()) paint_caret(event);
+    if (getPaintContext().cursorPosition >= 0 && !overwriteMode() && !inverted_caret_is_ink()) paint_caret(event);
     // The next paint walks again: the view or the layout may have changed by then.
     walked_.reset();
 }
@@ -282,6 +282,14 @@ void text_control::paint_caret(const QPaintEvent* event) {
     QPainter painter(viewport());
     painter.setClipRegion(event->region());
     painter.fillRect(drawn, palette().color(QPalette::Text));
+}
+
+// Where the text's colour is the background's inverse (black on white, white on black), Qt's caret
+// already has it and needs no painting over.
+bool text_control::inverted_caret_is_ink() const {
+    const QPalette& colours = palette();
+    const QRgb back = colours.color(QPalette::Base).rgb();
+    return qRgb(255 - qRed(back), 255 - qGreen(back), 255 - qBlue(back)) == colours.color(QPalette::Text).rgb();
 }
 
 qreal text_control::block_height(const QTextBlock& block) const {

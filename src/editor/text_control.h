@@ -130,6 +130,8 @@ private:
     void follow_long_lines(const document_change& change);
     // The caret painted over in the text's colour, where Qt's inverted caret would not show.
     void paint_caret(const QPaintEvent* event);
+    // Whether the caret Qt draws, the background's pixels inverted, is the text's colour.
+    bool inverted_caret_is_ink() const;
     // The selection's text as the mail holds it, lines joined by paragraph separators.
     QString selected_mail_text() const;
     // Backspace, Delete and the keys that delete words or to the line's end; false for any other.
