@@ -35,7 +35,7 @@ std::u16string mail_body_of_size(size_t bytes, bool marked) {
 qv::text_control* new_long_mail(qv::MDImain& frame, const benchmark::State& state) {
     frame.commands().new_mail();
     qv::text_control* text1 = frame.current_editor()->text1();
-    if (state.range(0) == 0) text1->document()->findChild<qv::misfit_marks*>()->set_document(nullptr);
+    if (state.range(0) == 0) text1->document()->findChild<qv::misfit_marks*>()->stop();
     text1->set_text(mail_body_of_size(five_mb, state.range(1) != 0));
     QApplication::processEvents();
     return text1;

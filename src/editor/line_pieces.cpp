@@ -90,11 +90,12 @@ void line_pieces::contents_changed(int from, int removed, int added) {
             change_ = {from, removed, added, false};
             change_seen_ = true;
         } else {
-            const int end = std::max(change_.from + change_.added, from + added);
-            const int old_end = std::max(change_.from + change_.removed, from + removed);
-            change_.from = std::min(change_.from, from);
-            change_.added = end - change_.from;
-            change_.removed = old_end - change_.from;
+            // Both ranges in the text between the two changes: the first one's added part and
+            // the second one's removed part. Their span, less what each change made of it, is
+            // what was removed before the first and what stands after the second.
+            const int start = std::min(change_.from, from);
+            const int span = std::max(change_.from + change_.added, from + removed) - start;
+            change_ = {start, span - change_.added + change_.removed, span - removed + added, false};
         }
         return;
     }
@@ -295,7 +296,10 @@ void line_pieces::join_all(QTextCursor& edit) {
 }
 
 text_edit::text_edit(line_pieces& pieces, const QTextCursor& cursor, bool join_previous) : pieces_(pieces), cursor_(cursor) {
-    if (pieces_.open_edits_++ == 0) pieces_.change_seen_ = false;
+    if (pieces_.open_edits_++ == 0) {
+        pieces_.change_seen_ = false;
+        pieces_.open_lines_only_ = true;
+    }
     if (join_previous)
         cursor_.joinPreviousEditBlock();
     else
@@ -312,14 +316,12 @@ text_edit::~text_edit() {
     }
     // Qt reports the change as the outermost edit block ends, which is still part of this edit.
     cursor_.endEditBlock();
-    const bool lines_only = lines_only_ && (pieces_.open_edits_ == 1 || pieces_.change_.lines_only);
-    if (--pieces_.open_edits_ > 0) {
-        pieces_.change_.lines_only = lines_only;
-        return;
-    }
+    // Only line ends went in if none of the edits inside put in anything else.
+    pieces_.open_lines_only_ = pieces_.open_lines_only_ && lines_only_;
+    if (--pieces_.open_edits_ > 0) return;
     if (!pieces_.change_seen_) return;
     document_change change = pieces_.change_;
-    change.lines_only = lines_only;
+    change.lines_only = pieces_.open_lines_only_;
     pieces_.follow(change.from, change.removed, change.added);
     pieces_.tell(change);
 }

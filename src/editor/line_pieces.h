@@ -113,6 +113,7 @@ private:
     // The open edit, if any, and the change Qt reported at its end.
     int open_edits_ = 0;
     bool change_seen_ = false;
+    bool open_lines_only_ = true;  // of the edits made so far in the open one
     document_change change_;
 };
 

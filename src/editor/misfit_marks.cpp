@@ -24,14 +24,8 @@ constexpr int clean_state = 2;
 
 }  // namespace
 
-misfit_marks::misfit_marks(QTextDocument* document) : QObject(document) {
+misfit_marks::misfit_marks(QTextDocument* document) : QObject(document), document_(document) {
     setObjectName(QStringLiteral("misfit_marks"));
-    set_document(document);
-}
-
-void misfit_marks::set_document(QTextDocument* document) {
-    document_ = document;
-    if (!document_) return;
     if (!document_->isEmpty()) contents_changed(0, 0, document_->characterCount());
 }
 

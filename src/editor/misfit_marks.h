@@ -20,11 +20,11 @@ struct document_change;
 class misfit_marks : public QObject {
     Q_OBJECT
 public:
+    // Marks what the document holds now; its owner tells of each change with follow.
     explicit misfit_marks(QTextDocument* document);
 
-    // Stops marking (nullptr) or marks another document from now on; the owner of the document
-    // tells of each change with follow.
-    void set_document(QTextDocument* document);
+    // Marks nothing from now on, as a text control without marks would (for benchmarks).
+    void stop() { document_ = nullptr; }
     void follow(const document_change& change);
     // The marks keep their contrast to the background they are drawn on.
     void set_back_color(const QColor& back);

@@ -73,6 +73,7 @@ private slots:
     void WidthLeavesEachMarkOnItsCharacter();
     void AnEditFarFromAMarkLeavesItWithoutARescan_data();
     void AnEditFarFromAMarkLeavesItWithoutARescan();
+    void AnEditInsideAnotherIsMarkedWithIt();
     void SaveAnsweredNoThenYes();
     void OverWriteCloseAndQuitAnsweredNoKeepTheMailOpen_data();
     void OverWriteCloseAndQuitAnsweredNoKeepTheMailOpen();
@@ -281,6 +282,32 @@ void charset_commands_test::AnEditFarFromAMarkLeavesItWithoutARescan() {
     // Undo gives the mail and its marks back.
     text1->undo();
     QCOMPARE(marks_of(text1), before);
+}
+
+// An edit made inside an open one is part of it: what the inner one typed is marked, though the
+// outer one only put in a line end.
+void charset_commands_test::AnEditInsideAnotherIsMarkedWithIt() {
+    frame_fixture f;
+    f.start();
+    f.frame->commands().new_mail();
+    text_control* text1 = f.current()->text1();
+    text1->set_text(u"abc\r\nxyz\r\nend");
+    text1->moveCursor(QTextCursor::Start);
+    {
+        text_edit outer = text1->edit();
+        QTextCursor second_line(text1->document()->findBlockByNumber(1));
+        second_line.movePosition(QTextCursor::EndOfBlock);
+        text1->setTextCursor(second_line);
+        {
+            text_edit inner = text1->edit();
+            inner.type(QStringLiteral("é"));
+        }
+        outer.insert_line_end();
+    }
+    QCOMPARE(text1->toPlainText(), QStringLiteral("\nabc\nxyzé\nend"));
+    QCOMPARE(marks_of(text1), QStringLiteral("/---/---?/---"));
+    text1->undo();
+    QCOMPARE(text1->toPlainText(), QStringLiteral("abc\nxyz\nend"));
 }
 
 void charset_commands_test::SaveAnsweredNoThenYes() {
