@@ -46,13 +46,12 @@ file_request mail_file_request(const Settings& settings) {
 
 namespace {
 
-// Where the link at path leads, as far as a write would follow it, else its first step.
-std::filesystem::path link_end(const std::filesystem::path& path) {
-    std::filesystem::path real;
-    if (write_target(path, real) && real != path) return real;
-    std::error_code ec;
-    const std::filesystem::path next = std::filesystem::read_symlink(path, ec);
-    return ec ? path : next.is_absolute() ? next : path.parent_path() / next;
+// Before Over Write puts the mail in place of a link it was not read through: why it asks,
+// where the link leads and what each answer does.
+QString replace_link_question(const QString& why, const QString& path) {
+    return why + link_note(path) +
+           QStringLiteral("\nOver Write puts the mail in place of the link and leaves what the link leads to "
+                          "unchanged. To write through the link, use Save. Over Write it?");
 }
 
 }  // namespace
@@ -152,17 +151,21 @@ write_outcome file_commands::write_own_file(mail_doc& mail) {
     const std::optional<file_stamp> now = stamp_of(file);
     // Only the link the mail was read through is followed. Another one (a member of a shared
     // folder may swap one in, to a file of the user's) is named, and Yes replaces the link
-    // itself; the write never follows a link at the name unless that one was there.
-    const ino_t link = link_at(file);
-    const bool follow_link = read && read->link != 0 && link == read->link;
-    const QString changed_question = QStringLiteral("This file has changed on disk since it was read. Over Write it?");
-    if (link != 0 && !follow_link) {
-        if (frame_.dialogs().message(changed_question + link_note(to_qstring(doc.doc_name), link_end(file)),
-                                     message_buttons::yes_no, message_icon::question) != message_answer::yes)
+    // itself; the write never follows a link at the name unless that one was there. A restored
+    // mail was read in another run, through whatever stood at its name then: any link there
+    // now is one it was not read through here.
+    const link_id link = link_at(file);
+    const bool follow_link = read && read->link && link == read->link;
+    const QString changed = QStringLiteral("This file has changed on disk since it was read.");
+    if (link && !follow_link) {
+        const QString why =
+            read ? changed : QStringLiteral("This mail was restored from a recovery copy, not read from its file.");
+        if (frame_.dialogs().message(replace_link_question(why, to_qstring(doc.doc_name)), message_buttons::yes_no,
+                                     message_icon::question) != message_answer::yes)
             return write_outcome::declined;
     } else if (read && now && *now != *read &&
-               frame_.dialogs().message(changed_question, message_buttons::yes_no, message_icon::question) !=
-                   message_answer::yes) {
+               frame_.dialogs().message(changed + QStringLiteral(" Over Write it?"), message_buttons::yes_no,
+                                        message_icon::question) != message_answer::yes) {
         return write_outcome::declined;
     }
     // A file read in another encoding becomes a mail only when the user has heard so, once.

@@ -93,8 +93,10 @@ void show_current_read_as(frame_services& frame) {
         frame.set_status_text(1, QString());
 }
 
-QString link_note(const QString& path, const std::filesystem::path& real) {
-    if (real == to_path(to_u16(path))) return {};
+QString link_note(const QString& path) {
+    const std::filesystem::path file = to_path(to_u16(path));
+    const std::filesystem::path real = link_leads_to(file);
+    if (real == file) return {};
     std::error_code ec;
     return QStringLiteral("\n%1 is a link to\n%2")
         .arg(to_qstring(shown_path_text(to_u16(path))),
@@ -110,7 +112,7 @@ write_result write_mail(frame_services& frame, mail_doc& mail, const QString& pa
     // A link the write would refuse to follow asks nothing: the write says why.
     const bool reachable = write_target(target, real).ok;
     if (reachable && (can_read_file(target) || std::filesystem::exists(std::filesystem::symlink_status(target, ec)))) {
-        const QString question = QStringLiteral("This File Already Exist! Over Write?") + link_note(path, real);
+        const QString question = QStringLiteral("This File Already Exist! Over Write?") + link_note(path);
         if (frame.dialogs().message(question, message_buttons::yes_no, message_icon::question) != message_answer::yes) {
             frame.dialogs().message(QStringLiteral("I abort to save"), message_buttons::ok, message_icon::exclamation);
             return {write_outcome::declined, {}};

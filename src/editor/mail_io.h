@@ -22,9 +22,9 @@ class mail_doc;
 // written through.
 io_status write_mail_file(frame_services& frame, mail_doc& mail, const QString& path, bool replace_link = false);
 
-// "\nPATH is a link to\nTARGET" for a question about replacing what stands at path, when the
-// file replaced (real) is another; empty otherwise.
-QString link_note(const QString& path, const std::filesystem::path& real);
+// "\nPATH is a link to\nTARGET" for a question about what stands at path, when a symbolic link
+// stands there (TARGET as link_leads_to finds it); empty otherwise.
+QString link_note(const QString& path);
 
 enum class write_outcome { written, declined, failed };
 struct write_result {

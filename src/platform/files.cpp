@@ -82,6 +82,15 @@ bool may_follow(const struct stat& link, const std::filesystem::path& folder) {
     return link.st_uid == ::geteuid() || link.st_uid == dir.st_uid;
 }
 
+// One step along the link at path: what it names, taken from the link's own folder; nothing
+// when no link can be read there.
+std::optional<std::filesystem::path> link_step(const std::filesystem::path& path) {
+    std::error_code ec;
+    std::filesystem::path next = std::filesystem::read_symlink(path, ec);
+    if (ec) return std::nullopt;
+    return next.is_absolute() ? next : path.parent_path() / next;
+}
+
 }  // namespace
 
 io_status write_target(const std::filesystem::path& path, std::filesystem::path& target) {
@@ -91,12 +100,17 @@ io_status write_target(const std::filesystem::path& path, std::filesystem::path&
         if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return {};
         if (!may_follow(st, target.parent_path()))
             return io_status::failure(why("Cannot write", path, "it is a link that another user put in a shared folder"));
-        std::error_code ec;
-        std::filesystem::path next = std::filesystem::read_symlink(target, ec);
-        if (ec) return {};
-        target = next.is_absolute() ? next : target.parent_path() / next;
+        std::optional<std::filesystem::path> next = link_step(target);
+        if (!next) return {};
+        target = std::move(*next);
     }
     return io_status::failure(why("Cannot write", path, ELOOP));
+}
+
+std::filesystem::path link_leads_to(const std::filesystem::path& path) {
+    std::filesystem::path target;
+    if (write_target(path, target)) return target;
+    return link_step(path).value_or(path);
 }
 
 namespace {
@@ -243,7 +257,7 @@ io_status read_named_file(const std::filesystem::path& path, std::string& bytes,
     bytes.clear();
     // Before the open: a link swapped in between the two is then seen as new when the file is
     // written, never the other way round.
-    const ino_t link = stamp ? link_at(path) : 0;
+    const link_id link = stamp ? link_at(path) : link_id{};
     // Without O_NONBLOCK, opening a FIFO waits for a writer, for ever.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return io_status::failure(why("Cannot open", path, errno));
@@ -300,9 +314,10 @@ std::optional<file_stamp> stamp_of(const std::filesystem::path& path) {
     return stamp;
 }
 
-ino_t link_at(const std::filesystem::path& path) {
+link_id link_at(const std::filesystem::path& path) {
     struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) ? st.st_ino : 0;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return {};
+    return {st.st_ino, st.st_ctim.tv_sec, st.st_ctim.tv_nsec};
 }
 
 atomic_file::atomic_file(const std::filesystem::path& path, std::optional<mode_t> mode_asked, bool follow_link)

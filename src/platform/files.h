@@ -24,6 +24,18 @@ struct io_status {
 // text takes some five times its size.
 inline constexpr std::uintmax_t max_file_bytes = std::uintmax_t{512} << 20;
 
+// Which symbolic link stands at a name: its inode, and when it last changed (which nobody can
+// set back), since a link removed and made anew often gets the inode it had at once. No inode
+// for none.
+struct link_id {
+    ino_t inode = 0;
+    time_t ctime_sec = 0;
+    long ctime_nsec = 0;
+
+    explicit operator bool() const { return inode != 0; }
+    bool operator==(const link_id&) const = default;
+};
+
 // What tells one state of a file from another: which file stands at the name, its size and
 // when it was last written.
 struct file_stamp {
@@ -32,9 +44,9 @@ struct file_stamp {
     off_t size = 0;
     time_t mtime_sec = 0;
     long mtime_nsec = 0;
-    // The symbolic link that stood at the name itself (its inode), 0 for none: a link put in
-    // the file's place later is told from the one the file was read through.
-    ino_t link = 0;
+    // The symbolic link that stood at the name itself, if any: a link put in the file's place
+    // later is told from the one the file was read through.
+    link_id link;
 
     bool operator==(const file_stamp&) const = default;
 };
@@ -42,8 +54,8 @@ struct file_stamp {
 // The stamp of the file at path (through links); none when nothing can be found there.
 std::optional<file_stamp> stamp_of(const std::filesystem::path& path);
 
-// The inode of the symbolic link that stands at path itself; 0 when no link stands there.
-ino_t link_at(const std::filesystem::path& path);
+// The symbolic link that stands at path itself; none when no link stands there.
+link_id link_at(const std::filesystem::path& path);
 
 // Refuses, before reading anything, what is not a regular file or is larger than
 // max_file_bytes.
@@ -69,6 +81,11 @@ io_status read_own_file(const std::filesystem::path& path, std::string& bytes, s
 // the user's own or the folder owner's (the kernel's protected_symlinks rule); otherwise, as for
 // a loop of links, the write is refused.
 io_status write_target(const std::filesystem::path& path, std::filesystem::path& target);
+
+// Where the symbolic link at path leads, to be shown to the user: the file a write through it
+// would replace (write_target), or, where that write is refused (a loop, another user's link
+// in a shared folder), the link's own first step. path itself when no link stands there.
+std::filesystem::path link_leads_to(const std::filesystem::path& path);
 
 // Replaces the file's whole content: the new bytes go to a temporary file that vanishes with
 // the process (or, where the file system cannot make one, a named one that the next write of

@@ -17,6 +17,8 @@
 #include "formats/mail_file.h"
 #include "frame/status_bar.h"
 #include "encoding/cp932.h"
+#include "platform/files.h"
+#include "recovery/recovery_file.h"
 #include "support/child_process.h"
 #include "support/frame_fixture.h"
 
@@ -41,6 +43,35 @@ bool doc_menus_enabled(const frame_fixture& f) {
 }
 
 const std::string sample_mail = "TO:ID0001\r\nSUB:Greetings\r\nFROM:Sender\r\nFirst line\r\nSecond line\r\n/POST\r\n";
+
+void choose(frame_fixture& f, const char* item) { f.frame->findChild<QAction*>(QString::fromLatin1(item))->trigger(); }
+
+// Over Write's question about a link at the mail's name that it may not write through.
+QString replace_link_question(const QString& why, const QString& link, const QString& leads_to) {
+    return why + QStringLiteral("\n%1 is a link to\n%2\nOver Write puts the mail in place of the link and leaves what the "
+                                "link leads to unchanged. To write through the link, use Save. Over Write it?")
+                     .arg(link, leads_to);
+}
+const QString restored_why = QStringLiteral("This mail was restored from a recovery copy, not read from its file.");
+const QString changed_why = QStringLiteral("This file has changed on disk since it was read.");
+
+const MailHeader restored_header{u"ID0002", u"Restored", u"Me"};
+const std::u16string restored_text = u"typed before the end";
+
+// Starts as after a program that ended with the mail at path unsaved: its copy is offered and
+// taken.
+void start_with_restored(frame_fixture& f, const QString& path) {
+    const std::filesystem::path folder = f.home.filePath(QStringLiteral("state/quondelvane/recovery")).toStdString();
+    std::filesystem::create_directories(folder);
+    QVERIFY(write_file_atomic(folder / "100-1.1.qvr", recovery_bytes({path.toStdU16String(), restored_header, restored_text})));
+    f.dialogs.answers = {message_answer::yes};
+    f.start();
+    QCOMPARE(f.state.doc_table.doc_count, int16_t(1));
+    QCOMPARE(f.current()->text1()->text(), restored_text);
+    f.dialogs.clear();
+}
+
+std::string restored_bytes() { return mail_bytes(restored_header, restored_text, u"/POST"); }
 
 }  // namespace
 
@@ -85,6 +116,11 @@ private slots:
     void OverWriteAsksWhenTheFileAtThePathChanged();
     void OverWriteReplacesALinkAGroupMemberSwappedIn();
     void OverWriteFollowsTheLinkTheMailWasReadThrough();
+    void OverWriteTellsALinkMadeAnewFromTheOneReadThrough();
+    void ARestoredMailBehindALinkIsAskedAboutTheLinkItself_data();
+    void ARestoredMailBehindALinkIsAskedAboutTheLinkItself();
+    void ClosingAndQuittingARestoredMailBehindALinkAskTheSame();
+    void SavingARestoredMailOntoItsLinkWritesThroughIt();
 };
 
 void file_commands_test::NewMailTwiceNamesSlotsAndCaptions() {
@@ -782,9 +818,7 @@ void file_commands_test::OverWriteReplacesALinkAGroupMemberSwappedIn() {
                                       secret.toStdString() + "' m.txt"),
              0);
 
-    const QString question = QStringLiteral("This file has changed on disk since it was read. Over Write it?\n"
-                                            "%1 is a link to\n%2")
-                                 .arg(mail, secret);
+    const QString question = replace_link_question(changed_why, mail, secret);
     f.dialogs.answers = {message_answer::no};
     QVERIFY(!f.frame->commands().over_write());
     QCOMPARE(f.dialogs.message_texts(), QStringList{question});
@@ -817,6 +851,140 @@ void file_commands_test::OverWriteFollowsTheLinkTheMailWasReadThrough() {
     QVERIFY(std::filesystem::is_symlink(link.toStdString()));
     QCOMPARE(f.read_bytes(QStringLiteral("real.txt")),
              mail_bytes({u"ID0001", u"Greetings", u"Sender"}, f.current()->text1()->text(), u"/POST"));
+}
+
+// On many file systems a link removed and made anew gets the inode the old one had: it is
+// still not the link the mail was read through.
+void file_commands_test::OverWriteTellsALinkMadeAnewFromTheOneReadThrough() {
+    frame_fixture f;
+    f.write_bytes(QStringLiteral("real.txt"), sample_mail);
+    f.write_bytes(QStringLiteral("secret"), "the user's secret");
+    const QString link = f.path(QStringLiteral("link.txt"));
+    std::filesystem::create_symlink("real.txt", link.toStdString());
+    f.start(link);
+    f.type(QStringLiteral("!"));
+    std::filesystem::remove(link.toStdString());
+    std::filesystem::create_symlink("secret", link.toStdString());
+
+    f.dialogs.answers = {message_answer::yes};
+    choose(f, "menu_overwrite");
+    QCOMPARE(f.dialogs.message_texts(), QStringList{replace_link_question(changed_why, link, f.path(QStringLiteral("secret")))});
+    QCOMPARE(f.read_bytes(QStringLiteral("secret")), std::string("the user's secret"));
+    QCOMPARE(f.read_bytes(QStringLiteral("real.txt")), sample_mail);
+    QVERIFY(!std::filesystem::is_symlink(link.toStdString()));
+    QCOMPARE(f.read_bytes(QStringLiteral("link.txt")),
+             mail_bytes({u"ID0001", u"Greetings", u"Sender"}, f.current()->text1()->text(), u"/POST"));
+}
+
+void file_commands_test::ARestoredMailBehindALinkIsAskedAboutTheLinkItself_data() {
+    QTest::addColumn<QString>("leads_to");
+    QTest::newRow("link to a file") << QStringLiteral("file");
+    QTest::newRow("dangling link") << QStringLiteral("nothing");
+    QTest::newRow("link to a folder") << QStringLiteral("folder");
+}
+
+// The copy was made in another run, so no link at the name was read through in this one: Over
+// Write says so, names where the link leads and what Yes does to it. No leaves both alone; Yes
+// puts the mail in the link's place and leaves the target as it was.
+void file_commands_test::ARestoredMailBehindALinkIsAskedAboutTheLinkItself() {
+    QFETCH(QString, leads_to);
+    frame_fixture f;
+    const QString target = f.path(QStringLiteral("target"));
+    if (leads_to == QStringLiteral("file")) f.write_bytes(QStringLiteral("target"), sample_mail);
+    if (leads_to == QStringLiteral("folder")) QVERIFY(QDir(f.files.path()).mkdir(QStringLiteral("target")));
+    const QString link = f.path(QStringLiteral("m.txt"));
+    std::filesystem::create_symlink("target", link.toStdString());
+    auto target_as_it_was = [&] {
+        if (leads_to == QStringLiteral("file")) return f.read_bytes(QStringLiteral("target")) == sample_mail;
+        if (leads_to == QStringLiteral("folder")) return QDir(target).isEmpty();
+        return !std::filesystem::exists(std::filesystem::symlink_status(target.toStdString()));
+    };
+    start_with_restored(f, link);
+    const QString question = replace_link_question(restored_why, link, target);
+
+    f.dialogs.answers = {message_answer::no};
+    choose(f, "menu_overwrite");
+    QCOMPARE(f.dialogs.message_texts(), QStringList{question});
+    QCOMPARE(f.dialogs.messages[0].buttons, message_buttons::yes_no);
+    QCOMPARE(f.dialogs.messages[0].icon, message_icon::question);
+    QCOMPARE(std::filesystem::read_symlink(link.toStdString()), std::filesystem::path("target"));
+    QVERIFY(target_as_it_was());
+    QCOMPARE(f.state.doc_table.doc[1].doc_dirty, int16_t(1));
+
+    f.dialogs.clear();
+    f.dialogs.answers = {message_answer::yes};
+    choose(f, "menu_overwrite");
+    QCOMPARE(f.dialogs.message_texts(), QStringList{question});
+    QVERIFY(!std::filesystem::is_symlink(link.toStdString()));
+    QCOMPARE(f.read_bytes(QStringLiteral("m.txt")), restored_bytes());
+    QVERIFY(target_as_it_was());
+    QCOMPARE(f.state.doc_table.doc[1].doc_dirty, int16_t(0));
+
+    // The mail's file is its own now: the next Over Write asks nothing.
+    f.dialogs.clear();
+    f.type(QStringLiteral("?"));
+    choose(f, "menu_overwrite");
+    QVERIFY(f.dialogs.messages.isEmpty());
+    QVERIFY(target_as_it_was());
+}
+
+// Close and Quit write a restored mail by Over Write's rule and with its words; No to the
+// question keeps the mail open and stops Quit.
+void file_commands_test::ClosingAndQuittingARestoredMailBehindALinkAskTheSame() {
+    frame_fixture f;
+    f.write_bytes(QStringLiteral("target"), sample_mail);
+    const QString link = f.path(QStringLiteral("m.txt"));
+    std::filesystem::create_symlink("target", link.toStdString());
+    start_with_restored(f, link);
+    const QString question = replace_link_question(restored_why, link, f.path(QStringLiteral("target")));
+
+    f.dialogs.answers = {message_answer::yes, message_answer::no};
+    choose(f, "menu_close");
+    QCOMPARE(f.dialogs.message_texts(), (QStringList{save_this, question}));
+    QCOMPARE(f.state.doc_table.doc_count, int16_t(1));
+    QVERIFY(std::filesystem::is_symlink(link.toStdString()));
+
+    f.dialogs.clear();
+    f.dialogs.answers = {message_answer::yes, message_answer::no};
+    choose(f, "menu_quit");
+    QCOMPARE(f.dialogs.message_texts(), (QStringList{save_this, question}));
+    QCOMPARE(f.state.doc_table.doc_count, int16_t(1));
+    QVERIFY(f.frame->isVisible());
+    QVERIFY(std::filesystem::is_symlink(link.toStdString()));
+
+    f.dialogs.clear();
+    f.dialogs.answers = {message_answer::yes, message_answer::yes};
+    choose(f, "menu_quit");
+    QCOMPARE(f.dialogs.message_texts(), (QStringList{save_this, question}));
+    QCOMPARE(f.state.doc_table.doc_count, int16_t(0));
+    QCOMPARE(f.read_bytes(QStringLiteral("m.txt")), restored_bytes());
+    QCOMPARE(f.read_bytes(QStringLiteral("target")), sample_mail);
+}
+
+// Save is the way to write through the link: its own question names where the link leads, and
+// once written so, the link is the one the mail's file is reached through.
+void file_commands_test::SavingARestoredMailOntoItsLinkWritesThroughIt() {
+    frame_fixture f;
+    f.write_bytes(QStringLiteral("target"), sample_mail);
+    const QString link = f.path(QStringLiteral("m.txt"));
+    std::filesystem::create_symlink("target", link.toStdString());
+    start_with_restored(f, link);
+
+    f.dialogs.files = {link};
+    f.dialogs.answers = {message_answer::yes};
+    choose(f, "menu_save");
+    QCOMPARE(f.dialogs.message_texts(),
+             QStringList{QStringLiteral("This File Already Exist! Over Write?\n%1 is a link to\n%2")
+                             .arg(link, f.path(QStringLiteral("target")))});
+    QVERIFY(std::filesystem::is_symlink(link.toStdString()));
+    QCOMPARE(f.read_bytes(QStringLiteral("target")), restored_bytes());
+
+    f.dialogs.clear();
+    f.type(QStringLiteral("!"));
+    choose(f, "menu_overwrite");
+    QVERIFY(f.dialogs.messages.isEmpty());
+    QVERIFY(std::filesystem::is_symlink(link.toStdString()));
+    QCOMPARE(f.read_bytes(QStringLiteral("target")), mail_bytes(restored_header, f.current()->text1()->text(), u"/POST"));
 }
 
 void file_commands_test::SaveOntoAnotherUsersLinkInASharedFolderIsRefused() {

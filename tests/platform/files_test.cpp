@@ -80,9 +80,13 @@ TEST_F(Files, AWriteThatFollowsNoLinkReplacesTheLinkItself) {
     std::string bytes;
     file_stamp through_link;
     ASSERT_TRUE(read_file(link, bytes, through_link));
-    EXPECT_NE(through_link.link, ino_t{0});
+    EXPECT_TRUE(through_link.link);
     EXPECT_EQ(through_link.link, link_at(link));
-    EXPECT_EQ(link_at(secret), ino_t{0});
+    EXPECT_FALSE(link_at(secret));
+    // A link removed and made anew is another, even where it gets the same inode at once.
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink("secret", link);
+    EXPECT_NE(link_at(link), through_link.link);
 
     const auto dangling = root() / "n.txt";
     std::filesystem::create_symlink("absent", dangling);
@@ -95,10 +99,31 @@ TEST_F(Files, AWriteThatFollowsNoLinkReplacesTheLinkItself) {
         struct stat st {};
         ASSERT_EQ(::stat(name.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0644u);
-        EXPECT_EQ(link_at(name), ino_t{0});
+        EXPECT_FALSE(link_at(name));
     }
     EXPECT_EQ(read_bytes(secret), "the user's own");
     EXPECT_FALSE(std::filesystem::exists(root() / "absent"));
+}
+
+// Where a link leads, as the user is told before a write: the end a write would reach, or the
+// link's first step where the write would be refused.
+TEST_F(Files, ALinkLeadsWhereAWriteThroughItWouldGo) {
+    write_bytes(root() / "real.txt", "x");
+    std::filesystem::create_directory(root() / "folder");
+    const std::filesystem::path absolute_target = root() / "real.txt";
+    std::filesystem::create_symlink("real.txt", root() / "one");
+    std::filesystem::create_symlink("one", root() / "two");
+    std::filesystem::create_symlink(absolute_target, root() / "absolute");
+    std::filesystem::create_symlink("absent", root() / "dangling");
+    std::filesystem::create_symlink("folder", root() / "to_folder");
+    std::filesystem::create_symlink("loop_b", root() / "loop_a");
+    std::filesystem::create_symlink("loop_a", root() / "loop_b");
+    const std::pair<const char*, std::filesystem::path> cases[] = {
+        {"real.txt", root() / "real.txt"},   {"one", root() / "real.txt"},        {"two", root() / "real.txt"},
+        {"absolute", absolute_target},        {"dangling", root() / "absent"},     {"to_folder", root() / "folder"},
+        {"loop_a", root() / "loop_b"},        {"nothing_here", root() / "nothing_here"},
+    };
+    for (const auto& [name, leads_to] : cases) EXPECT_EQ(link_leads_to(root() / name), leads_to) << name;
 }
 
 TEST_F(Files, FailedWritesLeaveTheOldFileAndSayWhy) {
