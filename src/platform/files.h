@@ -46,7 +46,7 @@ struct file_stamp {
     long mtime_nsec = 0;
     // The symbolic link that stood at the name itself, if any: a link put in the file's place
     // later is told from the one the file was read through.
-    link_id link;
+    link_id link{};
 
     bool operator==(const file_stamp&) const = default;
 };
