@@ -203,16 +203,16 @@ namespace {
 
 constexpr menu_row bar08{.name = "bar08", .kind = row_kind::bar, .in = &menu_edit};
 constexpr menu_row menu_find{.name = "menu_find", .caption = "Find(&F)...", .in = &menu_edit,
-                             .shortcut = Qt::CTRL | Qt::Key_F,
+                             .shortcut = Qt::CTRL | Qt::Key_F, .doc = 17,
                              .handler = [](frame_services& f, bool) { show_find(f); }};
 constexpr menu_row menu_find_next{.name = "menu_find_next", .caption = "Find Next(&N)", .in = &menu_edit,
-                                  .shortcut = Qt::Key_F3,
+                                  .shortcut = Qt::Key_F3, .doc = 18,
                                   .handler = [](frame_services& f, bool) { find_next_command(f); }};
 constexpr menu_row menu_find_previous{.name = "menu_find_previous", .caption = "Find Previous(&V)", .in = &menu_edit,
-                                      .shortcut = Qt::SHIFT | Qt::Key_F3,
+                                      .shortcut = Qt::SHIFT | Qt::Key_F3, .doc = 19,
                                       .handler = [](frame_services& f, bool) { find_previous_command(f); }};
 constexpr menu_row menu_replace{.name = "menu_replace", .caption = "Replace(&H)...", .in = &menu_edit,
-                                .shortcut = Qt::CTRL | Qt::Key_H,
+                                .shortcut = Qt::CTRL | Qt::Key_H, .doc = 20,
                                 .handler = [](frame_services& f, bool) { show_find(f, true); }};
 
 }  // namespace

@@ -81,9 +81,11 @@ namespace {
 
 constexpr menu_row bar09{.name = "bar09", .kind = row_kind::bar, .in = &menu_edit};
 constexpr menu_row menu_make_common{.name = "menu_make_common", .caption = "Make Common", .in = &menu_edit,
+                                    .doc = 21,
                                     .handler = [](frame_services& f, bool) { make_common_command(f, false); }};
 constexpr menu_row menu_make_common_ascii{.name = "menu_make_common_ascii",
                                           .caption = "Make Common with Letters and Digits", .in = &menu_edit,
+                                          .doc = 22,
                                           .handler = [](frame_services& f, bool) { make_common_command(f, true); }};
 
 }  // namespace

@@ -129,17 +129,20 @@ constexpr menu_row menu_width{.name = "menu_width", .caption = "Width(&W)", .in 
                               .handler = [](frame_services& f, bool) { edit_commands(f).reformat_width(); }};
 constexpr menu_row menu_center{.name = "menu_center", .caption = "Centering", .in = &menu_edit,
                                .handler = [](frame_services& f, bool) { edit_commands(f).center_selection(); }};
-// The keys of the text itself, shown here (after the tab) without taking them from it.
+// The keys of the text itself, shown here (after the tab) without taking them from it. Like Cut,
+// these and the Edit rows of Find and Make Common need a mail; their places in the document set
+// follow the frame's thirteen, from 14 on.
 constexpr menu_row bar07{.name = "bar07", .kind = row_kind::bar, .in = &menu_edit};
-constexpr menu_row menu_undo{.name = "menu_undo", .caption = "Undo(&U)\tCtrl+Z", .in = &menu_edit,
+constexpr menu_row menu_undo{.name = "menu_undo", .caption = "Undo(&U)\tCtrl+Z", .in = &menu_edit, .doc = 14,
                              .handler = [](frame_services& f, bool) {
                                  if (editor_window* e = current_editor(f)) e->text1()->undo();
                              }};
-constexpr menu_row menu_redo{.name = "menu_redo", .caption = "Redo(&R)\tCtrl+Y", .in = &menu_edit,
+constexpr menu_row menu_redo{.name = "menu_redo", .caption = "Redo(&R)\tCtrl+Y", .in = &menu_edit, .doc = 15,
                              .handler = [](frame_services& f, bool) {
                                  if (editor_window* e = current_editor(f)) e->text1()->redo();
                              }};
 constexpr menu_row menu_select_all{.name = "menu_select_all", .caption = "Select All(&A)\tCtrl+A", .in = &menu_edit,
+                                   .doc = 16,
                                    .handler = [](frame_services& f, bool) {
                                        if (editor_window* e = current_editor(f)) e->text1()->selectAll();
                                    }};

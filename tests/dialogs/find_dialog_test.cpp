@@ -3,6 +3,7 @@
 // dialog coming back.
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -68,6 +69,7 @@ private slots:
     void ReplaceAllIsOneUndoStepAndCounts();
     void ReplacedTextTheFileCannotHoldIsMarked();
     void TheOneDialogComesBackAlsoAfterBeingMinimised();
+    void ADialogLeftOpenAfterTheLastMailActsOnNone();
 };
 
 void find_dialog_test::EnterFindsWithEachOption_data() {
@@ -265,6 +267,34 @@ void find_dialog_test::TheOneDialogComesBackAlsoAfterBeingMinimised() {
     // Centred on the screen, as the other dialogs are.
     const QRect screen = dialog->screen()->availableGeometry();
     QVERIFY(qAbs(dialog->frameGeometry().center().x() - screen.center().x()) <= 2);
+}
+
+void find_dialog_test::ADialogLeftOpenAfterTheLastMailActsOnNone() {
+    frame_fixture f;
+    f.start();
+    mail_with(f, QStringLiteral("cat dog"));
+    QWidget* dialog = find_dialog_for(f, QStringLiteral("cat"));
+    type_into(child<QLineEdit>(dialog, "Text2"), QStringLiteral("cow"));
+    f.frame->commands().close();
+    QTRY_VERIFY(f.frame->workspace()->subWindowList().isEmpty());
+    // Each button, and the keys of the next and the previous match, only say that there is none.
+    QVERIFY(open_window("find_"));
+    for (const char* button : {"Command1", "Command2", "Command3", "Command4"}) {
+        f.frame->set_status_text(1, QString());
+        click(dialog, button);
+        QCOMPARE(panel1(f), QStringLiteral("Find: no mail is open"));
+    }
+    f.frame->set_status_text(1, QString());
+    dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    QTest::keyClick(child<QLineEdit>(dialog, "Text1"), Qt::Key_F3, Qt::ShiftModifier);
+    QCOMPARE(panel1(f), QStringLiteral("Find: no mail is open"));
+    QVERIFY(f.frame->workspace()->subWindowList().isEmpty());
+    QCOMPARE(f.dialogs.messages.size(), 0);
+    // The next mail is searched and replaced in again.
+    mail_with(f, QStringLiteral("a cat"));
+    click(dialog, "Command4");
+    QCOMPARE(mail_text(f), QStringLiteral("a cow"));
 }
 
 QTEST_MAIN(find_dialog_test)

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHash>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -64,6 +65,37 @@ void walk(const QList<QAction*>& actions, QList<QAction*>& out) {
     }
 }
 
+// The Edit menu's items beyond the frame's own, each with the key that chooses it, if any.
+struct newer_edit_item {
+    const char* name;
+    QKeyCombination key = Qt::Key_unknown;
+};
+constexpr newer_edit_item newer_edit_items[] = {
+    {"menu_undo"},
+    {"menu_redo"},
+    {"menu_select_all"},
+    {"menu_find", Qt::CTRL | Qt::Key_F},
+    {"menu_find_next", Qt::Key_F3},
+    {"menu_find_previous", Qt::SHIFT | Qt::Key_F3},
+    {"menu_replace", Qt::CTRL | Qt::Key_H},
+    {"menu_make_common"},
+    {"menu_make_common_ascii"},
+};
+
+// With no mail open, each newer Edit item is off, and neither choosing it nor its key does
+// anything: no dialog, no notice, no window.
+void verify_newer_edit_items_do_nothing(const frame_fixture& f) {
+    for (const newer_edit_item& n : newer_edit_items) {
+        QVERIFY2(!item(f, n.name)->isEnabled(), n.name);
+        item(f, n.name)->trigger();
+        if (n.key.key() != Qt::Key_unknown) QTest::keyClick(f.frame.get(), n.key.key(), n.key.keyboardModifiers());
+    }
+    QVERIFY(!qv_test::open_window("find_"));
+    QCOMPARE(f.frame->status_text(1), QString());
+    QVERIFY(f.frame->workspace()->subWindowList().isEmpty());
+    QCOMPARE(f.dialogs.messages.size(), 0);
+}
+
 // Counts the paint events each watched widget is sent, and the layout requests, which bring
 // paints after them.
 struct paint_counter : QObject {
@@ -88,6 +120,7 @@ private slots:
     void ASwitchThatCannotBeKeptSaysWhatHolds();
     void FrameRefusesEveryCloseBeforeQuit();
     void DocumentSetFollowsTheOpenMails();
+    void TheEditMenusNewerItemsNeedAMailAsCutDoes();
     void WindowsMenuListsChecksAndActivatesChildren();
     void TileSideBySideSharesTheWidth();
     void TilingMakesAGridOfAboutAsManyColumnsAsRows();
@@ -323,6 +356,59 @@ void mdi_main_test::DocumentSetFollowsTheOpenMails() {
     for (const char* name : doc_menu_names) QVERIFY2(item(f, name)->isEnabled(), name);
     f.frame->commands().close();
     for (const char* name : doc_menu_names) QVERIFY2(!item(f, name)->isEnabled(), name);
+}
+
+void mdi_main_test::TheEditMenusNewerItemsNeedAMailAsCutDoes() {
+    frame_fixture f;
+    f.start();
+    QVERIFY(QTest::qWaitForWindowActive(f.frame.get()));
+    // The frame's own thirteen switch first and in their order; the newer items come after them.
+    const QStringList own = {"menu_close",  "menu_overwrite", "menu_save",  "menu_copy",  "menu_cut",
+                             "menu_paste",  "menu_width",     "menu_font",  "menu_back",  "menu_common",
+                             "menu_win01",  "menu_win02",     "menu_icon"};
+    QStringList set;
+    for (const char* name : doc_menu_names) set << QString::fromLatin1(name);
+    QCOMPARE(set.mid(0, own.size()), own);
+    verify_newer_edit_items_do_nothing(f);
+    if (QTest::currentTestFailed()) return;
+
+    // With a mail the items and their keys work.
+    f.frame->commands().new_mail();
+    text_control* text1 = f.current()->text1();
+    text1->set_text(u"cat dog cat");
+    for (const newer_edit_item& n : newer_edit_items) QVERIFY2(item(f, n.name)->isEnabled(), n.name);
+    QTest::keyClick(text1, Qt::Key_F, Qt::ControlModifier);
+    QWidget* dialog = qv_test::open_window("find_");
+    QVERIFY(dialog);
+    qv_test::type_into(qv_test::child<QLineEdit>(dialog, "Text1"), QStringLiteral("cat"));
+    QTest::keyClick(qv_test::child<QLineEdit>(dialog, "Text1"), Qt::Key_Return);
+    QCOMPARE(text1->textCursor().selectionStart(), 0);
+    dialog->close();
+    QVERIFY(qv_test::gone("find_"));
+    f.frame->activateWindow();
+    text1->setFocus();
+    QTest::keyClick(text1, Qt::Key_F3);
+    QCOMPARE(text1->textCursor().selectionStart(), 8);
+
+    // The last mail closed (not saved: the keys marked it changed), they are off again, with a
+    // search to go on with now.
+    f.dialogs.answers = {message_answer::no};
+    f.frame->commands().close();
+    QTRY_VERIFY(f.frame->workspace()->subWindowList().isEmpty());
+    f.dialogs.clear();
+    f.frame->set_status_text(1, QString());
+    QVERIFY(QTest::qWaitForWindowActive(f.frame.get()));
+    verify_newer_edit_items_do_nothing(f);
+    if (QTest::currentTestFailed()) return;
+
+    // A mail again: the last search goes on there.
+    f.frame->commands().new_mail();
+    text1 = f.current()->text1();
+    text1->set_text(u"a cat");
+    text1->setFocus();
+    QTest::keyClick(text1, Qt::Key_F3);
+    QCOMPARE(text1->textCursor().selectionStart(), 2);
+    QCOMPARE(QString::fromStdU16String(text1->sel_text()), QStringLiteral("cat"));
 }
 
 void mdi_main_test::WindowsMenuListsChecksAndActivatesChildren() {
