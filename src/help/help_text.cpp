@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <string_view>
 
 namespace qv {
@@ -98,7 +99,73 @@ constexpr std::array<help_topic_entry, help_topic_count + 1> help_topics = {{
 
 bool is_topic(int16_t help_topic) { return help_topic >= 1 && help_topic <= help_topic_count; }
 
+// The additions' lines in the manual's own style; an empty view is an empty line.
+constexpr std::u16string_view edit_addition_lines[] = {
+    u"*Editメニュー（この版で追加されたコマンド）",
+    u"",
+    u"　　6).「Undo」(Ctrl+Z)，「Redo」(Ctrl+Y)…",
+    u"　　　　直前の編集を取り消し，やり直します。",
+    u"　　7).「Select All」(Ctrl+A)…",
+    u"　　　　本文をすべて選択します。",
+    u"　　8).「Find」(Ctrl+F)，「Replace」(Ctrl+H)…",
+    u"　　　　文字列を探し，置き換えます。全角と半角なども同じとみなせます。",
+    u"　　9).「Find Next」(F3)，「Find Previous」(Shift+F3)…",
+    u"　　　　同じ文字列の次，前を探します。",
+    u"　　10).「Make Common」…",
+    u"　　　　機種依存文字と半角カナを，どこでも読める文字に直します。",
+    u"　　　　（①→(1)，ｶﾞ→ガ）選択範囲があればそこだけを直します。",
+    u"　　11).「Make Common with Letters and Digits」…",
+    u"　　　　全角の英数字も半角にします。",
+};
+
+constexpr std::u16string_view option_addition_lines[] = {
+    u"*Optionメニュー（この版で追加された設定）",
+    u"",
+    u"　　5).「Width Guide」…",
+    u"　　　　一行の長さに線を引き，「Width」で動く所に色を付けます。",
+    u"　　6).「Line-Break Rules」…",
+    u"　　　　「Width」で「。」や「」」が行頭に来ないように改行します。",
+    u"　　7).「Splash at Start」…",
+    u"　　　　起動時のスプラッシュを表示します。",
+    u"　　8).「Mark Machine-Dependent Characters」…",
+    u"　　　　機種依存文字と半角カナを青い枠で示し，その数を表示します。",
+    u"　　　　「Edit」の「Make Common」で直せます。",
+    u"　　どの設定も，選んだ状態が次の起動にも残ります。",
+};
+
+struct help_addition_entry {
+    int16_t beside;
+    std::u16string_view link_caption;
+    std::span<const std::u16string_view> lines;
+};
+
+// Index 0 is no addition.
+constexpr std::array<help_addition_entry, help_addition_count + 1> help_additions = {{
+    {0, u"", {}},
+    {3, u"追加されたコマンド", edit_addition_lines},
+    {5, u"追加された設定", option_addition_lines},
+}};
+
+bool is_addition(int addition) { return addition >= 1 && addition <= help_addition_count; }
+
 }  // namespace
+
+int16_t help_addition_beside(int addition) { return is_addition(addition) ? help_additions[addition].beside : 0; }
+
+std::u16string help_addition_caption(int addition) {
+    if (!is_addition(addition)) return {};
+    return std::u16string(help_additions[addition].link_caption);
+}
+
+std::u16string build_addition_text(int addition) {
+    std::u16string text;
+    if (!is_addition(addition)) return text;
+    for (const std::u16string_view line : help_additions[addition].lines) {
+        text += line;
+        text += u"\r\n";
+    }
+    return text;
+}
 
 std::u16string help_link_caption(int16_t help_topic) {
     if (!is_topic(help_topic)) return {};

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -30,6 +31,7 @@ namespace qv {
 namespace {
 
 const char topic_property[] = "help_topic";
+const char addition_property[] = "help_addition";
 
 int leading_blanks(const QString& line) {
     int n = 0;
@@ -143,21 +145,37 @@ QWidget* HelpWindow::make_link_page() {
     // Red as designed, darkened or lightened as far as it takes to read on the window.
     link_palette.setColor(QPalette::WindowText,
                           readable_text_on(to_qcolor(0x000000FF), link_palette.color(QPalette::Window)));
-    for (const link_place& place : link_places) {
-        QLabel* link = make_label(page, place.name, QRect());
-        link->setText(to_qstring(help_link_caption(place.topic)));
+    auto make_link = [&](const char* name, const std::u16string& caption) {
+        QLabel* link = make_label(page, name, QRect());
+        link->setText(to_qstring(caption));
         link->setAccessibleName(link->text());
         link->setFont(link_font);
         link->setPalette(link_palette);
         link->setCursor(Qt::PointingHandCursor);
-        link->setProperty(topic_property, place.topic);
         make_accessible_link(link);
         // Tab reaches each link and Enter follows it; the focused one stands on a pale
         // highlight, so that nothing moves.
         link->setFocusPolicy(Qt::StrongFocus);
         link->adjustSize();
-        link->move(twips(place.left), twips(place.top));
         link->installEventFilter(this);
+        return link;
+    };
+    QHash<int, QLabel*> topic_links;
+    for (const link_place& place : link_places) {
+        QLabel* link = make_link(place.name, help_link_caption(place.topic));
+        link->setProperty(topic_property, place.topic);
+        link->move(twips(place.left), twips(place.top));
+        topic_links.insert(place.topic, link);
+    }
+    // An addition's link stands on the line of its menu's link, after it, and Tab reaches it
+    // next.
+    for (int addition = 1; addition <= help_addition_count; ++addition) {
+        QLabel* beside = topic_links.value(help_addition_beside(addition));
+        const QByteArray name = "Addition" + QByteArray::number(addition);
+        QLabel* link = make_link(name.constData(), help_addition_caption(addition));
+        link->setProperty(addition_property, addition);
+        link->move(beside->geometry().right() + 1 + twips(240), beside->y());
+        setTabOrder(beside, link);
     }
     make_icon_picture(page, "Image1", twips_rect(5280, 3000, 480, 480))->installEventFilter(this);
     return page;
@@ -172,11 +190,16 @@ QWidget* HelpWindow::make_text_page() {
 }
 
 void HelpWindow::choose_topic(int16_t help_topic) {
-    pages_->setCurrentWidget(text_page_);
     state_.help_topic = help_topic;
+    show_text(label_text(build_help_text(state_.help_topic)));
+}
+
+void HelpWindow::choose_addition(int addition) { show_text(label_text(build_addition_text(addition))); }
+
+void HelpWindow::show_text(const QString& text) {
+    pages_->setCurrentWidget(text_page_);
     // The lines break where they are written; a line too long for the page goes on under its
     // own indent, not at the margin, and the font steps down only when the page runs out.
-    const QString text = label_text(build_help_text(state_.help_topic));
     QFont font = this->font();
     const QRect page = text_->contentsRect();
     QString shown;
@@ -205,7 +228,15 @@ bool HelpWindow::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     const QVariant topic = widget->property(topic_property);
-    if (topic.isValid() && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+    const QVariant addition = widget->property(addition_property);
+    const bool is_link = topic.isValid() || addition.isValid();
+    const auto follow = [&] {
+        if (topic.isValid())
+            choose_topic(static_cast<int16_t>(topic.toInt()));
+        else
+            choose_addition(addition.toInt());
+    };
+    if (is_link && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
         if (event->type() == QEvent::FocusIn) {
             QPalette focused = widget->palette();
             focused.setColor(QPalette::Window, palette().color(QPalette::Highlight).lighter(180));
@@ -213,18 +244,18 @@ bool HelpWindow::eventFilter(QObject* watched, QEvent* event) {
         }
         widget->setAutoFillBackground(event->type() == QEvent::FocusIn);
     }
-    if (event->type() == QEvent::KeyPress && topic.isValid()) {
+    if (event->type() == QEvent::KeyPress && is_link) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
-            choose_topic(static_cast<int16_t>(topic.toInt()));
+            follow();
             return true;
         }
     }
-    if (event->type() == QEvent::MouseButtonRelease && topic.isValid()) {
+    if (event->type() == QEvent::MouseButtonRelease && is_link) {
         // A click is a press and a release on the same link, as with a button.
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton && widget->rect().contains(mouse->position().toPoint())) {
-            choose_topic(static_cast<int16_t>(topic.toInt()));
+            follow();
             return true;
         }
     }

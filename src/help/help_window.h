@@ -1,5 +1,6 @@
 #pragma once
-// The built-in manual: a page of ten links and a page with the chosen topic's text.
+// The built-in manual: a page of ten links, and beside two of them the links to what was added
+// since; and a page with the chosen topic's text.
 #include <QDialog>
 #include <QString>
 
@@ -25,6 +26,9 @@ public:
 
     // What a click on a link label does: the text page comes to the front with the topic's text.
     void choose_topic(int16_t help_topic);
+    // What a click on an addition's link does: the same, with the addition's text; `help_topic`
+    // stays as it was.
+    void choose_addition(int addition);
     // What "Return" does: the link page comes back to the front.
     void return_to_links();
 
@@ -34,6 +38,7 @@ protected:
 private:
     QWidget* make_link_page();
     QWidget* make_text_page();
+    void show_text(const QString& text);
 
     app_state& state_;
     QStackedWidget* pages_ = nullptr;

@@ -1,5 +1,5 @@
 // Not a test: shows one of the help, about, credits or splash windows and keeps it on screen,
-// for screenshots under Xvfb. Usage: help_showcase help-links|help-text TOPIC|thanks|credits TICKS|splash TICKS|icon FILE
+// for screenshots under Xvfb. Usage: help_showcase help-links|help-text TOPIC|help-addition N|thanks|credits TICKS|splash TICKS|icon FILE
 #include <QApplication>
 #include <QLabel>
 #include <QPainter>
@@ -43,6 +43,8 @@ int main(int argc, char* argv[]) {
         qv::show_help(state);
     } else if (what == "help-text") {
         qv::show_help(state)->choose_topic(static_cast<int16_t>(argc > 2 ? std::atoi(argv[2]) : 2));
+    } else if (what == "help-addition") {
+        qv::show_help(state)->choose_addition(argc > 2 ? std::atoi(argv[2]) : 1);
     } else if (what == "thanks") {
         qv::show_thanks();
     } else if (what == "credits") {

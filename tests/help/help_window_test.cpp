@@ -243,6 +243,56 @@ private slots:
         qv_test::verify_labels_fit(help);  // the whole topic shows on the page
     }
 
+    // What was added since the manual was written: its own pages, each said to be additions,
+    // each reached from a link on its menu's line; the manual's topics stay as written.
+    void additionsStandBesideTheirMenusAndShowTheirText_data() {
+        QTest::addColumn<int>("addition");
+        QTest::addColumn<QString>("menu_link");
+        QTest::addColumn<QStringList>("named");  // what its text must tell of
+        QTest::newRow("Edit") << 1 << "Label4"
+                              << QStringList{"「Undo」(Ctrl+Z)", "「Redo」(Ctrl+Y)", "「Select All」(Ctrl+A)",
+                                             "「Find」(Ctrl+F)", "「Replace」(Ctrl+H)", "「Find Next」(F3)",
+                                             "「Find Previous」(Shift+F3)", "「Make Common」",
+                                             "「Make Common with Letters and Digits」"};
+        QTest::newRow("Option") << 2 << "Label6"
+                                << QStringList{"「Width Guide」", "「Line-Break Rules」", "「Splash at Start」",
+                                               "「Mark Machine-Dependent Characters」"};
+    }
+    void additionsStandBesideTheirMenusAndShowTheirText() {
+        QFETCH(int, addition);
+        QFETCH(QString, menu_link);
+        QFETCH(QStringList, named);
+        HelpWindow* help = qv::show_help(state);
+        QVERIFY(QTest::qWaitForWindowActive(help));
+        const QString name = QStringLiteral("Addition%1").arg(addition);
+        QLabel* link = help->findChild<QLabel*>(name);
+        QLabel* menu = help->findChild<QLabel*>(menu_link);
+        QVERIFY(link && menu);
+        QCOMPARE(link->text(), qv::to_qstring(qv::help_addition_caption(addition)));
+        QCOMPARE(link->y(), menu->y());
+        QVERIFY(link->x() > menu->geometry().right());
+        QVERIFY(link->geometry().right() < link->parentWidget()->width());
+        QCOMPARE(link->palette().color(QPalette::WindowText), menu->palette().color(QPalette::WindowText));
+        QVERIFY(link->font().underline());
+        // Tab goes from the menu's link to its addition.
+        menu->setFocus();
+        QTest::keyClick(menu, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), link);
+
+        const QString text = qv::label_text(qv::build_addition_text(addition));
+        QVERIFY2(text.section(u'\n', 0, 0).contains(QStringLiteral("この版で追加された")), qPrintable(text));
+        for (const QString& command : named) QVERIFY2(text.contains(command), qPrintable(command));
+        state.help_topic = 2;
+        QTest::keyClick(link, Qt::Key_Return);
+        QCOMPARE(front_page(help)->objectName(), QStringLiteral("Frame2"));
+        verify_wrapped_as_written(shown_text(help), text);
+        QVERIFY(button(help, "Command2")->isEnabled());
+        qv_test::verify_labels_fit(help);
+        QCOMPARE(state.help_topic, 2);  // the manual's topic is not one of these
+        QTest::mouseClick(button(help, "Command2"), Qt::LeftButton);
+        QCOMPARE(front_page(help)->objectName(), QStringLiteral("Frame1"));
+    }
+
     void tabReachesEveryLinkInItsPlaceAndEnterFollowsIt() {
         HelpWindow* help = qv::show_help(state);
         QVERIFY(QTest::qWaitForWindowActive(help));
