@@ -35,13 +35,16 @@ public:
     void frame_started();
 
 private:
-    void take();
+    void accept();
+    void finished(std::unique_ptr<handed_mails> mails);
+    void receive(std::unique_ptr<handed_mails> mails);
     void open(const std::vector<std::string>& paths);
     QString name_in_frame(const std::string& path) const;
 
     MDImain& frame_;
     std::unique_ptr<instance_listener> listener_;
     QSocketNotifier* notifier_ = nullptr;
+    size_t reading_ = 0;  // starts whose messages are still coming
     bool started_ = false;
     std::vector<std::string> waiting_;
 };

@@ -10,6 +10,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -20,8 +21,9 @@ namespace qv {
 namespace {
 
 constexpr std::string_view magic = "QVOPEN1\n";
-// A start writes its whole message at once; a frame gives a slow one no longer than this.
-constexpr std::chrono::milliseconds message_wait{1000};
+// What one read_some takes at most, so that a large message leaves the window's thread to
+// other events between its parts.
+constexpr size_t read_step = 64 * 1024;
 
 using steady = std::chrono::steady_clock;
 
@@ -120,38 +122,8 @@ bool read_exactly(int fd, char* out, size_t size, steady::time_point deadline) {
     return true;
 }
 
-bool read_number(int fd, uint32_t& value, steady::time_point deadline) {
-    unsigned char b[4];
-    if (!read_exactly(fd, reinterpret_cast<char*>(b), 4, deadline)) return false;
-    value = (uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) | uint32_t{b[3]};
-    return true;
-}
-
 void put_number(std::string& out, uint32_t value) {
     for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((value >> shift) & 0xFF);
-}
-
-// The message, or nothing when it is not exactly one message of ours.
-std::optional<std::vector<std::string>> read_message(int fd) {
-    const auto deadline = steady::now() + message_wait;
-    std::string head(magic.size(), '\0');
-    if (!read_exactly(fd, head.data(), head.size(), deadline) || head != magic) return std::nullopt;
-    uint32_t count = 0;
-    if (!read_number(fd, count, deadline) || count == 0 || count > max_handed_paths) return std::nullopt;
-    std::vector<std::string> paths;
-    for (uint32_t i = 0; i < count; ++i) {
-        uint32_t length = 0;
-        if (!read_number(fd, length, deadline) || length == 0 || length > max_handed_path_bytes) return std::nullopt;
-        std::string path(length, '\0');
-        if (!read_exactly(fd, path.data(), length, deadline)) return std::nullopt;
-        // A path is absolute and cannot hold a zero byte: the system would cut it there.
-        if (path.front() != '/' || path.find('\0') != std::string::npos) return std::nullopt;
-        paths.push_back(std::move(path));
-    }
-    // The start closes its side after the message: anything more is no message of ours.
-    char extra = 0;
-    if (read_exactly(fd, &extra, 1, deadline)) return std::nullopt;
-    return paths;
 }
 
 // Connected to the socket, its listener checked; -1 when nobody listens there for this user.
@@ -217,10 +189,104 @@ handed_mails::~handed_mails() {
 
 bool handed_mails::answer(bool taken) {
     if (fd_ < 0) return false;
-    // A start that has closed its end makes the write fail (EPIPE).
-    const bool heard = write_all(fd_, taken ? "Y" : "N", steady::now() + message_wait);
+    // A start that has closed its end makes the send fail (EPIPE).
+    const char byte = taken ? 'Y' : 'N';
+    ssize_t n = -1;
+    do {
+        n = ::send(fd_, &byte, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+    } while (n < 0 && errno == EINTR);
     ::close(std::exchange(fd_, -1));
-    return heard;
+    return n == 1;
+}
+
+incoming_start::incoming_start(int fd) : fd_(fd), need_(magic.size()) {}
+
+incoming_start::~incoming_start() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+incoming_start::progress incoming_start::read_some() {
+    if (progress_ != progress::reading) return progress_;
+    char buffer[4096];
+    for (size_t taken = 0; taken < read_step;) {
+        const ssize_t n = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n > 0) {
+            taken += static_cast<size_t>(n);
+            if (!feed(buffer, static_cast<size_t>(n))) break;
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return progress_;
+        // The start closes its side after the message: it is whole only if it ends there.
+        progress_ = n == 0 && field_ == field::end ? progress::complete : progress::refused;
+        break;
+    }
+    if (progress_ == progress::refused) ::close(std::exchange(fd_, -1));
+    return progress_;
+}
+
+std::unique_ptr<handed_mails> incoming_start::mails() {
+    if (progress_ != progress::complete || fd_ < 0) return nullptr;
+    return std::make_unique<handed_mails>(std::exchange(fd_, -1), std::move(paths_));
+}
+
+// False, with the message refused, as soon as what has come cannot begin a message of ours.
+bool incoming_start::feed(const char* bytes, size_t size) {
+    while (size > 0) {
+        // Anything after the last path is no message of ours.
+        if (field_ == field::end) {
+            progress_ = progress::refused;
+            return false;
+        }
+        const size_t part = std::min(size, need_ - part_.size());
+        part_.append(bytes, part);
+        bytes += part;
+        size -= part;
+        if (part_.size() == need_ && !take_field()) {
+            progress_ = progress::refused;
+            return false;
+        }
+    }
+    return true;
+}
+
+// The current field, whole in part_: checked, kept, and the next one set.
+bool incoming_start::take_field() {
+    const auto number = [this] {
+        const auto b = [this](int i) { return uint32_t{static_cast<unsigned char>(part_[i])}; };
+        return (b(0) << 24) | (b(1) << 16) | (b(2) << 8) | b(3);
+    };
+    switch (field_) {
+    case field::head:
+        if (part_ != magic) return false;
+        field_ = field::count;
+        need_ = 4;
+        break;
+    case field::count:
+        count_ = number();
+        if (count_ == 0 || count_ > max_handed_paths) return false;
+        field_ = field::length;
+        need_ = 4;
+        break;
+    case field::length: {
+        const uint32_t length = number();
+        if (length == 0 || length > max_handed_path_bytes) return false;
+        field_ = field::path;
+        need_ = length;
+        break;
+    }
+    case field::path:
+        // A path is absolute and cannot hold a zero byte: the system would cut it there.
+        if (part_.front() != '/' || part_.find('\0') != std::string::npos) return false;
+        paths_.push_back(std::move(part_));
+        field_ = paths_.size() == count_ ? field::end : field::length;
+        need_ = field_ == field::end ? 0 : 4;
+        break;
+    case field::end:
+        return false;
+    }
+    part_.clear();
+    return true;
 }
 
 std::unique_ptr<instance_listener> instance_listener::listen_at(const instance_place& place, std::string& why) {
@@ -264,17 +330,16 @@ instance_listener::~instance_listener() {
     ::close(fd_);
 }
 
-std::unique_ptr<handed_mails> instance_listener::take() {
-    int accepted = -1;
-    do {
-        accepted = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-    } while (accepted < 0 && errno == EINTR);
-    if (accepted < 0) return nullptr;
-    fd_guard fd(accepted);
-    if (!peer_is_this_user(fd.get())) return nullptr;
-    std::optional<std::vector<std::string>> paths = read_message(fd.get());
-    if (!paths) return nullptr;
-    return std::make_unique<handed_mails>(fd.release(), std::move(*paths));
+std::unique_ptr<incoming_start> instance_listener::accept() {
+    for (;;) {
+        const int accepted = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (accepted < 0) {
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            return nullptr;
+        }
+        fd_guard fd(accepted);
+        if (peer_is_this_user(fd.get())) return std::make_unique<incoming_start>(fd.release());
+    }
 }
 
 hand_over_outcome hand_over(const std::filesystem::path& socket, const std::vector<std::string>& paths,

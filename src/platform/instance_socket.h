@@ -11,6 +11,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -25,6 +26,10 @@ inline constexpr std::chrono::milliseconds hand_over_wait{2000};
 // What one message may carry.
 inline constexpr size_t max_handed_paths = 256;
 inline constexpr size_t max_handed_path_bytes = 64 * 1024;
+// A start writes its whole message at once; a frame gives a slow one no longer than this from
+// the moment it takes the connection, and holds at most so many such connections at once.
+inline constexpr std::chrono::milliseconds handed_message_wait{1000};
+inline constexpr size_t max_incoming_starts = 8;
 
 struct instance_place {
     std::filesystem::path folder, socket, lock;
@@ -47,10 +52,47 @@ public:
     // The paths exactly as the start's system gave them to it, made absolute there.
     const std::vector<std::string>& paths() const { return paths_; }
     // False when the start is gone, having waited too long: it opens the mails itself then.
+    // Never waits: the one byte always fits a socket nothing was written to before.
     bool answer(bool taken);
 
 private:
     int fd_;
+    std::vector<std::string> paths_;
+};
+
+// One start's connection, its message read as it comes. Nothing here waits: each read takes
+// only what has arrived, so a start that is slow or silent holds up nobody; the caller drops
+// it once handed_message_wait has passed.
+class incoming_start {
+public:
+    explicit incoming_start(int fd);
+    ~incoming_start();
+    incoming_start(const incoming_start&) = delete;
+    incoming_start& operator=(const incoming_start&) = delete;
+
+    // Readable when more of the message (or its end) has come.
+    int fd() const { return fd_; }
+    enum class progress {
+        reading,   // not whole yet: read again once fd() is readable
+        complete,  // exactly one message of ours, the start's side closed after it: see mails()
+        refused    // anything else; the connection is closed without an answer
+    };
+    // Reads what has come, a bounded amount at a time (a large message takes several calls).
+    progress read_some();
+    // Once complete: the message, with the connection to answer it; nothing otherwise.
+    std::unique_ptr<handed_mails> mails();
+
+private:
+    bool feed(const char* bytes, size_t size);
+    bool take_field();
+
+    enum class field { head, count, length, path, end };
+    int fd_;
+    progress progress_ = progress::reading;
+    field field_ = field::head;
+    size_t need_;        // the bytes the current field has in all
+    std::string part_;   // what of it has come
+    std::uint32_t count_ = 0;
     std::vector<std::string> paths_;
 };
 
@@ -67,9 +109,9 @@ public:
 
     // Readable when a start waits.
     int fd() const { return fd_; }
-    // The message of a start that waits; nothing when none waits or its message is refused
-    // (another user, not a message of ours, not complete within a second).
-    std::unique_ptr<handed_mails> take();
+    // The connection of a start that waits, its user checked (another user's are closed and
+    // passed over); nothing when none waits. Never waits itself.
+    std::unique_ptr<incoming_start> accept();
 
 private:
     instance_listener(int fd, instance_place place, dev_t dev, ino_t ino)

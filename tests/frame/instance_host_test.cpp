@@ -12,11 +12,15 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <thread>
 
+#include "platform/instance_socket.h"
 #include "support/child_process.h"
 
 namespace fs = std::filesystem;
@@ -128,6 +132,53 @@ start_result start_program(const session& s, const std::vector<std::string>& arg
     return result;
 }
 
+// A connection to the frame's socket as anybody may make it; -1 when none can be made.
+int connect_to(const fs::path& socket) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, socket.c_str());
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return fd;
+    ::close(fd);
+    return -1;
+}
+
+std::string message_for(const std::vector<fs::path>& paths) {
+    std::string out = "QVOPEN1\n";
+    const auto number = [&out](size_t n) {
+        for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((n >> shift) & 0xFF);
+    };
+    number(paths.size());
+    for (const fs::path& p : paths) {
+        number(p.native().size());
+        out += p.native();
+    }
+    return out;
+}
+
+// What the frame has done with a connection, asked without waiting: "held" while it keeps it
+// open, "closed" when it closed it without an answer, else its answer.
+std::string frame_side(int fd) {
+    char answer = 0;
+    const ssize_t n = ::recv(fd, &answer, 1, MSG_DONTWAIT | MSG_PEEK);
+    if (n == 1) return std::string(1, answer);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return "held";
+    return "closed";
+}
+
+// Connections held open for as long as the test keeps this.
+struct peers {
+    std::vector<int> fds;
+    ~peers() {
+        for (int fd : fds) ::close(fd);
+    }
+    bool all(const std::string& side) const {
+        for (int fd : fds)
+            if (frame_side(fd) != side) return false;
+        return true;
+    }
+};
+
 std::string hexes(const std::vector<fs::path>& paths) {
     std::string out;
     for (const fs::path& p : paths) out += (out.empty() ? "" : " ") + hex(p.native());
@@ -145,6 +196,9 @@ private slots:
     void AStartWithoutMailsRunsAFrameOfItsOwn();
     void AFrameThatDoesNotAnswerIsPassedOver();
     void AnotherUsersMailsAreRefused();
+    void SilentConnectionsHoldTheFrameUpNever_data();
+    void SilentConnectionsHoldTheFrameUpNever();
+    void ATricklingStartIsServedOnlyInTime();
 };
 
 void instance_host_test::AStartWithMailsHandsThemOverAndEnds_data() {
@@ -251,6 +305,91 @@ void instance_host_test::AnotherUsersMailsAreRefused() {
     // The frame still takes its own user's mails.
     QCOMPARE(start_program(s, {"planted.txt"}).status, 0);
     QCOMPARE(frame.mails(), QByteArray::fromStdString(hex(mail.native())));
+}
+
+void instance_host_test::SilentConnectionsHoldTheFrameUpNever_data() {
+    QTest::addColumn<int>("silent");
+    QTest::addColumn<int>("wait_ms");  // the in-process start's wait for an answer
+    // A frame that gave each a second in turn would pass over a start behind three of them.
+    QTest::newRow("three") << 3 << int(qv::hand_over_wait.count());
+    // Those past the bound wait in the queue, as the start behind them does, till one goes.
+    QTest::newRow("more than it holds") << int(qv::max_incoming_starts) + 3 << 20000;
+}
+
+void instance_host_test::SilentConnectionsHoldTheFrameUpNever() {
+    QFETCH(int, silent);
+    QFETCH(int, wait_ms);
+    session s;
+    frame_process frame(s);
+    QCOMPARE(frame.started(), QByteArray("frame none"));
+    peers held;
+    for (int i = 0; i < silent; ++i) {
+        held.fds.push_back(connect_to(s.socket()));
+        QVERIFY(held.fds.back() >= 0);
+    }
+    const fs::path first = s.mail("first.txt");
+    QCOMPARE(qv::hand_over(s.socket(), {first.native()}, std::chrono::milliseconds(wait_ms)),
+             qv::hand_over_outcome::taken);
+    // The frame answers its input meanwhile, and a real start's mail opens.
+    QCOMPARE(frame.mails(), QByteArray::fromStdString(hex(first.native())));
+    const fs::path second = s.mail("second.txt");
+    QCOMPARE(start_program(s, {"second.txt"}).status, 0);
+    QCOMPARE(frame.mails(), QByteArray::fromStdString(hexes({first, second})));
+    // Each silent one is dropped in the end, with no answer.
+    QTRY_VERIFY_WITH_TIMEOUT(held.all("closed"), 20000);
+}
+
+void instance_host_test::ATricklingStartIsServedOnlyInTime() {
+    session s;
+    frame_process frame(s);
+    QCOMPARE(frame.started(), QByteArray("frame none"));
+    // A message a byte at a time, well within the frame's wait.
+    const fs::path slow = s.mail("slow.txt");
+    peers trickling;
+    trickling.fds.push_back(connect_to(s.socket()));
+    const int fd = trickling.fds.back();
+    QVERIFY(fd >= 0);
+    for (char c : message_for({slow})) {
+        QCOMPARE(::send(fd, &c, 1, MSG_NOSIGNAL), ssize_t{1});
+        ::usleep(1000);
+    }
+    ::shutdown(fd, SHUT_WR);
+    QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(frame_side(fd)), QStringLiteral("Y"), 20000);
+    QCOMPARE(frame.mails(), QByteArray::fromStdString(hex(slow.native())));
+
+    // One that stops short of its end, and one that keeps trickling past the frame's wait:
+    // both are dropped unanswered and their mails stay closed.
+    const fs::path short_of = s.mail("short.txt"), endless = s.mail("endless.txt");
+    peers dropped;
+    dropped.fds.push_back(connect_to(s.socket()));
+    QVERIFY(dropped.fds.back() >= 0);
+    const std::string all_but_end = message_for({short_of});
+    QCOMPARE(::send(dropped.fds.back(), all_but_end.data(), all_but_end.size() - 1, MSG_NOSIGNAL),
+             ssize_t(all_but_end.size() - 1));
+    const int steady = connect_to(s.socket());
+    QVERIFY(steady >= 0);
+    std::atomic<bool> refused{false}, stop{false};
+    std::thread trickler([&] {
+        // Its path, slashes before it, is long enough that it cannot end in time.
+        const std::string bytes = message_for({std::string(4000, '/') + endless.native()});
+        for (size_t i = 0; i < bytes.size() && !stop; ++i) {
+            if (::send(steady, &bytes[i], 1, MSG_NOSIGNAL) != 1) {
+                refused = true;
+                return;
+            }
+            ::usleep(10000);
+        }
+    });
+    const std::unique_ptr<std::thread, void (*)(std::thread*)> joined(&trickler, [](std::thread* t) { t->join(); });
+    const bool gone = QTest::qWaitFor([&] { return refused && dropped.all("closed"); }, 20000);
+    stop = true;
+    QVERIFY(gone);
+    QCOMPARE(frame_side(steady), std::string("closed"));
+    ::close(steady);
+    // A last byte after the frame gave up changes nothing.
+    (void)::send(dropped.fds.back(), &all_but_end.back(), 1, MSG_NOSIGNAL);
+    ::shutdown(dropped.fds.back(), SHUT_WR);
+    QCOMPARE(frame.mails(), QByteArray::fromStdString(hex(slow.native())));
 }
 
 QTEST_GUILESS_MAIN(instance_host_test)

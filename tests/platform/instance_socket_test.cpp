@@ -1,6 +1,7 @@
 #include "platform/instance_socket.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -53,17 +54,34 @@ protected:
         return p.value_or(instance_place{});
     }
 
-    // Connects and sends raw bytes as a start would, then closes its side; the small messages
-    // here fit the socket's buffer, so the frame can take them afterwards on this thread.
-    static int send_raw(const fs::path& socket, const std::string& bytes) {
+    static int connect_to(const fs::path& socket) {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         std::strcpy(address.sun_path, socket.c_str());
-        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return -1;
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return fd;
+        ::close(fd);
+        return -1;
+    }
+    // Connects and sends raw bytes as a start would, then closes its side; the small messages
+    // here fit the socket's buffer, so the frame can take them afterwards on this thread.
+    static int send_raw(const fs::path& socket, const std::string& bytes) {
+        const int fd = connect_to(socket);
+        if (fd < 0) return -1;
         (void)::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
         ::shutdown(fd, SHUT_WR);
         return fd;
+    }
+    // The start's message once it has all come, as the frame reads it: nothing when refused.
+    static std::unique_ptr<handed_mails> read_whole(instance_listener& listener) {
+        std::unique_ptr<incoming_start> start;
+        while (!(start = listener.accept())) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        incoming_start::progress progress;
+        while ((progress = start->read_some()) == incoming_start::progress::reading) {
+            pollfd p{start->fd(), POLLIN, 0};
+            ::poll(&p, 1, -1);
+        }
+        return start->mails();
     }
     // The frame's answer, "" when it closed without one.
     static std::string answer_of(int fd) {
@@ -133,7 +151,7 @@ TEST_F(InstanceSocket, TheFrameTakesItsMessageAndNothingElse) {
     for (const Case& c : cases) {
         const int start = send_raw(p.socket, c.bytes);
         ASSERT_GE(start, 0) << c.what;
-        std::unique_ptr<handed_mails> mails = listener->take();
+        std::unique_ptr<handed_mails> mails = read_whole(*listener);
         if (c.taken.empty()) {
             EXPECT_FALSE(mails) << c.what;
             EXPECT_EQ(answer_of(start), "") << c.what;
@@ -146,11 +164,59 @@ TEST_F(InstanceSocket, TheFrameTakesItsMessageAndNothingElse) {
     }
     // A start that gave up waiting (closed) does not count as having handed its mails over.
     ::close(send_raw(p.socket, message({"/late.txt"})));
-    std::unique_ptr<handed_mails> late = listener->take();
+    std::unique_ptr<handed_mails> late = read_whole(*listener);
     ASSERT_TRUE(late);
     EXPECT_FALSE(late->answer(true));
     // Nobody waiting: nothing taken, and no wait either.
-    EXPECT_FALSE(listener->take());
+    EXPECT_FALSE(listener->accept());
+}
+
+// Each read takes what has come and returns: a message is whole only when its last byte and
+// the start's end have come, however they are cut.
+TEST_F(InstanceSocket, AMessageIsReadAsItComesWithoutWaiting) {
+    const instance_place p = place();
+    std::string why;
+    std::unique_ptr<instance_listener> listener = instance_listener::listen_at(p, why);
+    ASSERT_TRUE(listener) << why;
+
+    // One byte at a time: every field cut at every place, and a silence before each byte.
+    const std::vector<std::string> paths{"/a b", "/m\xFF.txt"};
+    const std::string bytes = message(paths);
+    const int fd = connect_to(p.socket);
+    ASSERT_GE(fd, 0);
+    std::unique_ptr<incoming_start> incoming = listener->accept();
+    ASSERT_TRUE(incoming);
+    for (char c : bytes) {
+        EXPECT_EQ(incoming->read_some(), incoming_start::progress::reading);
+        ASSERT_EQ(::send(fd, &c, 1, MSG_NOSIGNAL), 1);
+    }
+    // The whole message, but the start has not ended it yet.
+    EXPECT_EQ(incoming->read_some(), incoming_start::progress::reading);
+    EXPECT_FALSE(incoming->mails());
+    ::shutdown(fd, SHUT_WR);
+    EXPECT_EQ(incoming->read_some(), incoming_start::progress::complete);
+    std::unique_ptr<handed_mails> mails = incoming->mails();
+    ASSERT_TRUE(mails);
+    EXPECT_EQ(mails->paths(), paths);
+    EXPECT_TRUE(mails->answer(true));
+    EXPECT_EQ(answer_of(fd), "Y");
+
+    // A wrong greeting is refused as soon as it is known, without waiting for the end.
+    const int wrong = connect_to(p.socket);
+    ASSERT_GE(wrong, 0);
+    incoming = listener->accept();
+    ASSERT_TRUE(incoming);
+    ASSERT_EQ(::send(wrong, "QVOPEN2\n", 8, MSG_NOSIGNAL), 8);
+    EXPECT_EQ(incoming->read_some(), incoming_start::progress::refused);
+    EXPECT_EQ(answer_of(wrong), "");
+
+    // The largest paths, more than the socket holds at once, read in several steps.
+    const std::vector<std::string> large(4, "/" + std::string(max_handed_path_bytes - 1, 'x'));
+    std::thread sender([&] { ::close(send_raw(p.socket, message(large))); });
+    std::unique_ptr<handed_mails> whole = read_whole(*listener);
+    sender.join();
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->paths(), large);
 }
 
 TEST_F(InstanceSocket, AStartHandsOverOnlyToAFrameThatTakesTheMails) {
@@ -163,8 +229,8 @@ TEST_F(InstanceSocket, AStartHandsOverOnlyToAFrameThatTakesTheMails) {
     // A frame that takes the mails, and one that is busy.
     for (bool takes : {true, false}) {
         std::thread frame([&] {
-            std::unique_ptr<handed_mails> mails;
-            while (!(mails = first.listener->take())) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::unique_ptr<handed_mails> mails = read_whole(*first.listener);
+            ASSERT_TRUE(mails);
             mails->answer(takes);
         });
         EXPECT_EQ(hand_over(p.socket, {"/m.txt"}),
