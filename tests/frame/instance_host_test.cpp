@@ -22,6 +22,7 @@
 
 #include "platform/instance_socket.h"
 #include "support/child_process.h"
+#include "support/socket_peer.h"
 
 namespace fs = std::filesystem;
 
@@ -130,17 +131,6 @@ start_result start_program(const session& s, const std::vector<std::string>& arg
         ::waitpid(pid, nullptr, 0);
     }
     return result;
-}
-
-// A connection to the frame's socket as anybody may make it; -1 when none can be made.
-int connect_to(const fs::path& socket) {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strcpy(address.sun_path, socket.c_str());
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return fd;
-    ::close(fd);
-    return -1;
 }
 
 std::string message_for(const std::vector<fs::path>& paths) {
@@ -324,7 +314,7 @@ void instance_host_test::SilentConnectionsHoldTheFrameUpNever() {
     QCOMPARE(frame.started(), QByteArray("frame none"));
     peers held;
     for (int i = 0; i < silent; ++i) {
-        held.fds.push_back(connect_to(s.socket()));
+        held.fds.push_back(qv::connect_to_socket(s.socket()));
         QVERIFY(held.fds.back() >= 0);
     }
     const fs::path first = s.mail("first.txt");
@@ -346,7 +336,7 @@ void instance_host_test::ATricklingStartIsServedOnlyInTime() {
     // A message a byte at a time, well within the frame's wait.
     const fs::path slow = s.mail("slow.txt");
     peers trickling;
-    trickling.fds.push_back(connect_to(s.socket()));
+    trickling.fds.push_back(qv::connect_to_socket(s.socket()));
     const int fd = trickling.fds.back();
     QVERIFY(fd >= 0);
     for (char c : message_for({slow})) {
@@ -361,12 +351,12 @@ void instance_host_test::ATricklingStartIsServedOnlyInTime() {
     // both are dropped unanswered and their mails stay closed.
     const fs::path short_of = s.mail("short.txt"), endless = s.mail("endless.txt");
     peers dropped;
-    dropped.fds.push_back(connect_to(s.socket()));
+    dropped.fds.push_back(qv::connect_to_socket(s.socket()));
     QVERIFY(dropped.fds.back() >= 0);
     const std::string all_but_end = message_for({short_of});
     QCOMPARE(::send(dropped.fds.back(), all_but_end.data(), all_but_end.size() - 1, MSG_NOSIGNAL),
              ssize_t(all_but_end.size() - 1));
-    const int steady = connect_to(s.socket());
+    const int steady = qv::connect_to_socket(s.socket());
     QVERIFY(steady >= 0);
     std::atomic<bool> refused{false}, stop{false};
     std::thread trickler([&] {

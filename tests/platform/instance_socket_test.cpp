@@ -11,6 +11,7 @@
 #include <cstring>
 #include <thread>
 
+#include "support/socket_peer.h"
 #include "support/temp_home.h"
 
 namespace qv {
@@ -54,19 +55,10 @@ protected:
         return p.value_or(instance_place{});
     }
 
-    static int connect_to(const fs::path& socket) {
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strcpy(address.sun_path, socket.c_str());
-        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return fd;
-        ::close(fd);
-        return -1;
-    }
     // Connects and sends raw bytes as a start would, then closes its side; the small messages
     // here fit the socket's buffer, so the frame can take them afterwards on this thread.
     static int send_raw(const fs::path& socket, const std::string& bytes) {
-        const int fd = connect_to(socket);
+        const int fd = connect_to_socket(socket);
         if (fd < 0) return -1;
         (void)::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
         ::shutdown(fd, SHUT_WR);
@@ -182,7 +174,7 @@ TEST_F(InstanceSocket, AMessageIsReadAsItComesWithoutWaiting) {
     // One byte at a time: every field cut at every place, and a silence before each byte.
     const std::vector<std::string> paths{"/a b", "/m\xFF.txt"};
     const std::string bytes = message(paths);
-    const int fd = connect_to(p.socket);
+    const int fd = connect_to_socket(p.socket);
     ASSERT_GE(fd, 0);
     std::unique_ptr<incoming_start> incoming = listener->accept();
     ASSERT_TRUE(incoming);
@@ -202,7 +194,7 @@ TEST_F(InstanceSocket, AMessageIsReadAsItComesWithoutWaiting) {
     EXPECT_EQ(answer_of(fd), "Y");
 
     // A wrong greeting is refused as soon as it is known, without waiting for the end.
-    const int wrong = connect_to(p.socket);
+    const int wrong = connect_to_socket(p.socket);
     ASSERT_GE(wrong, 0);
     incoming = listener->accept();
     ASSERT_TRUE(incoming);
