@@ -47,6 +47,9 @@ instance_claim claim_display(const QStringList& mails) {
 
 namespace {
 
+// How long the listener rests when this process has no descriptor to spare for a start.
+constexpr std::chrono::milliseconds full_pause{100};
+
 // One start's connection while its message comes, read on the window's thread as its socket
 // becomes readable. A notifier rather than a reader thread: each read takes only what has
 // arrived, so it costs no more than a thread's hand-over would, and nothing is shared.
@@ -114,7 +117,15 @@ void instance_host::frame_started() {
 void instance_host::accept() {
     while (reading_ < max_incoming_starts) {
         std::unique_ptr<incoming_start> start = listener_->accept();
-        if (!start) return;
+        if (!start) {
+            // With no descriptor to spare the start stays queued and the socket readable:
+            // asking again at once would spin the window's thread. It is asked again later.
+            if (listener_->full()) {
+                notifier_->setEnabled(false);
+                QTimer::singleShot(full_pause, this, [this] { notifier_->setEnabled(reading_ < max_incoming_starts); });
+            }
+            return;
+        }
         ++reading_;
         new start_reader(std::move(start), this,
                          [this](std::unique_ptr<handed_mails> mails) { finished(std::move(mails)); });

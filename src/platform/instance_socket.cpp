@@ -331,10 +331,12 @@ instance_listener::~instance_listener() {
 }
 
 std::unique_ptr<incoming_start> instance_listener::accept() {
+    full_ = false;
     for (;;) {
         const int accepted = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (accepted < 0) {
             if (errno == EINTR || errno == ECONNABORTED) continue;
+            full_ = errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM;
             return nullptr;
         }
         fd_guard fd(accepted);

@@ -112,6 +112,9 @@ public:
     // The connection of a start that waits, its user checked (another user's are closed and
     // passed over); nothing when none waits. Never waits itself.
     std::unique_ptr<incoming_start> accept();
+    // Whether the last accept took nothing because this process could hold no more
+    // descriptors: the start stays in the socket's queue, which stays readable meanwhile.
+    bool full() const { return full_; }
 
 private:
     instance_listener(int fd, instance_place place, dev_t dev, ino_t ino)
@@ -120,6 +123,7 @@ private:
     instance_place place_;
     dev_t dev_;
     ino_t ino_;
+    bool full_ = false;
 };
 
 enum class hand_over_outcome {

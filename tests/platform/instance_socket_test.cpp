@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -161,6 +162,28 @@ TEST_F(InstanceSocket, TheFrameTakesItsMessageAndNothingElse) {
     EXPECT_FALSE(late->answer(true));
     // Nobody waiting: nothing taken, and no wait either.
     EXPECT_FALSE(listener->accept());
+    EXPECT_FALSE(listener->full());
+
+    // A start that comes when this process can open no more descriptors is not taken and is
+    // said so; it is taken once there is room again.
+    const int waiting = connect_to_socket(p.socket);
+    ASSERT_GE(waiting, 0);
+    rlimit limits{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limits), 0);
+    const int spare = ::dup(0);
+    ASSERT_GE(spare, 0);
+    rlimit none_left = limits;
+    none_left.rlim_cur = static_cast<rlim_t>(spare);  // the lowest free descriptor is now beyond it
+    ::close(spare);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none_left), 0);
+    const bool taken_while_full = static_cast<bool>(listener->accept());
+    const bool said_full = listener->full();
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limits), 0);
+    EXPECT_FALSE(taken_while_full);
+    EXPECT_TRUE(said_full);
+    EXPECT_TRUE(listener->accept());
+    EXPECT_FALSE(listener->full());
+    ::close(waiting);
 }
 
 // Each read takes what has come and returns: a message is whole only when its last byte and
