@@ -17,32 +17,15 @@
 #include "editor/text_control.h"
 #include "encoding/cp932.h"
 #include "text/text_search.h"
+#include "side_by_side.h"
 
 namespace {
 
 constexpr size_t mail_bytes = 50 * 1000 * 1000;
 
-// Lines of some 64 columns, Japanese and ASCII, most with the word: about 50 MB as a file.
+// Most lines hold the word: its quote line too.
 std::u16string fifty_megabyte_mail() {
-    const std::u16string lines[] = {u"日本語のメールの本文です。This is a line of a long mail body..\r\n",
-                                    u"ｶﾀｶﾅﾓｱﾘﾏｽ｡ the quick brown fox jumps over the lazy dog, again\r\n",
-                                    u">引用されたメールの行です。quoted lines are kept as they are\r\n"};
-    std::u16string t;
-    size_t bytes = 0;
-    for (size_t i = 0; bytes < mail_bytes; ++i) {
-        t += lines[i % 3];
-        bytes += qv::encode_cp932(lines[i % 3]).size();
-    }
-    return t;
-}
-
-struct spread {
-    double min, median, max;
-};
-
-spread of(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return {v.front(), v[v.size() / 2], v.back()};
+    return qv::bench::three_line_mail(mail_bytes, u">引用されたメールの行です。quoted lines are kept as they are\r\n");
 }
 
 }  // namespace
@@ -89,7 +72,8 @@ int main(int argc, char** argv) {
         std::printf("round %d: %zu replaced; Replace All %.0f ms, bare replace %.0f ms + the edit %.0f ms\n", round + 1,
                     replaced, ours, bare, edit);
     }
-    const spread r = of(ratios), o = of(ours_ms), b = of(bare_ms), e = of(edit_ms);
+    const qv::bench::spread r = qv::bench::spread_of(ratios), o = qv::bench::spread_of(ours_ms),
+                           b = qv::bench::spread_of(bare_ms), e = qv::bench::spread_of(edit_ms);
     std::printf("Replace All / (bare QString::replace + the one edit): min %.2f, median %.2f, max %.2f\n", r.min,
                 r.median, r.max);
     std::printf("Replace All ms: %.0f / %.0f / %.0f; bare replace ms: %.0f / %.0f / %.0f; the edit ms: %.0f / %.0f / %.0f\n",

@@ -26,26 +26,12 @@
 #include "frame/mdi_main.h"
 #include "encoding/cp932.h"
 #include "bench_frame.h"
+#include "side_by_side.h"
 #include "text/reformat_width.h"
 
 namespace {
 
 constexpr int width = 60;
-
-// Lines of 64 columns, Japanese and ASCII, with a quote line now and then: about `mail_bytes` as
-// a file.
-std::u16string make_mail(size_t mail_bytes) {
-    const std::u16string lines[] = {u"日本語のメールの本文です。This is a line of a long mail body..\r\n",
-                                    u"ｶﾀｶﾅﾓｱﾘﾏｽ｡ the quick brown fox jumps over the lazy dog, again\r\n",
-                                    u">引用された行はそのまま残ります。quoted lines are kept as they are\r\n"};
-    std::u16string t;
-    size_t bytes = 0;
-    for (size_t i = 0; bytes < mail_bytes; ++i) {
-        t += lines[i % 3];
-        bytes += qv::encode_cp932(lines[i % 3]).size();
-    }
-    return t;
-}
 
 std::u16string the_mail;  // of the size being measured
 
@@ -146,22 +132,14 @@ struct bare_control {
     }
 };
 
-struct spread {
-    double min, median, max;
-};
-
-spread spread_of(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return {v.front(), v[v.size() / 2], v.back()};
-}
-
 void print_line(const char* what, const std::vector<double>& values, const char* unit) {
-    const spread s = spread_of(values);
+    const qv::bench::spread s = qv::bench::spread_of(values);
     std::printf("%-58s min %7.2f%s  median %7.2f%s  max %7.2f%s\n", what, s.min, unit, s.median, unit, s.max, unit);
 }
 
 int run(int rounds, int mb) {
-    the_mail = make_mail(static_cast<size_t>(mb) * 1000 * 1000);
+    the_mail = qv::bench::three_line_mail(static_cast<size_t>(mb) * 1000 * 1000,
+                                          u">引用された行はそのまま残ります。quoted lines are kept as they are\r\n");
     frame_with_mail f;
     const QString mail = lf_lines(the_mail);
     const QString after = lf_lines(qv::reformat_width(the_mail, width));
