@@ -8,12 +8,14 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <functional>
 #include <memory>
 
 #include "frame/splash_window.h"
 #include "help/about_box.h"
 #include "help/help_window.h"
 #include "state/app_state.h"
+#include "support/dark_palette.h"
 #include "support/frame_fixture.h"
 #include "widgets/program_icon.h"
 #include "widgets/readable_colours.h"
@@ -21,17 +23,6 @@
 using namespace qv;
 
 namespace {
-
-QPalette dark_palette() {
-    QPalette p;
-    p.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
-    p.setColor(QPalette::WindowText, QColor(0xEE, 0xEE, 0xEE));
-    p.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
-    p.setColor(QPalette::Text, QColor(0xEE, 0xEE, 0xEE));
-    p.setColor(QPalette::Button, QColor(0x45, 0x45, 0x45));
-    p.setColor(QPalette::ButtonText, QColor(0xEE, 0xEE, 0xEE));
-    return p;
-}
 
 // The picture as the label shows it on a screen of that pixel ratio.
 QImage shown_at(QWidget* picture, qreal ratio) {
@@ -73,27 +64,23 @@ private slots:
         auto* picture = about->findChild<QLabel*>(QStringLiteral("Image1"));
         QVERIFY(picture);
         const QImage at_two = shown_at(picture, 2);
-        // What the drawing gives at 64 pixels, placed as the label places its picture.
-        QImage sharp(at_two.size(), QImage::Format_ARGB32_Premultiplied);
-        sharp.setDevicePixelRatio(2);
-        sharp.fill(Qt::transparent);
-        {
-            QPainter painter(&sharp);
+        // A 32-pixel picture drawn at 2x where the label places its own.
+        auto placed_as_the_label = [&](const std::function<void(QPainter&, const QRectF&)>& draw) {
+            QImage image(at_two.size(), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(2);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
             QRectF place(0, 0, 32, 32);
             place.moveCenter(QRectF(picture->contentsRect()).center());
-            draw_program_picture(painter, place);
-        }
+            draw(painter, place);
+            return image;
+        };
+        // What the drawing gives at 64 pixels.
+        const QImage sharp = placed_as_the_label([](QPainter& p, const QRectF& place) { draw_program_picture(p, place); });
         QVERIFY(difference(at_two, sharp) <= 2);
         // And not the 32-pixel picture blown up.
-        QImage blown(at_two.size(), QImage::Format_ARGB32_Premultiplied);
-        blown.setDevicePixelRatio(2);
-        blown.fill(Qt::transparent);
-        {
-            QPainter painter(&blown);
-            QRectF place(0, 0, 32, 32);
-            place.moveCenter(QRectF(picture->contentsRect()).center());
-            painter.drawPixmap(place, program_picture(), QRectF(0, 0, 32, 32));
-        }
+        const QImage blown = placed_as_the_label(
+            [](QPainter& p, const QRectF& place) { p.drawPixmap(place, program_picture(), QRectF(0, 0, 32, 32)); });
         QVERIFY(difference(at_two, blown) > 16);
     }
 

@@ -10,6 +10,7 @@
 #include "help/about_box.h"
 #include "help/help_window.h"
 #include "state/app_state.h"
+#include "support/dark_palette.h"
 #include "widgets/gothic_font.h"
 #include "widgets/program_icon.h"
 
@@ -17,13 +18,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     if (qEnvironmentVariableIntValue("QV_DARK") == 1) {
         app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        QPalette dark;
-        dark.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
-        dark.setColor(QPalette::WindowText, QColor(0xEE, 0xEE, 0xEE));
-        dark.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
-        dark.setColor(QPalette::Text, QColor(0xEE, 0xEE, 0xEE));
-        dark.setColor(QPalette::Button, QColor(0x45, 0x45, 0x45));
-        dark.setColor(QPalette::ButtonText, QColor(0xEE, 0xEE, 0xEE));
+        QPalette dark = qv::dark_palette();
         dark.setColor(QPalette::Highlight, QColor(0x2A, 0x82, 0xDA));
         app.setPalette(dark);
     }
