@@ -40,6 +40,7 @@
 #include "frame/start_frame.h"
 #include "platform/files.h"
 #include "state/app_state.h"
+#include "keystroke.h"
 #include "support/scripted_dialogs.h"
 #include "widgets/geometry.h"
 #include "widgets/qt_text.h"
@@ -114,10 +115,7 @@ std::u16string limit_body(size_t bytes) {
 // The window answers: everything posted is handled, then one more key goes in and is painted.
 void until_answering(QWidget* control) {
     QCoreApplication::processEvents();
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
-    QCoreApplication::sendEvent(control, &press);
-    QCoreApplication::sendEvent(control, &release);
+    qv::bench::send_keystroke(control, Qt::Key_Shift);
     QCoreApplication::processEvents();
 }
 
@@ -142,10 +140,7 @@ std::pair<double, double> type_keys(QPlainTextEdit* edit, int keys) {
     for (int i = 0; i < keys; ++i) {
         QElapsedTimer t;
         t.start();
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-        QCoreApplication::sendEvent(edit, &press);
-        QCoreApplication::sendEvent(edit, &release);
+        qv::bench::send_keystroke(edit, Qt::Key_A, QStringLiteral("a"));
         edit->viewport()->repaint();
         QCoreApplication::processEvents();
         ms.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
@@ -201,10 +196,7 @@ int copy_ours(const char* path) {
     if (!text1) return 1;
     QElapsedTimer t;
     t.start();
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-    QCoreApplication::sendEvent(text1, &press);
-    QCoreApplication::sendEvent(text1, &release);
+    qv::bench::send_keystroke(text1, Qt::Key_A, QStringLiteral("a"));
     frame.recovery().write_pending();
     frame.recovery().wait_for_writes();
     if (frame.recovery().copy_of(frame.current_editor()).empty()) {

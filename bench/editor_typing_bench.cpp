@@ -31,6 +31,7 @@
 #include "widgets/geometry.h"
 #include "widgets/qt_text.h"
 #include "bench_frame.h"
+#include "keystroke.h"
 
 namespace {
 
@@ -51,10 +52,7 @@ void BM_KeystrokeInLongMail(benchmark::State& state) {
     text1->moveCursor(QTextCursor::End);
     QApplication::processEvents();
     for (auto _ : state) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-        QCoreApplication::sendEvent(text1, &press);
-        QCoreApplication::sendEvent(text1, &release);
+        qv::bench::send_keystroke(text1, Qt::Key_A, QStringLiteral("a"));
     }
 }
 BENCHMARK(BM_KeystrokeInLongMail)->Arg(50'000)->Arg(5'000'000)->Unit(benchmark::kMicrosecond);
@@ -124,10 +122,7 @@ BENCHMARK(BM_KeyReleaseInABareTextControl)->Unit(benchmark::kMicrosecond);
 
 // One key typed and the window painted again, as the event loop does it between two keys.
 void type_and_paint(QWidget* control, Qt::Key key, const QString& text) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QCoreApplication::sendEvent(control, &press);
-    QCoreApplication::sendEvent(control, &release);
+    qv::bench::send_keystroke(control, key, text);
     QCoreApplication::processEvents();
 }
 
@@ -251,10 +246,7 @@ void BM_KeystrokeInA5MBMail(benchmark::State& state) {
     text1->moveCursor(QTextCursor::End);
     QApplication::processEvents();
     for (auto _ : state) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-        QCoreApplication::sendEvent(text1, &press);
-        QCoreApplication::sendEvent(text1, &release);
+        qv::bench::send_keystroke(text1, Qt::Key_A, QStringLiteral("a"));
     }
 }
 BENCHMARK(BM_KeystrokeInA5MBMail)->Unit(benchmark::kMicrosecond);

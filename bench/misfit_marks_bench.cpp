@@ -16,6 +16,7 @@
 #include "frame/mdi_main.h"
 #include "encoding/cp932.h"
 #include "bench_frame.h"
+#include "keystroke.h"
 
 namespace {
 
@@ -41,13 +42,6 @@ qv::text_control* new_long_mail(qv::MDImain& frame, const benchmark::State& stat
     return text1;
 }
 
-void type_key(qv::text_control* text1, Qt::Key key, const QString& text) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QCoreApplication::sendEvent(text1, &press);
-    QCoreApplication::sendEvent(text1, &release);
-}
-
 // Each step types a key and takes it back with Backspace, so that the line stays as long as it
 // was: a line that grew with every step would measure its own length.
 
@@ -59,8 +53,8 @@ void BM_KeystrokeInA5MBMail(benchmark::State& state) {
     text1->moveCursor(QTextCursor::Up);
     text1->moveCursor(QTextCursor::EndOfLine);
     for (auto _ : state) {
-        type_key(text1, Qt::Key_A, QStringLiteral("a"));
-        type_key(text1, Qt::Key_Backspace, QString(u'\b'));
+        qv::bench::send_keystroke(text1, Qt::Key_A, QStringLiteral("a"));
+        qv::bench::send_keystroke(text1, Qt::Key_Backspace, QString(u'\b'));
     }
 }
 BENCHMARK(BM_KeystrokeInA5MBMail)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
@@ -73,8 +67,8 @@ void BM_MarkedKeystrokeInA5MBMail(benchmark::State& state) {
     middle.setPosition(text1->document()->characterCount() / 2);
     text1->setTextCursor(middle);
     for (auto _ : state) {
-        type_key(text1, Qt::Key_Eacute, QStringLiteral("é"));
-        type_key(text1, Qt::Key_Backspace, QString(u'\b'));
+        qv::bench::send_keystroke(text1, Qt::Key_Eacute, QStringLiteral("é"));
+        qv::bench::send_keystroke(text1, Qt::Key_Backspace, QString(u'\b'));
     }
 }
 BENCHMARK(BM_MarkedKeystrokeInA5MBMail)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
