@@ -18,7 +18,7 @@ struct ProgramConf {
     bool width_guide = true;  // the column guide and the marks on lines that Width will break
     // The frame as it was left: its place when not maximised, whether it was maximised, and
     // whether the mail windows in it were. Nothing before the first run ended.
-    std::optional<WindowPlace> frame_place;
+    std::optional<WindowPlace> frame_place{};
     bool frame_maximized = false;
     bool mails_maximized = false;
     bool line_rules = false;  // Width's line-break rules: no 。 first, no 「 last, no word cut
